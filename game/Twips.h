@@ -1,0 +1,35 @@
+#pragma once
+
+// The game's figures are kept in twips, as its design states them: 1/1440 inch, 15 twips to a
+// logical pixel at 96 dots per inch. This is the one place that converts them; Qt's device-pixel
+// ratio takes care of HiDPI screens.
+
+#include <cmath>
+
+namespace tonnix {
+
+inline constexpr int TwipsPerPixel = 15;
+
+constexpr int twipsToPixels(int twips)
+{
+    return twips / TwipsPerPixel;
+}
+
+constexpr double twipsToPixelsF(double twips)
+{
+    return twips / TwipsPerPixel;
+}
+
+constexpr double pixelsToTwips(double pixels)
+{
+    return pixels * TwipsPerPixel;
+}
+
+// Font sizes in the design are in points at 96 dots per inch; widgets get pixel sizes so that
+// their text fits the fixed layouts whatever DPI the desktop reports.
+constexpr int pointsToPixels(double points)
+{
+    return static_cast<int>(points * 96.0 / 72.0 + 0.5);
+}
+
+} // namespace tonnix
