@@ -1,0 +1,330 @@
+#include "app/MainForm.h"
+
+#include "app/HelpDocument.h"
+#include "app/frmAbout.h"
+#include "game/BoardView.h"
+#include "game/Twips.h"
+#include "scores/EndForm.h"
+#include "scores/EndHighScore.h"
+#include "scores/HighScoresForm.h"
+#include "scores/Settings.h"
+#include "scores/WindowPlacement.h"
+#include "sound/ClipPlayer.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QLayout>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+
+namespace tonnix {
+
+namespace {
+
+QFont windowFont(bool bold)
+{
+    QFont font(QStringLiteral("Sans Serif"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(pointsToPixels(8.25));
+    font.setBold(bold);
+    return font;
+}
+
+QRect twipsRect(int left, int top, int width, int height)
+{
+    return {twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height)};
+}
+
+} // namespace
+
+MainForm::MainForm()
+    : MainForm(Replacements{})
+{
+}
+
+MainForm::MainForm(const Replacements &replacements)
+    : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                               | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                               | Qt::WindowCloseButtonHint)
+    , settingsFile(replacements.settingsPath.isEmpty() ? settingsFilePath() : replacements.settingsPath)
+    , pacer(replacements.pacer ? *replacements.pacer : static_cast<Pacer &>(realPacer))
+    , random(replacements.random ? *replacements.random : static_cast<RandomSource &>(realRandom))
+    , realClips(replacements.clips ? nullptr : std::make_unique<ClipPlayer>(pacer))
+    , clips(replacements.clips ? *replacements.clips : *realClips)
+    , flash(*this, inputLock, clips, pacer, sound)
+    , controller({*this, geometry, flash, inputLock, pacer, clips, sound, scores, random})
+{
+    setWindowTitle(QStringLiteral("Tonnix"));
+    setFont(windowFont(true));
+
+    boardView = new BoardView(geometry, [this](int corner) { return borderCycle.borderColour(corner); }, this);
+    setCentralWidget(boardView);
+    connect(boardView, &BoardView::pressed, this, &MainForm::HandlePadPress);
+
+    buttonNewGame = new QPushButton(QStringLiteral("&New Game   F2"), boardView);
+    buttonNewGame->setFont(windowFont(false));
+    buttonNewGame->setGeometry(twipsRect(2685, 5730, 1635, 375));
+    connect(buttonNewGame, &QPushButton::clicked, this, &MainForm::StartNewGame);
+
+    buildMenus();
+    // The window has a fixed frame: its client area never changes.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    tmrChangeColours.setInterval(100);
+    connect(&tmrChangeColours, &QTimer::timeout, this, &MainForm::StepBorderColours);
+    TimeOutTimer.setInterval(5000);
+    TimeOutTimer.setSingleShot(false);
+    connect(&TimeOutTimer, &QTimer::timeout, this, [this] { controller.TimeOutTick(); });
+
+    Form_Load();
+}
+
+MainForm::~MainForm() = default;
+
+void MainForm::buildMenus()
+{
+    menuFile = menuBar()->addMenu(QStringLiteral("&Game"));
+    menuItemNew = menuFile->addAction(QStringLiteral("&New"), this, &MainForm::StartNewGame);
+    menuItemNew->setShortcut(Qt::Key_F2);
+    menuFile->addSeparator();
+    menuItemHighScores = menuFile->addAction(QStringLiteral("&High Scores"), this, &MainForm::ShowHighScores);
+    menuFile->addSeparator();
+    menuItemExit = menuFile->addAction(QStringLiteral("&Exit"), this, &QWidget::close);
+    menuItemExit->setShortcut(Qt::CTRL | Qt::Key_X);
+
+    menuOptions = menuBar()->addMenu(QStringLiteral("&Options"));
+    mnuAniBorders = menuOptions->addAction(QStringLiteral("&Animated Borders"), this, &MainForm::mnuAniBorders_Click);
+    mnuAniBorders->setCheckable(true);
+    mnuAniBorders->setChecked(true);
+    menuItemSound = menuOptions->addAction(QStringLiteral("&Sound"), this, &MainForm::menuItemSound_Click);
+    menuItemSound->setCheckable(true);
+    menuItemSound->setChecked(true);
+    menuItemSoundType = menuOptions->addMenu(QStringLiteral("Sound &Type"));
+    menuItemSoundType->menuAction()->setVisible(false);
+
+    // The instruments form one radio group; the choice has no other effect.
+    auto *instruments = new QActionGroup(this);
+    instruments->setExclusive(true);
+    for (auto [item, caption] : {std::pair{&menuItemDrums, "&Drums"}, {&menuItemGuitar, "&Guitar"},
+                                 {&menuItemOrgan, "&Organ"}, {&menuItemPiano, "&Piano"}}) {
+        *item = menuItemSoundType->addAction(QString::fromLatin1(caption));
+        (*item)->setCheckable(true);
+        instruments->addAction(*item);
+    }
+    menuItemPiano->setChecked(true);
+
+    menuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
+    menuItemViewHelp = menuHelp->addAction(QStringLiteral("&View Help"), this, &MainForm::ViewHelp);
+    menuItemViewHelp->setShortcut(Qt::Key_F1);
+    // Hidden: neither shown nor reachable by its shortcut.
+    menuItemViewHelp->setVisible(false);
+    menuItemAbout = menuHelp->addAction(QStringLiteral("&About"), this, &MainForm::ShowAbout);
+}
+
+void MainForm::Form_Load()
+{
+    // 1. Centring needs the outer size, known once the window is shown (showCentred).
+    const StoredOptions stored = LoadSettings(settingsFile, scores);
+
+    // 2. Animated borders.
+    aniBordersOn = stored.aniBorders != 0;
+    mnuAniBorders->setChecked(aniBordersOn);
+    if (aniBordersOn)
+        tmrChangeColours.start();
+
+    // 3. Sound.
+    sound.soundSetting = stored.soundSetting;
+    applySoundOption();
+
+    // 4. Corner start colours.
+    borderCycle.ResetBorderColours();
+
+    // 5. The high-score table was read with the options. 6. The random generator.
+    random.reseedFromClock();
+
+    // 7. The board geometry is fixed by the client size (geometry member). 8. Idle game state.
+    controller.playState = StateBusy;
+    controller.sequenceLength = 0;
+    controller.pressCount = 0;
+    controller.timeOutInterval = 2500;
+}
+
+void MainForm::applySoundOption()
+{
+    menuItemSound->setChecked(sound.isOn());
+    menuItemSoundType->setEnabled(sound.isOn());
+}
+
+void MainForm::showCentred()
+{
+    centreOnScreen();
+    show();
+}
+
+void MainForm::centreOnScreen()
+{
+    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect available = screen->geometry();
+    const QSize outer = frameGeometry().size();
+    move(available.x() + (available.width() - outer.width()) / 2,
+         available.y() + (available.height() - outer.height()) / 2);
+}
+
+void MainForm::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (placedOnce)
+        return;
+    placedOnce = true;
+    // The window manager adds its frame only once the window is mapped: centre again by the
+    // real outer size as soon as it is known.
+    QTimer::singleShot(0, this, &MainForm::centreOnScreen);
+}
+
+void MainForm::StartNewGame()
+{
+    if (!menuItemNew->isEnabled() || isClosing)
+        return;
+    controller.StartNewGame();
+}
+
+void MainForm::HandlePadPress(float x, float y)
+{
+    // While a pad is lit the mouse belongs to the game, not to the player.
+    if (inputLock.isLocked())
+        return;
+    controller.HandlePadPress(x, y);
+}
+
+void MainForm::ShowHighScores()
+{
+    if (isClosing)
+        return;
+    HighScoresForm table(scores, this);
+    CentreOnMain(table, *this);
+    table.exec();
+}
+
+void MainForm::ShowAbout()
+{
+    if (isClosing)
+        return;
+    frmAbout about(this);
+    about.exec();
+}
+
+void MainForm::ViewHelp()
+{
+    if (!openHelpDocument()) {
+        QMessageBox::warning(this, QStringLiteral("Tonnix"),
+                             QStringLiteral("Windows Write or TONNIX.WRI not found"));
+    }
+}
+
+void MainForm::menuItemSound_Click()
+{
+    // The action has already toggled its own check mark.
+    sound.soundSetting = menuItemSound->isChecked() ? SoundOn : SoundOff;
+    applySoundOption();
+}
+
+void MainForm::mnuAniBorders_Click()
+{
+    aniBordersOn = mnuAniBorders->isChecked();
+    // Switching off puts the colours back to their start without drawing them: the patches keep
+    // their last colours until the window is next repainted.
+    if (!aniBordersOn)
+        borderCycle.ResetBorderColours();
+    if (aniBordersOn)
+        tmrChangeColours.start();
+    else
+        tmrChangeColours.stop();
+}
+
+void MainForm::StepBorderColours()
+{
+    borderCycle.StepBorderColours([this](int corner) { boardView->DrawCorner(corner); });
+}
+
+void MainForm::setNewGameEnabled(bool enabled)
+{
+    buttonNewGame->setEnabled(enabled);
+    menuItemNew->setEnabled(enabled);
+}
+
+void MainForm::startTimeOut(int milliseconds)
+{
+    TimeOutTimer.setInterval(milliseconds);
+    TimeOutTimer.start();
+}
+
+void MainForm::stopTimeOut()
+{
+    TimeOutTimer.stop();
+    TimeOutTimer.setInterval(controller.timeOutInterval);
+}
+
+void MainForm::showEndForm(const QString &reason)
+{
+    if (isClosing)
+        return;
+    EndForm end(this);
+    CentreOnMainClient(end, *this);
+    end.setReason(reason);
+    end.exec();
+}
+
+void MainForm::showEndHighScore(const QString &reason)
+{
+    if (isClosing)
+        return;
+    EndHighScore end(scores, settingsFile, clips, sound, this);
+    CentreOnMainClient(end, *this);
+    end.setReason(reason);
+    end.exec();
+}
+
+void MainForm::DrawPadLit(Pad pad)
+{
+    boardView->DrawPadLit(pad);
+}
+
+void MainForm::DrawPadNormal(Pad pad)
+{
+    boardView->DrawPadNormal(pad);
+}
+
+void MainForm::closeEvent(QCloseEvent *event)
+{
+    if (!isClosing) {
+        isClosing = true;
+        // A failed write leaves the previous file whole; there is nothing more to do about it.
+        SaveOptions(settingsFile, sound.soundSetting, aniBordersOn);
+        tmrChangeColours.stop();
+        TimeOutTimer.stop();
+        realPacer.stopAll();
+        inputLock.UnlockCursor();
+        // Every other window goes too, whether or not it may be closed by the player.
+        const auto windows = QApplication::topLevelWidgets();
+        for (QWidget *window : windows) {
+            if (window == this || !window->isVisible())
+                continue;
+            if (auto *dialog = qobject_cast<QDialog *>(window))
+                dialog->done(QDialog::Rejected);
+            else
+                window->close();
+        }
+        // Ends the nested loops of waits and modal windows as well as the main loop; the game
+        // steps that were waiting see the close and unwind.
+        QCoreApplication::exit(0);
+    }
+    event->accept();
+}
+
+} // namespace tonnix

@@ -1,0 +1,135 @@
+#pragma once
+
+#include "game/BoardGeometry.h"
+#include "game/BorderCycle.h"
+#include "game/EventLoopPacer.h"
+#include "game/InputLock.h"
+#include "game/PadFlash.h"
+#include "game/RandomSource.h"
+#include "game/RoundController.h"
+#include "scores/HighScoreTable.h"
+#include "sound/SoundOption.h"
+
+#include <QMainWindow>
+#include <QTimer>
+
+#include <memory>
+
+class QAction;
+class QActionGroup;
+class QMenu;
+class QPushButton;
+
+namespace tonnix {
+
+class BoardView;
+class ClipPlayback;
+
+// The game's main window: the board, the New Game button, the menus, and the round
+// controller's timers and windows.
+class MainForm : public QMainWindow, private RoundHost, private PadSurface {
+    Q_OBJECT
+
+public:
+    // What tests may put in place of the real thing; anything left empty is the real one.
+    struct Replacements {
+        QString settingsPath;
+        Pacer *pacer = nullptr;
+        ClipPlayback *clips = nullptr;
+        RandomSource *random = nullptr;
+    };
+
+    MainForm();
+    explicit MainForm(const Replacements &replacements);
+    ~MainForm() override;
+
+    // Shows the main window centred on the screen by its outer size.
+    void showCentred();
+
+    RoundController &roundController() { return controller; }
+    BoardView &board() { return *boardView; }
+    const BorderCycle &borders() const { return borderCycle; }
+    const HighScoreTable &highScores() const { return scores; }
+    const SoundOption &soundOption() const { return sound; }
+    bool aniBorders() const { return aniBordersOn; }
+    const QString &settingsPath() const { return settingsFile; }
+    bool closing() const override { return isClosing; }
+
+    QTimer tmrChangeColours;
+    QTimer TimeOutTimer;
+
+    QPushButton *buttonNewGame = nullptr;
+    QMenu *menuFile = nullptr;
+    QAction *menuItemNew = nullptr;
+    QAction *menuItemHighScores = nullptr;
+    QAction *menuItemExit = nullptr;
+    QMenu *menuOptions = nullptr;
+    QAction *mnuAniBorders = nullptr;
+    QAction *menuItemSound = nullptr;
+    QMenu *menuItemSoundType = nullptr;
+    QAction *menuItemDrums = nullptr;
+    QAction *menuItemGuitar = nullptr;
+    QAction *menuItemOrgan = nullptr;
+    QAction *menuItemPiano = nullptr;
+    QMenu *menuHelp = nullptr;
+    QAction *menuItemViewHelp = nullptr;
+    QAction *menuItemAbout = nullptr;
+
+    static constexpr int ClientWidthTwips = MainClientWidth;
+    static constexpr int ClientHeightTwips = MainClientHeight;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void buildMenus();
+    void Form_Load();
+    void centreOnScreen();
+
+    // Commands
+    void StartNewGame();
+    void ShowHighScores();
+    void ShowAbout();
+    void ViewHelp();
+    void menuItemSound_Click();
+    void mnuAniBorders_Click();
+    void applySoundOption();
+    void StepBorderColours();
+    void ResetBorderColours();
+    void HandlePadPress(float x, float y);
+
+    // RoundHost
+    void setNewGameEnabled(bool enabled) override;
+    void startTimeOut(int milliseconds) override;
+    void stopTimeOut() override;
+    void showEndForm(const QString &reason) override;
+    void showEndHighScore(const QString &reason) override;
+
+    // PadSurface
+    void DrawPadLit(Pad pad) override;
+    void DrawPadNormal(Pad pad) override;
+
+    QString settingsFile;
+    BoardGeometry geometry{MainClientWidth, MainClientHeight};
+    BorderCycle borderCycle;
+    HighScoreTable scores;
+    SoundOption sound;
+    bool aniBordersOn = true;
+    bool isClosing = false;
+    bool placedOnce = false;
+
+    EventLoopPacer realPacer;
+    ClockSeededRandom realRandom;
+    Pacer &pacer;
+    RandomSource &random;
+    std::unique_ptr<ClipPlayback> realClips; // only when no replacement is given
+    ClipPlayback &clips;
+
+    InputLock inputLock;
+    BoardView *boardView = nullptr;
+    PadFlash flash;
+    RoundController controller;
+};
+
+} // namespace tonnix

@@ -1,1 +1,13 @@
-# Tests of this area; UI tests go inside if(NOT TONNIX_CORE_ONLY).
+tonnix_test(NAME test_board_geometry SOURCES core/test_board_geometry.cpp)
+tonnix_test(NAME test_round_controller SOURCES core/test_round_controller.cpp fakes/FakeGameParts.h)
+tonnix_test(NAME test_pad_flash SOURCES core/test_pad_flash.cpp fakes/FakeGameParts.h)
+
+if(NOT TONNIX_CORE_ONLY)
+    # The real program on a private X server, driven from outside.
+    foreach(script e2e_startup e2e_game)
+        add_test(NAME ${script}
+                 COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/run-on-xvfb.sh
+                         ${CMAKE_CURRENT_SOURCE_DIR}/e2e/${script}.py $<TARGET_FILE:tonnix>)
+        set_tests_properties(${script} PROPERTIES LABELS "e2e" TIMEOUT 180 RUN_SERIAL TRUE)
+    endforeach()
+endif()

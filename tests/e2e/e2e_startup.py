@@ -1,0 +1,58 @@
+#!/usr/bin/env python3
+"""The real program at start-up: the splash centred for about a second, then the main window
+centred with its client size and the board drawn; Ctrl+X ends it and the options are written."""
+
+import sys
+import time
+
+import xdriver as x
+
+
+def main(binary):
+    screen = x.Screen()
+    sw, sh = x.screen_size()
+    program = x.Program(binary)
+    try:
+        pid = program.process.pid
+        splash = x.wait_for(lambda: x.window_of_size(pid, 300, 200), 10, what="the splash")
+        splash_seen = time.monotonic()
+        sx, sy, _, _ = x.geometry(splash)
+        assert (sx, sy) == ((sw - 300) // 2, (sh - 200) // 2), "splash not centred: %d,%d" % (sx, sy)
+
+        main_window = x.wait_for(lambda: x.find_windows(name="^Tonnix$", pid=pid), 10,
+                                 what="the main window")[0]
+        shown_after = time.monotonic() - splash_seen
+        assert 0.5 <= shown_after <= 3.0, "main window after %.2f s" % shown_after
+        x.wait_for(lambda: x.window_of_size(pid, 300, 200) is None, 3, what="the splash to close")
+
+        # Give the window its centring pass, then check its place and client size.
+        time.sleep(0.3)
+        mx, my, mw, mh = x.geometry(main_window)
+        assert mw == x.MAIN_CLIENT[0], "main window width %d" % mw
+        assert x.MAIN_CLIENT[1] < mh < x.MAIN_CLIENT[1] + 60, "main window height %d" % mh
+        assert abs(mx - (sw - mw) // 2) <= 1 and abs(my - (sh - mh) // 2) <= 1, \
+            "main window not centred: %d,%d size %dx%d" % (mx, my, mw, mh)
+
+        board = x.Board(main_window)
+        for pad, colour in x.PAD_NORMAL.items():
+            got = screen.pixel(*board.pad_point(pad))
+            assert got == colour, "pad %d shows %s" % (pad, got)
+        starts = {1: (128, 128, 0), 2: (0, 128, 0), 3: (128, 0, 0), 4: (0, 0, 128)}
+        for corner, colour in starts.items():
+            got = screen.pixel(*board.corner_point(corner))
+            # The corners animate: after a few ticks they are a few steps from their start.
+            assert all(abs(a - b) <= 40 for a, b in zip(got, colour)), \
+                "corner %d shows %s" % (corner, got)
+
+        x.key("ctrl+x", window=main_window)
+        status = program.wait_exit(10)
+        assert status == 0, "exit status %d" % status
+        ini = program.read_ini()
+        assert "[Options]" in ini and "Sound= 10" in ini and "AniBorders=-1" in ini, ini
+    finally:
+        program.cleanup()
+    print("startup: 1 passed, 0 failed")
+
+
+if __name__ == "__main__":
+    main(sys.argv[1])

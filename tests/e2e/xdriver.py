@@ -1,0 +1,187 @@
+"""Drives the real Tonnix program on an X display from outside, as a player would.
+
+Windows are found and clicked with xdotool; pixels are read straight from the X server through
+libX11, which is fast enough to watch a pad light up and go dim again.
+"""
+
+import ctypes
+import ctypes.util
+import os
+import shutil
+import subprocess
+import tempfile
+import time
+
+
+class XImage(ctypes.Structure):
+    pass
+
+
+_x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+_x11.XOpenDisplay.restype = ctypes.c_void_p
+_x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+_x11.XDefaultRootWindow.restype = ctypes.c_ulong
+_x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+_x11.XGetImage.restype = ctypes.POINTER(XImage)
+_x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                           ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+_x11.XGetPixel.restype = ctypes.c_ulong
+_x11.XGetPixel.argtypes = [ctypes.POINTER(XImage), ctypes.c_int, ctypes.c_int]
+_x11.XFree.argtypes = [ctypes.c_void_p]
+
+ZPixmap = 2
+AllPlanes = 0xFFFFFFFF
+
+
+class Screen:
+    def __init__(self):
+        self.display = _x11.XOpenDisplay(None)
+        if not self.display:
+            raise RuntimeError("cannot open the X display " + os.environ.get("DISPLAY", "(unset)"))
+        self.root = _x11.XDefaultRootWindow(self.display)
+
+    def pixel(self, x, y):
+        """The colour at screen point (x, y) as an (r, g, b) tuple."""
+        image = _x11.XGetImage(self.display, self.root, int(x), int(y), 1, 1, AllPlanes, ZPixmap)
+        if not image:
+            raise RuntimeError("XGetImage failed at %d,%d" % (x, y))
+        value = _x11.XGetPixel(image, 0, 0)
+        # XDestroyImage is a macro; freeing the structure leaves its four data bytes behind,
+        # which does not matter for a test run.
+        _x11.XFree(image)
+        return ((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF)
+
+
+def xdotool(*args, check=True):
+    result = subprocess.run(["xdotool", *map(str, args)], capture_output=True, text=True)
+    if check and result.returncode != 0:
+        raise RuntimeError("xdotool %s failed: %s" % (" ".join(map(str, args)), result.stderr))
+    return result.stdout.strip()
+
+
+def find_windows(name=None, pid=None):
+    args = ["search", "--onlyvisible"]
+    if pid is not None:
+        args += ["--pid", pid]
+    if name is not None:
+        args += ["--name", name]
+    else:
+        args += ["--name", ""]
+    out = xdotool(*args, check=False)
+    return [int(w) for w in out.split()] if out else []
+
+
+def geometry(window):
+    """Outer top-left and size of a window on the screen."""
+    out = xdotool("getwindowgeometry", "--shell", window)
+    values = dict(line.split("=", 1) for line in out.splitlines() if "=" in line)
+    return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
+
+
+def wait_for(condition, timeout, step=0.02, what="a condition"):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        value = condition()
+        if value:
+            return value
+        time.sleep(step)
+    raise AssertionError("timed out after %.1f s waiting for %s" % (timeout, what))
+
+
+def window_of_size(pid, width, height, name=None):
+    for w in find_windows(name=name, pid=pid):
+        try:
+            if geometry(w)[2:] == (width, height):
+                return w
+        except RuntimeError:
+            pass  # the window went away between the search and the question
+    return None
+
+
+def screen_size():
+    out = xdotool("getdisplaygeometry")
+    w, h = out.split()
+    return int(w), int(h)
+
+
+class Program:
+    """The real program, started from a private copy so that its TONNIX.INI lands in a
+    temporary directory of its own."""
+
+    def __init__(self, binary, ini_text=None):
+        self.dir = tempfile.mkdtemp(prefix="tonnix-e2e-")
+        self.binary = os.path.join(self.dir, "tonnix")
+        shutil.copy2(binary, self.binary)
+        self.ini = os.path.join(self.dir, "TONNIX.INI")
+        if ini_text is not None:
+            with open(self.ini, "w", newline="") as f:
+                f.write(ini_text)
+        env = dict(os.environ)
+        env.pop("QT_QPA_PLATFORM", None)
+        env["XDG_CONFIG_HOME"] = os.path.join(self.dir, "config")
+        self.started = time.monotonic()
+        self.process = subprocess.Popen([self.binary], cwd=self.dir, env=env)
+
+    def wait_exit(self, timeout=10):
+        return self.process.wait(timeout=timeout)
+
+    def read_ini(self):
+        with open(self.ini, "rb") as f:
+            return f.read().decode("utf-8", "replace")
+
+    def cleanup(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+
+MAIN_CLIENT = (475, 413)
+
+PAD_NORMAL = {1: (0, 0, 128), 2: (128, 0, 0), 3: (0, 128, 0), 4: (128, 128, 0)}
+PAD_LIT = {1: (0, 0, 255), 2: (255, 0, 0), 3: (0, 255, 0), 4: (255, 255, 0)}
+
+
+class Board:
+    """The main window's client area on the screen and the points that matter on it."""
+
+    def __init__(self, window):
+        self.window = window
+        x, y, w, h = geometry(window)
+        # The client area is the bottom of the window, below the menu bar.
+        self.left = x + (w - MAIN_CLIENT[0])
+        self.top = y + (h - MAIN_CLIENT[1])
+        self.centre = (self.left + MAIN_CLIENT[0] / 2, self.top + MAIN_CLIENT[1] / 2)
+        self.radius = min(MAIN_CLIENT) / 2 * 3 / 4
+
+    def pad_point(self, pad):
+        off = self.radius / 2
+        dx = off if pad in (1, 4) else -off
+        dy = off if pad in (3, 4) else -off
+        return int(self.centre[0] + dx), int(self.centre[1] + dy)
+
+    def corner_point(self, corner):
+        inset = 20
+        x = self.left + (inset if corner in (1, 4) else MAIN_CLIENT[0] - inset)
+        y = self.top + (inset if corner in (1, 2) else MAIN_CLIENT[1] - inset)
+        return x, y
+
+    def new_game_button(self):
+        return self.left + (2685 + 1635 / 2) / 15, self.top + (5730 + 375 / 2) / 15
+
+    def lit_pad(self, screen):
+        for pad in (1, 2, 3, 4):
+            if screen.pixel(*self.pad_point(pad)) == PAD_LIT[pad]:
+                return pad
+        return 0
+
+
+def click(x, y):
+    xdotool("mousemove", "--sync", int(x), int(y))
+    xdotool("click", 1)
+
+
+def key(*keys, window=None):
+    if window is not None:
+        xdotool("windowfocus", "--sync", window, check=False)
+    xdotool("key", *keys)
