@@ -1,0 +1,86 @@
+#include "scores/HighScoresForm.h"
+
+#include "scores/DialogStyle.h"
+#include "scores/HighScoreTable.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+
+namespace tonnix {
+
+namespace {
+
+QLabel *makeTableLabel(QWidget *parent, const QString &objectName, Qt::Alignment alignment,
+                       const QColor &colour)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(objectName);
+    label->setFont(tableFont());
+    label->setAlignment(alignment | Qt::AlignTop);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+    return label;
+}
+
+} // namespace
+
+HighScoresForm::HighScoresForm(const HighScoreTable &table, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                          | Qt::WindowCloseButtonHint)
+    , background(QStringLiteral(":/pictures/highscores.png"))
+{
+    setObjectName(QStringLiteral("HighScoresForm"));
+    setWindowTitle(QStringLiteral("High Scores"));
+    setFont(windowFont());
+    setFixedSize(twipsSize(6150, 6150));
+    // The picture covers the client area; black shows wherever it is missing.
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, Qt::black);
+    setPalette(palette);
+
+    // The top five stand on the red and blue quarters, the rest on the green and yellow ones.
+    const QColor topName(255, 255, 0), lowerName(0, 0, 255);
+    const QColor topScore(0, 255, 0), lowerScore(255, 0, 0);
+    for (int i = 0; i < Rows; ++i) {
+        const bool top = i < 5;
+        Name2[i] = makeTableLabel(this, QStringLiteral("Name2_%1").arg(i), Qt::AlignRight,
+                                  top ? topName : lowerName);
+        placeInTwips(*Name2[i], 120, 120 + 600 * i, 2535, 510);
+        Score[i] = makeTableLabel(this, QStringLiteral("Score_%1").arg(i), Qt::AlignLeft,
+                                  top ? topScore : lowerScore);
+        placeInTwips(*Score[i], 3480, 120 + 600 * i, 2535, 510);
+
+        const QString name = table.displayName(i);
+        const QString score = table.displayScore(i);
+        Name2[i]->setText(name);
+        Score[i]->setText(score);
+        // A screen reader reads each row as one line, in the order of the table.
+        if (!score.isEmpty()) {
+            const QString place = QStringLiteral("%1.").arg(i + 1);
+            Name2[i]->setAccessibleName(name.isEmpty() ? place + u' ' + score
+                                                       : place + u' ' + name + u' ' + score);
+            Score[i]->setAccessibleName(score);
+        }
+    }
+
+    OKButton = new QPushButton(QStringLiteral("&OK"), this);
+    OKButton->setObjectName(QStringLiteral("OKButton"));
+    placeInTwips(*OKButton, 2760, 2880, 615, 390);
+    OKButton->setDefault(true);
+    OKButton->setFocus();
+    connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void HighScoresForm::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::black);
+    // Unscaled: the picture is made to the window's size in pixels; on a HiDPI screen Qt scales
+    // both alike.
+    if (!background.isNull())
+        painter.drawPixmap(0, 0, background);
+}
+
+} // namespace tonnix

@@ -3,7 +3,7 @@
 #include "scores/HighScoreTable.h"
 
 #include <QString>
-#include <QtTypes>
+#include <QtGlobal>
 
 namespace tonnix {
 

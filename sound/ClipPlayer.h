@@ -1,0 +1,77 @@
+#pragma once
+
+#include "sound/ClipStore.h"
+#include "sound/Clips.h"
+
+#include <QAudioDevice>
+#include <QAudio>
+#include <QObject>
+#include <QTimer>
+
+#include <memory>
+
+class QAudioSink;
+class QMediaDevices;
+
+namespace tonnix {
+
+class ClipStream;
+class Pacer;
+
+// Plays the stored clips through one audio sink that stays open for the whole run and pulls from
+// a stream of the current clip's samples and silence between clips. A synchronous clip lasts
+// the clip's own length, measured by the pacer, whatever the sound server does; without any
+// output the system's default sound is given and the game keeps its pace.
+class ClipPlayer : public QObject, public ClipPlayback {
+    Q_OBJECT
+
+public:
+    explicit ClipPlayer(Pacer &pacer, QObject *parent = nullptr);
+    // With clips from elsewhere than the program's resources.
+    ClipPlayer(Pacer &pacer, ClipStore store, QObject *parent = nullptr);
+    ~ClipPlayer() override;
+
+    bool PlayClip(int identifier, ClipMode mode) override;
+
+    // The identifier of the clip most recently started, 0 before the first.
+    int currentClip() const { return currentIdentifier; }
+    // Whether the current clip's samples are still being handed to the sound server.
+    bool isSounding() const;
+    // Whether a sound output is open (it may be suspended while the game is quiet).
+    bool outputAvailable() const;
+    // StoppedState when no output is open; SuspendedState while the game is quiet.
+    QAudio::State outputState() const;
+    QAudioDevice outputDevice() const { return device; }
+    const ClipStore &clips() const { return store; }
+
+    // After this long without a clip the output is suspended, so that a quiet game costs no
+    // wake-ups; the next clip resumes it.
+    static constexpr int IdleSuspendMs = 3000;
+    // The sink's buffer: short, so that a clip starts promptly and a new clip cuts the old one
+    // off at once.
+    static constexpr int BufferMs = 40;
+
+private:
+    void openOutput();
+    void closeOutput();
+    void followDefaultOutput();
+    void suspendWhenQuiet();
+    bool startOnOutput(const StoredClip &clip);
+
+    Pacer &pacer;
+    ClipStore store;
+    // The clip most recently started; its samples live in the store for the whole run, so they
+    // stay valid while an asynchronous clip plays on.
+    const StoredClip *waveData = nullptr;
+    int currentIdentifier = 0;
+
+    QMediaDevices *devices = nullptr;
+    QAudioDevice device;
+    // Declared before the sink, so the sink that pulls from it goes first.
+    ClipStream *stream = nullptr;
+    std::unique_ptr<QAudioSink> sink;
+    bool sinkFailed = false;
+    QTimer idleTimer;
+};
+
+} // namespace tonnix

@@ -9,6 +9,8 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libgl-dev
     # runtime: fonts and the sound server client
     fonts-dejavu-core fonts-liberation libpulse0
+    # asset generators (tools/): the hand-lettered face of the splash picture
+    fonts-comic-neue
     # tests: a private X server, input and screenshots, a private sound server
     xvfb xauth xdotool x11-utils imagemagick python3
     pulseaudio pulseaudio-utils sox

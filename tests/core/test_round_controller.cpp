@@ -401,7 +401,7 @@ void RoundControllerTest::closingDuringPlaybackStopsTheGameAndGivesTheMouseBack(
     QVERIFY(!game.host.timeOutRunning);
     QCOMPARE(game.controller.playState, StateBusy);
     // Nothing is drawn after the wait that saw the close but the pad going dim.
-    const auto lastPause = game.log.events.lastIndexOf(QRegularExpression("^pause"));
+    const auto lastPause = game.log.events.lastIndexOf(QRegularExpression("pause .*"));
     for (const auto &e : game.log.events.mid(lastPause + 1))
         QVERIFY2(!e.startsWith(u"lit"), qPrintable(e));
 }
