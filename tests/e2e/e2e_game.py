@@ -52,8 +52,7 @@ def play_until_wrong(binary, keyboard):
     program = x.Program(binary, SOUND_OFF)
     try:
         pid = program.process.pid
-        window = x.wait_for(lambda: x.find_windows(name="^Tonnix$", pid=pid), 10,
-                            what="the main window")[0]
+        window = x.wait_for(lambda: x.main_window(pid), 10, what="the main window")
         time.sleep(0.5)
         board = x.Board(window)
         start_game(board, keyboard, window)
@@ -64,6 +63,7 @@ def play_until_wrong(binary, keyboard):
             assert played[:-1] == sequence, "round %d replayed %s, expected %s" % (
                 round_number, played, sequence)
             sequence = played
+            print("round %d: %s" % (round_number, sequence), flush=True)
             time.sleep(0.4)  # the gap after the last flash, before presses count
             for pad in sequence:
                 press(screen, board, pad, keyboard, window)
@@ -79,11 +79,11 @@ def play_until_wrong(binary, keyboard):
         x.xdotool("windowfocus", "--sync", end, check=False)
         x.xdotool("type", "--delay", "30", "Tester")
         x.xdotool("key", "Return")
-        table = x.wait_for(lambda: x.find_windows(name="^High Scores$", pid=pid), 5,
-                           what="the table window")[0]
+        table = x.wait_for(lambda: x.window_of_size(pid, 410, 410, name="^High Scores$"), 5,
+                           what="the table window")
         assert x.geometry(table)[2:] == (410, 410), x.geometry(table)
         x.key("Return", window=table)
-        x.wait_for(lambda: not x.find_windows(name="^High Scores$", pid=pid), 5,
+        x.wait_for(lambda: x.window_of_size(pid, 410, 410, name="^High Scores$") is None, 5,
                    what="the table window to close")
         x.wait_for(lambda: x.window_of_size(pid, *END_HIGH_SCORE) is None, 5,
                    what="the high-score window to close")
@@ -103,8 +103,7 @@ def wait_for_time_out(binary, keyboard):
     program = x.Program(binary, SOUND_OFF)
     try:
         pid = program.process.pid
-        window = x.wait_for(lambda: x.find_windows(name="^Tonnix$", pid=pid), 10,
-                            what="the main window")[0]
+        window = x.wait_for(lambda: x.main_window(pid), 10, what="the main window")
         time.sleep(0.5)
         board = x.Board(window)
         start_game(board, keyboard, window)

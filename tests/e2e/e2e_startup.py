@@ -19,8 +19,7 @@ def main(binary):
         sx, sy, _, _ = x.geometry(splash)
         assert (sx, sy) == ((sw - 300) // 2, (sh - 200) // 2), "splash not centred: %d,%d" % (sx, sy)
 
-        main_window = x.wait_for(lambda: x.find_windows(name="^Tonnix$", pid=pid), 10,
-                                 what="the main window")[0]
+        main_window = x.wait_for(lambda: x.main_window(pid), 10, what="the main window")
         shown_after = time.monotonic() - splash_seen
         assert 0.5 <= shown_after <= 3.0, "main window after %.2f s" % shown_after
         x.wait_for(lambda: x.window_of_size(pid, 300, 200) is None, 3, what="the splash to close")

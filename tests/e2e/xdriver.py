@@ -177,7 +177,11 @@ class Board:
 
 
 def click(x, y):
-    xdotool("mousemove", "--sync", int(x), int(y))
+    # `mousemove --sync` waits for a motion that never comes when the pointer is already there.
+    out = xdotool("getmouselocation", "--shell")
+    here = dict(line.split("=", 1) for line in out.splitlines() if "=" in line)
+    if (int(here["X"]), int(here["Y"])) != (int(x), int(y)):
+        xdotool("mousemove", "--sync", int(x), int(y))
     xdotool("click", 1)
 
 
@@ -185,3 +189,15 @@ def key(*keys, window=None):
     if window is not None:
         xdotool("windowfocus", "--sync", window, check=False)
     xdotool("key", *keys)
+
+
+def main_window(pid):
+    """The main window: named Tonnix and as wide as its client area (Qt also keeps an unmapped
+    leader window under the program's name)."""
+    for w in find_windows(name="^Tonnix$", pid=pid):
+        try:
+            if geometry(w)[2] == MAIN_CLIENT[0]:
+                return w
+        except RuntimeError:
+            pass
+    return None
