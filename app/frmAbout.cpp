@@ -61,6 +61,19 @@ constexpr int linkLevel(int blue)
     return (255 - blue) * 192 / 63;
 }
 
+// The standard dialog font the window was laid out for: regular 8.25-point sans-serif with the
+// narrow metrics of Arial. The longest credit lines just fit left of the OK button in it; a wider
+// face would run them under the button.
+QFont dialogFont()
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
+                      QStringLiteral("Helvetica")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(pointsToPixels(8.25));
+    return font;
+}
+
 } // namespace
 
 int frmAbout::classicTimerPace(int requestedMilliseconds)
@@ -76,15 +89,16 @@ bool frmAbout::defaultOpenLink(const QUrl &address)
     return QDesktopServices::openUrl(address);
 }
 
-frmAbout::frmAbout(QWidget *parent, Pace pace)
+frmAbout::frmAbout(QWidget *parent, Pace timerPace)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowCloseButtonHint)
-    , pace(pace ? std::move(pace) : Pace(classicTimerPace))
+    , pace(timerPace ? std::move(timerPace) : Pace(classicTimerPace))
     , handCursor(linkCursor())
 {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral("About Tonnix"));
     setFixedSize(px(ClientWidthTwips), px(ClientHeightTwips));
+    setFont(dialogFont());
 
     QPalette grey = palette();
     grey.setColor(QPalette::Window, BackgroundGrey);
@@ -137,7 +151,7 @@ frmAbout::frmAbout(QWidget *parent, Pace pace)
 
     fillEntries();
     infoIndex = 1;
-    tmrStartForm.setInterval(this->pace(StartMilliseconds));
+    tmrStartForm.setInterval(pace(StartMilliseconds));
     tmrStartForm.start();
 }
 

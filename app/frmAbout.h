@@ -50,7 +50,7 @@ public:
 
     static bool defaultOpenLink(const QUrl &address);
 
-    explicit frmAbout(QWidget *parent = nullptr, Pace pace = classicTimerPace);
+    explicit frmAbout(QWidget *parent = nullptr, Pace timerPace = classicTimerPace);
     ~frmAbout() override;
 
     // The animation's steps. Each returns false once the window has closed; the caller then
