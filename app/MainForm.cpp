@@ -11,9 +11,11 @@
 #include "scores/WindowPlacement.h"
 #include "sound/ClipPlayer.h"
 
+#include <QAccessible>
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QDialog>
 #include <QLayout>
 #include <QMenuBar>
@@ -64,6 +66,7 @@ MainForm::MainForm(const Replacements &replacements)
     boardView = new BoardView(geometry, [this](int corner) { return borderCycle.borderColour(corner); }, this);
     setCentralWidget(boardView);
     connect(boardView, &BoardView::pressed, this, &MainForm::HandlePadPress);
+    connect(boardView, &BoardView::padActivated, this, &MainForm::pressPad);
 
     buttonNewGame = new QPushButton(QStringLiteral("&New Game   F2"), boardView);
     buttonNewGame->setFont(windowFont(false));
@@ -200,6 +203,60 @@ void MainForm::HandlePadPress(float x, float y)
     if (inputLock.isLocked())
         return;
     controller.HandlePadPress(x, y);
+}
+
+Pad MainForm::padForKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    if (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return NoPad;
+    if (modifiers & Qt::KeypadModifier) {
+        // With Num Lock off the keypad sends its navigation keys instead of digits.
+        switch (key) {
+        case Qt::Key_9: case Qt::Key_PageUp: return 1;
+        case Qt::Key_7: case Qt::Key_Home: return 2;
+        case Qt::Key_1: case Qt::Key_End: return 3;
+        case Qt::Key_3: case Qt::Key_PageDown: return 4;
+        default: return NoPad;
+        }
+    }
+    switch (key) {
+    case Qt::Key_W: return 1;
+    case Qt::Key_Q: return 2;
+    case Qt::Key_A: return 3;
+    case Qt::Key_S: return 4;
+    default: return NoPad;
+    }
+}
+
+void MainForm::keyPressEvent(QKeyEvent *event)
+{
+    const Pad pad = padForKey(event->key(), event->modifiers());
+    if (!isPad(pad)) {
+        QMainWindow::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    // A held key is one press.
+    if (!event->isAutoRepeat())
+        pressPad(pad);
+}
+
+void MainForm::pressPad(Pad pad)
+{
+    // Judged exactly like a click on the pad, lock included.
+    if (inputLock.isLocked())
+        return;
+    controller.HandlePad(pad);
+}
+
+void MainForm::announce(const QString &message)
+{
+    announcement = message;
+    boardView->setAccessibleDescription(message);
+    QAccessibleEvent changed(boardView, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&changed);
+    QAccessibleEvent alert(boardView, QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
 }
 
 void MainForm::ShowHighScores()

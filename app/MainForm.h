@@ -54,6 +54,10 @@ public:
     bool aniBorders() const { return aniBordersOn; }
     const QString &settingsPath() const { return settingsFile; }
     bool closing() const override { return isClosing; }
+    const QString &lastAnnouncement() const { return announcement; }
+
+    // The pad a key presses: keypad 9, 7, 1, 3 and the letters W, Q, A, S mirror the board.
+    static Pad padForKey(int key, Qt::KeyboardModifiers modifiers);
 
     QTimer tmrChangeColours;
     QTimer TimeOutTimer;
@@ -81,6 +85,7 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void buildMenus();
@@ -98,6 +103,7 @@ private:
     void StepBorderColours();
     void ResetBorderColours();
     void HandlePadPress(float x, float y);
+    void pressPad(Pad pad);
 
     // RoundHost
     void setNewGameEnabled(bool enabled) override;
@@ -105,6 +111,7 @@ private:
     void stopTimeOut() override;
     void showEndForm(const QString &reason) override;
     void showEndHighScore(const QString &reason) override;
+    void announce(const QString &message) override;
 
     // PadSurface
     void DrawPadLit(Pad pad) override;
@@ -118,6 +125,7 @@ private:
     bool aniBordersOn = true;
     bool isClosing = false;
     bool placedOnce = false;
+    QString announcement;
 
     EventLoopPacer realPacer;
     ClockSeededRandom realRandom;

@@ -2,7 +2,10 @@
 
 #include "game/Twips.h"
 
+#include <QAbstractButton>
+#include <QHelpEvent>
 #include <QMouseEvent>
+#include <QToolTip>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -25,7 +28,49 @@ int toSixteenths(float radians)
     return static_cast<int>(std::lround(radians * 180.0 / std::numbers::pi * 16.0));
 }
 
+// Each pad is also an invisible button, so that screen readers find four named buttons they
+// can press. Mouse input passes through it to the board, which judges the click by the round
+// shape of the pads.
+class PadButton : public QAbstractButton {
+public:
+    PadButton(Pad pad, const QRect &bounds, QWidget *parent)
+        : QAbstractButton(parent)
+    {
+        setGeometry(bounds);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        setText(BoardView::padName(pad));
+        setAccessibleName(BoardView::padName(pad));
+        setAccessibleDescription(BoardView::padKeys(pad));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override {}
+};
+
 } // namespace
+
+QString BoardView::padName(Pad pad)
+{
+    switch (pad) {
+    case 1: return QStringLiteral("Blue pad, top right");
+    case 2: return QStringLiteral("Red pad, top left");
+    case 3: return QStringLiteral("Green pad, bottom left");
+    case 4: return QStringLiteral("Yellow pad, bottom right");
+    default: return {};
+    }
+}
+
+QString BoardView::padKeys(Pad pad)
+{
+    switch (pad) {
+    case 1: return QStringLiteral("Key W or keypad 9");
+    case 2: return QStringLiteral("Key Q or keypad 7");
+    case 3: return QStringLiteral("Key A or keypad 1");
+    case 4: return QStringLiteral("Key S or keypad 3");
+    default: return {};
+    }
+}
 
 BoardView::BoardView(const BoardGeometry &board, std::function<Rgb(int)> cornerColour,
                      QWidget *parent)
@@ -36,6 +81,26 @@ BoardView::BoardView(const BoardGeometry &board, std::function<Rgb(int)> cornerC
     setFixedSize(twipsToPixels(static_cast<int>(board.clientWidth)),
                  twipsToPixels(static_cast<int>(board.clientHeight)));
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setAccessibleName(QStringLiteral("Board"));
+    for (Pad pad = 1; pad <= PadCount; ++pad) {
+        auto *button = new PadButton(pad, sectorBounds(board.padSector(pad)), this);
+        connect(button, &QAbstractButton::clicked, this, [this, pad] { Q_EMIT padActivated(pad); });
+    }
+}
+
+bool BoardView::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        const Pad pad = board.HitTestPad(static_cast<float>(pixelsToTwips(help->pos().x())),
+                                         static_cast<float>(pixelsToTwips(help->pos().y())));
+        if (isPad(pad))
+            QToolTip::showText(help->globalPos(), padName(pad) + QStringLiteral(": ") + padKeys(pad), this);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void BoardView::DrawPadLit(Pad pad)

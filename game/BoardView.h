@@ -31,15 +31,22 @@ public:
 
     Pad litPad() const { return lit; }
 
+    // How a pad is named to screen readers and which keys press it.
+    static QString padName(Pad pad);
+    static QString padKeys(Pad pad);
+
     static constexpr Rgb Background{192, 192, 192};
 
 Q_SIGNALS:
     // A mouse button went down on the board area: the point in client twips.
     void pressed(float xTwips, float yTwips);
+    // A pad was pressed through its accessible button (a screen reader's "press" action).
+    void padActivated(Pad pad);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     QRect sectorBounds(const Sector &sector) const;

@@ -67,6 +67,7 @@ void RoundController::NextRound()
     parts.locker.UnlockCursor();
     parts.host.startTimeOut(timeOutInterval);
     playState = StateAwaitingInput;
+    parts.host.announce(QStringLiteral("Round %1, your turn").arg(sequenceLength));
 }
 
 void RoundController::HandlePadPress(float x, float y)
@@ -128,6 +129,7 @@ void RoundController::AnnounceGameOver(const QString &reason, qint16 score)
 {
     if (parts.host.closing())
         return;
+    parts.host.announce(QStringLiteral("Game over, you scored %1").arg(score));
     if (score >= 1) {
         const qint16 slot = parts.scores.FindHighScoreSlot(score);
         if (slot != NoSlot) {

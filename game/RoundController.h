@@ -36,6 +36,8 @@ public:
     virtual void showEndHighScore(const QString &reason) = 0;
     // True once the program has begun to close: the game then stops where it is.
     virtual bool closing() const = 0;
+    // Tells players who listen rather than look where the game stands.
+    virtual void announce(const QString &message) = 0;
 };
 
 // Runs one game: grows the random sequence by a pad each round and plays it back, judges each

@@ -119,6 +119,8 @@ void RoundControllerTest::eachRoundAppendsOnePadAndReplaysTheWholeSequence()
 
     game.completeRounds(1);
     QCOMPARE(game.controller.sequenceLength, 3);
+    QCOMPARE(game.host.announcements,
+             QStringList({"Round 1, your turn", "Round 2, your turn", "Round 3, your turn"}));
     QCOMPARE(game.controller.sequenceAt(1), Pad(3));
     QCOMPARE(game.controller.sequenceAt(2), Pad(1));
     QCOMPARE(game.controller.sequenceAt(3), Pad(4));
@@ -246,6 +248,7 @@ void RoundControllerTest::aGameEndsAsTheTableAndTheSoundOptionSay()
 
     QCOMPARE(game.host.shownReason, message);
     QCOMPARE(game.host.window, window);
+    QCOMPARE(game.host.announcements.last(), QStringLiteral("Game over, you scored %1").arg(round - 1));
     QCOMPARE(game.log.count("clip 14 async"), soundOn ? 1 : 0);
     // The failure clip comes before the window.
     if (soundOn)

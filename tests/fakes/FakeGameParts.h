@@ -156,6 +156,7 @@ public:
         log.add(QStringLiteral("EndHighScore"));
     }
     bool closing() const override { return isClosing; }
+    void announce(const QString &message) override { announcements.append(message); }
 
     EventLog &log;
     bool newGameEnabled = true;
@@ -163,6 +164,7 @@ public:
     bool isClosing = false;
     QString window;
     QString shownReason;
+    QStringList announcements;
 };
 
 } // namespace tonnix::fakes
