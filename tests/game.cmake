@@ -3,6 +3,8 @@ tonnix_test(NAME test_round_controller SOURCES core/test_round_controller.cpp fa
 tonnix_test(NAME test_pad_flash SOURCES core/test_pad_flash.cpp fakes/FakeGameParts.h)
 
 if(NOT TONNIX_CORE_ONLY)
+    tonnix_test(NAME test_main_form UI SOURCES ui/test_main_form.cpp fakes/FakeGameParts.h)
+
     # The real program on a private X server, driven from outside.
     foreach(script e2e_startup e2e_game)
         add_test(NAME ${script}

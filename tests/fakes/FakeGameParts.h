@@ -63,11 +63,14 @@ public:
     {
         const bool sync = mode == ClipMode::Synchronous;
         log.add(QStringLiteral("clip %1 %2").arg(identifier).arg(sync ? u"sync" : u"async"));
+        if (onPlay)
+            onPlay(identifier);
         return sync ? pacer.Pause(0.5) : true;
     }
 
     EventLog &log;
     FakePacer &pacer;
+    std::function<void(int)> onPlay; // lets a test act while a clip plays
 };
 
 class FakeSurface : public PadSurface {

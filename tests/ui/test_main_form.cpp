@@ -1,0 +1,423 @@
+#include "fakes/FakeGameParts.h"
+
+#include "app/MainForm.h"
+#include "game/BoardView.h"
+
+#include <QAccessible>
+#include <QActionGroup>
+#include <QApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tonnix;
+using namespace tonnix::fakes;
+
+namespace {
+
+QColor at(const QImage &image, QPoint p)
+{
+    return image.pixelColor(p);
+}
+
+QColor rgb(Rgb c)
+{
+    return QColor(c.red, c.green, c.blue);
+}
+
+// A point well inside pad `pad`, in board pixels.
+QPoint padPoint(Pad pad)
+{
+    const double cx = 475 / 2.0, cy = 413 / 2.0, off = 70;
+    return QPoint(int(cx + ((pad == 1 || pad == 4) ? off : -off)),
+                  int(cy + ((pad == 3 || pad == 4) ? off : -off)));
+}
+
+QPoint cornerPoint(int corner)
+{
+    return QPoint((corner == 1 || corner == 4) ? 15 : 460, (corner == 1 || corner == 2) ? 15 : 398);
+}
+
+// A main window on fake waits, clips and chance, with its own settings file.
+struct Fixture {
+    QTemporaryDir dir;
+    EventLog log;
+    FakePacer pacer{log};
+    FakeClips clips{log, pacer};
+    ScriptedRandom random;
+    std::unique_ptr<MainForm> form;
+
+    explicit Fixture(const QByteArray &ini = {})
+    {
+        if (!ini.isEmpty()) {
+            QFile file(path());
+            file.open(QIODevice::WriteOnly);
+            file.write(ini);
+        }
+        form = std::make_unique<MainForm>(MainForm::Replacements{path(), &pacer, &clips, &random});
+    }
+
+    QString path() const { return dir.filePath(QStringLiteral("TONNIX.INI")); }
+
+    QByteArray saved() const
+    {
+        QFile file(path());
+        file.open(QIODevice::ReadOnly);
+        return file.readAll();
+    }
+
+    QImage board() { return form->board().grab().toImage(); }
+};
+
+const QByteArray StillCorners = "[Options]\nAniBorders= 0\n";
+
+} // namespace
+
+class MainFormTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void theMenusAreAsDesigned_data();
+    void theMenusAreAsDesigned();
+    void soundTypesFormOneRadioGroup();
+    void theWindowHasItsFixedClientSizeAndButton();
+    void theBoardShowsDimPadsAndStartColouredCorners();
+    void drawingAPadShowsItAndOtherNumbersDrawNothing();
+    void theCornersFollowTheCycleWhileAnimated();
+    void switchingTheAnimationOffKeepsTheLastColoursUntilARepaint();
+    void optionsAreReadAtLoadAndWrittenAtClose_data();
+    void optionsAreReadAtLoadAndWrittenAtClose();
+    void soundMenuSwitchesTheOptionAndTheSoundTypeMenu();
+    void keysPressThePadsTheyMirror_data();
+    void keysPressThePadsTheyMirror();
+    void keysAreIgnoredWhenNoPressIsDue();
+    void aHeldKeyCountsOnce();
+    void screenReadersFindFourNamedPadButtons();
+};
+
+void MainFormTest::theMenusAreAsDesigned_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QKeySequence>("shortcut");
+    QTest::addColumn<bool>("visible");
+    QTest::addColumn<bool>("checked");
+
+    QTest::newRow("menuItemNew") << "menuItemNew" << "&New" << QKeySequence(Qt::Key_F2) << true << false;
+    QTest::newRow("menuItemHighScores") << "menuItemHighScores" << "&High Scores" << QKeySequence() << true << false;
+    QTest::newRow("menuItemExit") << "menuItemExit" << "&Exit" << QKeySequence(Qt::CTRL | Qt::Key_X) << true << false;
+    QTest::newRow("mnuAniBorders") << "mnuAniBorders" << "&Animated Borders" << QKeySequence() << true << true;
+    QTest::newRow("menuItemSound") << "menuItemSound" << "&Sound" << QKeySequence() << true << true;
+    QTest::newRow("menuItemSoundType") << "menuItemSoundType" << "Sound &Type" << QKeySequence() << false << false;
+    QTest::newRow("menuItemPiano") << "menuItemPiano" << "&Piano" << QKeySequence() << true << true;
+    QTest::newRow("menuItemDrums") << "menuItemDrums" << "&Drums" << QKeySequence() << true << false;
+    QTest::newRow("menuItemViewHelp") << "menuItemViewHelp" << "&View Help" << QKeySequence(Qt::Key_F1) << false << false;
+    QTest::newRow("menuItemAbout") << "menuItemAbout" << "&About" << QKeySequence() << true << false;
+}
+
+void MainFormTest::theMenusAreAsDesigned()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, caption);
+    QFETCH(QKeySequence, shortcut);
+    QFETCH(bool, visible);
+    QFETCH(bool, checked);
+
+    Fixture f;
+    MainForm &m = *f.form;
+    const std::map<QString, QAction *> items = {
+        {"menuItemNew", m.menuItemNew}, {"menuItemHighScores", m.menuItemHighScores},
+        {"menuItemExit", m.menuItemExit}, {"mnuAniBorders", m.mnuAniBorders},
+        {"menuItemSound", m.menuItemSound}, {"menuItemSoundType", m.menuItemSoundType->menuAction()},
+        {"menuItemPiano", m.menuItemPiano}, {"menuItemDrums", m.menuItemDrums},
+        {"menuItemViewHelp", m.menuItemViewHelp}, {"menuItemAbout", m.menuItemAbout}};
+    QAction *action = items.at(item);
+    QCOMPARE(action->text(), caption);
+    QCOMPARE(action->shortcut(), shortcut);
+    QCOMPARE(action->isVisible(), visible);
+    QCOMPARE(action->isChecked(), checked);
+
+    const QList<QAction *> menus = m.menuBar()->actions();
+    QCOMPARE(menus.size(), 3);
+    QCOMPARE(menus[0]->text(), QStringLiteral("&Game"));
+    QCOMPARE(menus[1]->text(), QStringLiteral("&Options"));
+    QCOMPARE(menus[2]->text(), QStringLiteral("&Help"));
+    // New, gap, High Scores, gap, Exit.
+    const QList<QAction *> game = m.menuFile->actions();
+    QCOMPARE(game.size(), 5);
+    QVERIFY(game[1]->isSeparator() && game[3]->isSeparator());
+}
+
+void MainFormTest::soundTypesFormOneRadioGroup()
+{
+    Fixture f;
+    MainForm &m = *f.form;
+    m.menuItemOrgan->trigger();
+    QVERIFY(m.menuItemOrgan->isChecked());
+    QVERIFY(!m.menuItemPiano->isChecked());
+    QVERIFY(!m.menuItemDrums->isChecked());
+    QVERIFY(!m.menuItemGuitar->isChecked());
+}
+
+void MainFormTest::theWindowHasItsFixedClientSizeAndButton()
+{
+    Fixture f;
+    MainForm &m = *f.form;
+    m.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&m));
+    QCOMPARE(m.windowTitle(), QStringLiteral("Tonnix"));
+    QCOMPARE(m.board().size(), QSize(475, 413));
+    QCOMPARE(m.minimumSize(), m.maximumSize());
+    QVERIFY(!(m.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(m.windowFlags() & Qt::WindowMinimizeButtonHint);
+    QCOMPARE(m.buttonNewGame->text(), QStringLiteral("&New Game   F2"));
+    QCOMPARE(m.buttonNewGame->geometry(), QRect(179, 382, 109, 25));
+    QVERIFY(m.font().bold());
+    QVERIFY(!m.buttonNewGame->font().bold());
+}
+
+void MainFormTest::theBoardShowsDimPadsAndStartColouredCorners()
+{
+    Fixture f(StillCorners);
+    const QImage image = f.board();
+    for (Pad pad = 1; pad <= 4; ++pad)
+        QCOMPARE(at(image, padPoint(pad)), rgb(padNormalColour(pad)));
+    QCOMPARE(at(image, cornerPoint(1)), QColor(128, 128, 0));
+    QCOMPARE(at(image, cornerPoint(2)), QColor(0, 128, 0));
+    QCOMPARE(at(image, cornerPoint(3)), QColor(128, 0, 0));
+    QCOMPARE(at(image, cornerPoint(4)), QColor(0, 0, 128));
+    QCOMPARE(at(image, QPoint(30, 206)), QColor(192, 192, 192)); // grey left of the board
+}
+
+void MainFormTest::drawingAPadShowsItAndOtherNumbersDrawNothing()
+{
+    Fixture f(StillCorners);
+    MainForm &m = *f.form;
+    m.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&m));
+    const QImage before = f.board();
+    m.board().DrawPadLit(0);
+    m.board().DrawPadNormal(5);
+    QCOMPARE(f.board(), before);
+
+    m.board().DrawPadLit(3);
+    QCOMPARE(at(f.board(), padPoint(3)), QColor(0, 255, 0));
+    QCOMPARE(at(f.board(), padPoint(1)), QColor(0, 0, 128));
+    m.board().DrawPadNormal(3);
+    QCOMPARE(f.board(), before);
+}
+
+void MainFormTest::theCornersFollowTheCycleWhileAnimated()
+{
+    Fixture f;
+    MainForm &m = *f.form;
+    m.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&m));
+    QVERIFY(m.tmrChangeColours.isActive());
+    QCOMPARE(m.tmrChangeColours.interval(), 100);
+    QTRY_VERIFY(m.borders().borderColour(1) != BorderCycle::Olive);
+    m.tmrChangeColours.stop();
+    const QImage image = f.board();
+    for (int corner = 1; corner <= 4; ++corner)
+        QCOMPARE(at(image, cornerPoint(corner)), rgb(m.borders().borderColour(corner)));
+}
+
+void MainFormTest::switchingTheAnimationOffKeepsTheLastColoursUntilARepaint()
+{
+    Fixture f;
+    MainForm &m = *f.form;
+    m.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&m));
+    QTRY_VERIFY(m.borders().borderColour(1) != BorderCycle::Olive);
+    m.mnuAniBorders->trigger();
+    QVERIFY(!m.mnuAniBorders->isChecked());
+    QVERIFY(!m.tmrChangeColours.isActive());
+    QCOMPARE(m.borders().borderColour(1), BorderCycle::Olive);
+
+    m.board().repaint();
+    const QImage image = f.board();
+    QCOMPARE(at(image, cornerPoint(1)), QColor(128, 128, 0));
+    QCOMPARE(at(image, cornerPoint(4)), QColor(0, 0, 128));
+
+    m.mnuAniBorders->trigger();
+    QVERIFY(m.tmrChangeColours.isActive());
+    QCOMPARE(m.borders().borderColour(2), BorderCycle::Green);
+}
+
+void MainFormTest::optionsAreReadAtLoadAndWrittenAtClose_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<bool>("soundChecked");
+    QTest::addColumn<bool>("animated");
+    QTest::addColumn<QByteArray>("written");
+
+    QTest::newRow("no file") << QByteArray() << true << true << QByteArray("Sound= 10");
+    QTest::newRow("sound 7 stays 7") << QByteArray("[Options]\nSound= 7\n") << false << true
+                                     << QByteArray("Sound= 7");
+    QTest::newRow("AniBorders 5 is on") << QByteArray("[options]\nANIBORDERS=5\n") << true << true
+                                        << QByteArray("ANIBORDERS=-1");
+    QTest::newRow("AniBorders 0 is off") << QByteArray("[Options]\nAniBorders= 0\nSound= 11\n") << false
+                                         << false << QByteArray("AniBorders= 0");
+}
+
+void MainFormTest::optionsAreReadAtLoadAndWrittenAtClose()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(bool, soundChecked);
+    QFETCH(bool, animated);
+    QFETCH(QByteArray, written);
+
+    Fixture f(ini);
+    MainForm &m = *f.form;
+    QCOMPARE(m.menuItemSound->isChecked(), soundChecked);
+    QCOMPARE(m.menuItemSoundType->isEnabled(), soundChecked);
+    QCOMPARE(m.mnuAniBorders->isChecked(), animated);
+    QCOMPARE(m.tmrChangeColours.isActive(), animated);
+    m.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&m));
+    m.close();
+    QVERIFY2(f.saved().contains(written), f.saved().constData());
+}
+
+void MainFormTest::soundMenuSwitchesTheOptionAndTheSoundTypeMenu()
+{
+    Fixture f;
+    MainForm &m = *f.form;
+    m.menuItemSound->trigger();
+    QCOMPARE(m.soundOption().soundSetting, SoundOff);
+    QVERIFY(!m.menuItemSound->isChecked());
+    QVERIFY(!m.menuItemSoundType->isEnabled());
+    m.menuItemSound->trigger();
+    QCOMPARE(m.soundOption().soundSetting, SoundOn);
+    QVERIFY(m.menuItemSoundType->isEnabled());
+}
+
+void MainFormTest::keysPressThePadsTheyMirror_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("keypad");
+    QTest::addColumn<int>("pad");
+    QTest::newRow("W") << int(Qt::Key_W) << false << 1;
+    QTest::newRow("Q") << int(Qt::Key_Q) << false << 2;
+    QTest::newRow("A") << int(Qt::Key_A) << false << 3;
+    QTest::newRow("S") << int(Qt::Key_S) << false << 4;
+    QTest::newRow("keypad 9") << int(Qt::Key_9) << true << 1;
+    QTest::newRow("keypad 7") << int(Qt::Key_7) << true << 2;
+    QTest::newRow("keypad 1") << int(Qt::Key_1) << true << 3;
+    QTest::newRow("keypad 3") << int(Qt::Key_3) << true << 4;
+    QTest::newRow("keypad PgUp (Num Lock off)") << int(Qt::Key_PageUp) << true << 1;
+    QTest::newRow("keypad End (Num Lock off)") << int(Qt::Key_End) << true << 3;
+    QTest::newRow("9 on the main keyboard") << int(Qt::Key_9) << false << 0;
+    QTest::newRow("E") << int(Qt::Key_E) << false << 0;
+}
+
+void MainFormTest::keysPressThePadsTheyMirror()
+{
+    QFETCH(int, key);
+    QFETCH(bool, keypad);
+    QFETCH(int, pad);
+
+    Fixture f; // sound on: a press shows up as its pad's clip
+    MainForm &m = *f.form;
+    m.show();
+    QVERIFY(QTest::qWaitForWindowActive(&m));
+    f.random.pads = {pad == 0 ? 1 : pad};
+    m.menuItemNew->trigger();
+    QCOMPARE(m.roundController().playState, StateAwaitingInput);
+    f.log.clear();
+
+    QTest::keyClick(&m, Qt::Key(key), keypad ? Qt::KeypadModifier : Qt::NoModifier);
+    if (pad == 0) {
+        QCOMPARE(f.log.countPrefix("clip"), 0);
+        QCOMPARE(m.roundController().pressCount, 0);
+    } else {
+        QVERIFY2(f.log.events.contains(QStringLiteral("clip %1 sync").arg(pad + 9)),
+                 qPrintable(f.log.events.join(", ")));
+        QCOMPARE(m.roundController().sequenceLength, 2); // the right pad: on to round 2
+    }
+}
+
+void MainFormTest::keysAreIgnoredWhenNoPressIsDue()
+{
+    Fixture f;
+    MainForm &m = *f.form;
+    m.show();
+    QVERIFY(QTest::qWaitForWindowActive(&m));
+
+    QTest::keyClick(&m, Qt::Key_W); // before the first game
+    QCOMPARE(f.log.countPrefix("clip"), 0);
+
+    // During playback and during a press's flash, a key press is dropped like a click.
+    f.random.pads = {1, 1, 1};
+    int keysTried = 0;
+    f.clips.onPlay = [&](int) {
+        ++keysTried;
+        QTest::keyClick(&m, Qt::Key_W);
+    };
+    m.menuItemNew->trigger();
+    QTest::keyClick(&m, Qt::Key_W); // the real press of round 1
+    f.clips.onPlay = nullptr;
+    QVERIFY(keysTried >= 3);
+    QCOMPARE(m.roundController().sequenceLength, 2);
+    QCOMPARE(m.roundController().pressCount, 0);
+    QCOMPARE(m.roundController().playState, StateAwaitingInput);
+}
+
+void MainFormTest::aHeldKeyCountsOnce()
+{
+    Fixture f;
+    MainForm &m = *f.form;
+    m.show();
+    QVERIFY(QTest::qWaitForWindowActive(&m));
+    f.random.pads = {1, 1};
+    m.menuItemNew->trigger();
+    f.log.clear();
+
+    QKeyEvent first(QEvent::KeyPress, Qt::Key_W, Qt::NoModifier, QStringLiteral("w"), false);
+    QKeyEvent repeated(QEvent::KeyPress, Qt::Key_W, Qt::NoModifier, QStringLiteral("w"), true);
+    QApplication::sendEvent(&m, &repeated);
+    QCOMPARE(f.log.countPrefix("clip"), 0);
+    QCOMPARE(m.roundController().sequenceLength, 1);
+    QApplication::sendEvent(&m, &first);
+    QCOMPARE(m.roundController().sequenceLength, 2); // one press: round 1 complete
+}
+
+void MainFormTest::screenReadersFindFourNamedPadButtons()
+{
+    Fixture f;
+    MainForm &m = *f.form;
+    m.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&m));
+    QAccessibleInterface *board = QAccessible::queryAccessibleInterface(&m.board());
+    QVERIFY(board);
+    QStringList names;
+    for (int i = 0; i < board->childCount(); ++i) {
+        QAccessibleInterface *child = board->child(i);
+        if (child->role() == QAccessible::Button && child->text(QAccessible::Name).contains(u"pad"))
+            names.append(child->text(QAccessible::Name));
+    }
+    names.sort();
+    QCOMPARE(names, QStringList({"Blue pad, top right", "Green pad, bottom left", "Red pad, top left",
+                                 "Yellow pad, bottom right"}));
+
+    // Their press action is a press of the pad.
+    f.random.pads = {2};
+    m.menuItemNew->trigger();
+    f.log.clear();
+    for (int i = 0; i < board->childCount(); ++i) {
+        QAccessibleInterface *child = board->child(i);
+        if (child->text(QAccessible::Name) == u"Red pad, top left")
+            child->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    }
+    // A pressed button clicks a moment later; the right pad completes round 1.
+    QTRY_COMPARE(m.roundController().sequenceLength, 2);
+    QCOMPARE(f.log.events.first(), QStringLiteral("clip 11 sync"));
+    QVERIFY(m.lastAnnouncement().startsWith(u"Round 2"));
+}
+
+QTEST_MAIN(MainFormTest)
+#include "test_main_form.moc"
