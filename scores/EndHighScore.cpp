@@ -14,8 +14,39 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QValidator>
 
 namespace tonnix {
+
+namespace {
+
+// The length limit counts UTF-16 units, so cutting a pasted name at eight can split a character
+// outside the Basic Multilingual Plane in two. Half a character would be stored in the settings
+// file as garbage; drop it instead.
+class WholeCharacters : public QValidator {
+public:
+    using QValidator::QValidator;
+
+    State validate(QString &input, int &pos) const override
+    {
+        for (qsizetype i = 0; i < input.size();) {
+            const bool pairStart = input[i].isHighSurrogate() && i + 1 < input.size()
+                                   && input[i + 1].isLowSurrogate();
+            if (pairStart) {
+                i += 2;
+            } else if (input[i].isSurrogate()) {
+                input.remove(i, 1);
+                if (pos > i)
+                    --pos;
+            } else {
+                ++i;
+            }
+        }
+        return Acceptable;
+    }
+};
+
+} // namespace
 
 EndHighScore::EndHighScore(HighScoreTable &table, const QString &settingsPath, ClipPlayback &clips,
                            const SoundOption &sound, QWidget *mainForm)
@@ -40,11 +71,18 @@ EndHighScore::EndHighScore(HighScoreTable &table, const QString &settingsPath, C
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     Label1->setWordWrap(true);
+    // The name box covers the label's second line, so the question has to fit on the first.
+    // In the classic dialog font it just does; its metric twin on Linux is a pixel or two
+    // wider, which two percent closer letters make up for.
+    QFont questionFont = font();
+    questionFont.setLetterSpacing(QFont::PercentageSpacing, 98);
+    Label1->setFont(questionFont);
     placeInTwips(*Label1, 0, 360, 3855, 450);
 
     name1 = new QLineEdit(this);
     name1->setObjectName(QStringLiteral("name1"));
     name1->setMaxLength(MaxNameLength);
+    name1->setValidator(new WholeCharacters(name1));
     name1->setAccessibleName(Label1->text());
     placeInTwips(*name1, 1200, 630, 1455, 285);
     // Enter in the name box commits here and goes no further, so the dialog's default button

@@ -12,4 +12,8 @@ if(NOT TONNIX_CORE_ONLY)
                          ${CMAKE_CURRENT_SOURCE_DIR}/e2e/${script}.py $<TARGET_FILE:tonnix>)
         set_tests_properties(${script} PROPERTIES LABELS "e2e" TIMEOUT 180 RUN_SERIAL TRUE)
     endforeach()
+    add_test(NAME e2e_game_keyboard
+             COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/run-on-xvfb.sh
+                     ${CMAKE_CURRENT_SOURCE_DIR}/e2e/e2e_game.py --keyboard $<TARGET_FILE:tonnix>)
+    set_tests_properties(e2e_game_keyboard PROPERTIES LABELS "e2e" TIMEOUT 180 RUN_SERIAL TRUE)
 endif()

@@ -63,7 +63,6 @@ def play_until_wrong(binary, keyboard):
             assert played[:-1] == sequence, "round %d replayed %s, expected %s" % (
                 round_number, played, sequence)
             sequence = played
-            print("round %d: %s" % (round_number, sequence), flush=True)
             time.sleep(0.4)  # the gap after the last flash, before presses count
             for pad in sequence:
                 press(screen, board, pad, keyboard, window)
@@ -76,7 +75,8 @@ def play_until_wrong(binary, keyboard):
 
         end = x.wait_for(lambda: x.window_of_size(pid, *END_HIGH_SCORE), 5,
                          what="the high-score window")
-        x.xdotool("windowfocus", "--sync", end, check=False)
+        x.xdotool("windowfocus", end, check=False)
+        time.sleep(0.1)
         x.xdotool("type", "--delay", "30", "Tester")
         x.xdotool("key", "Return")
         table = x.wait_for(lambda: x.window_of_size(pid, 410, 410, name="^High Scores$"), 5,

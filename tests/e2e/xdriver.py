@@ -187,7 +187,9 @@ def click(x, y):
 
 def key(*keys, window=None):
     if window is not None:
-        xdotool("windowfocus", "--sync", window, check=False)
+        # Like `mousemove --sync`, `windowfocus --sync` can wait for a change that never comes.
+        xdotool("windowfocus", window, check=False)
+        time.sleep(0.05)
     xdotool("key", *keys)
 
 

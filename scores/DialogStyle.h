@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QFont>
+#include <QRect>
+
+class QWidget;
+
+namespace tonnix {
+
+// The look shared by the end-of-game and table windows. Font sizes are given in pixels (8.25
+// points is 11 pixels, 20.25 points is 27 pixels at 96 dots per inch) so that the texts fit
+// their fixed places whatever DPI the desktop reports.
+
+// Bold 8.25-point sans-serif: the windows' own font, used by every control that does not ask
+// for another.
+QFont windowFont();
+
+// Regular 8.25-point sans-serif.
+QFont regularFont();
+
+// Bold 20.25-point Times New Roman, or the metric-compatible serif where it is missing.
+QFont tableFont();
+
+// A control's place and size, given in twips within its window's client area.
+QRect twipsRect(int left, int top, int width, int height);
+void placeInTwips(QWidget &control, int left, int top, int width, int height);
+
+// A client area given in twips.
+QSize twipsSize(int width, int height);
+
+} // namespace tonnix

@@ -1,0 +1,172 @@
+#include "scores/EndForm.h"
+#include "scores/HighScoreTable.h"
+#include "scores/HighScoresForm.h"
+#include "scores/WindowPlacement.h"
+
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QTest>
+
+using namespace tonnix;
+
+namespace {
+
+// A main window of known place and size: a menu bar over a central area of 400 x 300.
+class FakeMainForm : public QMainWindow {
+public:
+    FakeMainForm()
+    {
+        menuBar()->addMenu(QStringLiteral("&Game"));
+        setCentralWidget(new QWidget(this));
+        centralWidget()->setFixedSize(400, 300);
+        move(100, 50);
+    }
+};
+
+} // namespace
+
+class WindowPlacementTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void centreOnMainClientCentresClientOnClientFromTheOuterCorner_data()
+    {
+        QTest::addColumn<QPoint>("mainPosition");
+        QTest::addColumn<QSize>("mainClient");
+        QTest::addColumn<QSize>("windowClient");
+        QTest::addColumn<QPoint>("expected");
+        QTest::newRow("end window on a typical board")
+            << QPoint(100, 50) << QSize(400, 300) << QSize(257, 65) << QPoint(171, 167);
+        QTest::newRow("high-score window") << QPoint(0, 0) << QSize(400, 300) << QSize(257, 105)
+                                           << QPoint(71, 97);
+        QTest::newRow("same size sits on the corner")
+            << QPoint(-20, 30) << QSize(257, 65) << QSize(257, 65) << QPoint(-20, 30);
+        QTest::newRow("odd difference drops the half")
+            << QPoint(10, 10) << QSize(260, 70) << QSize(257, 65) << QPoint(11, 12);
+        QTest::newRow("larger window reaches left and up")
+            << QPoint(500, 400) << QSize(100, 50) << QSize(300, 150) << QPoint(400, 350);
+    }
+
+    void centreOnMainClientCentresClientOnClientFromTheOuterCorner()
+    {
+        QFETCH(QPoint, mainPosition);
+        QFETCH(QSize, mainClient);
+        QFETCH(QSize, windowClient);
+        QFETCH(QPoint, expected);
+        QCOMPARE(centreOnMainClientPosition(mainPosition, mainClient, windowClient), expected);
+    }
+
+    void centreOnMainCentresOuterFrameOnOuterFrame_data()
+    {
+        QTest::addColumn<QPoint>("mainPosition");
+        QTest::addColumn<QSize>("mainOuter");
+        QTest::addColumn<QSize>("windowOuter");
+        QTest::addColumn<QPoint>("expected");
+        QTest::newRow("table window on a framed main window")
+            << QPoint(100, 50) << QSize(410, 360) << QSize(412, 440) << QPoint(99, 10);
+        QTest::newRow("equal sizes share the corner")
+            << QPoint(30, 40) << QSize(410, 410) << QSize(410, 410) << QPoint(30, 40);
+        QTest::newRow("smaller window") << QPoint(0, 0) << QSize(600, 500) << QSize(410, 410)
+                                        << QPoint(95, 45);
+        QTest::newRow("odd difference drops the half")
+            << QPoint(0, 0) << QSize(415, 415) << QSize(410, 410) << QPoint(2, 2);
+    }
+
+    void centreOnMainCentresOuterFrameOnOuterFrame()
+    {
+        QFETCH(QPoint, mainPosition);
+        QFETCH(QSize, mainOuter);
+        QFETCH(QSize, windowOuter);
+        QFETCH(QPoint, expected);
+        QCOMPARE(centreOnMainPosition(mainPosition, mainOuter, windowOuter), expected);
+    }
+
+    void mainClientAreaIsTheCentralWidgetBelowTheMenuBar()
+    {
+        FakeMainForm main;
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QCOMPARE(mainClientSize(main), QSize(400, 300));
+        QVERIFY(main.height() > 300); // the menu bar is outside the client area
+    }
+
+    void endWindowIsPlacedByTheClientFormula()
+    {
+        FakeMainForm main;
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        const QPoint mainCorner = main.frameGeometry().topLeft();
+
+        EndForm end(&main);
+        CentreOnMainClient(end, main);
+        end.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&end));
+
+        // 257 x 65 centred on 400 x 300, counted from the main window's outer corner.
+        QCOMPARE(end.frameGeometry().topLeft(), mainCorner + QPoint(71, 117));
+    }
+
+    void tableWindowIsPlacedByTheOuterFormulaOnceItsFrameIsKnown()
+    {
+        FakeMainForm main;
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        const QRect mainFrame = main.frameGeometry();
+
+        HighScoreTable table;
+        HighScoresForm scores(table, &main);
+        CentreOnMain(scores, main);
+        scores.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&scores));
+
+        const QSize outer = scores.frameGeometry().size();
+        const QPoint expected(mainFrame.left() + (mainFrame.width() - outer.width()) / 2,
+                              mainFrame.top() + (mainFrame.height() - outer.height()) / 2);
+        QTRY_COMPARE(scores.frameGeometry().topLeft(), expected);
+    }
+
+    void tableWindowFrameGuessIsCorrectedAfterShowing()
+    {
+        // A frameless main window makes the guess for the dialog's frame wrong whenever the
+        // platform gives the dialog a frame; the placement must still end up exact.
+        FakeMainForm main;
+        main.setWindowFlag(Qt::FramelessWindowHint);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        const QRect mainFrame = main.frameGeometry();
+
+        HighScoreTable table;
+        HighScoresForm scores(table, &main);
+        CentreOnMain(scores, main);
+        scores.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&scores));
+
+        const QSize outer = scores.frameGeometry().size();
+        const QPoint expected(mainFrame.left() + (mainFrame.width() - outer.width()) / 2,
+                              mainFrame.top() + (mainFrame.height() - outer.height()) / 2);
+        QTRY_COMPARE(scores.frameGeometry().topLeft(), expected);
+    }
+
+    void playerMovingTheTableWindowIsNotUndone()
+    {
+        FakeMainForm main;
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+
+        HighScoreTable table;
+        HighScoresForm scores(table, &main);
+        CentreOnMain(scores, main);
+        scores.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&scores));
+        QCoreApplication::processEvents();
+
+        const QPoint dragged = scores.pos() + QPoint(37, 23);
+        scores.move(dragged);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(scores.pos(), dragged);
+    }
+};
+
+QTEST_MAIN(WindowPlacementTest)
+#include "test_window_placement.moc"
