@@ -4,6 +4,7 @@ tonnix_test(NAME test_pad_flash SOURCES core/test_pad_flash.cpp fakes/FakeGamePa
 
 if(NOT TONNIX_CORE_ONLY)
     tonnix_test(NAME test_main_form UI SOURCES ui/test_main_form.cpp fakes/FakeGameParts.h)
+    tonnix_test(NAME test_main_form_close UI SOURCES ui/test_main_form_close.cpp fakes/FakeGameParts.h)
 
     # The real program on a private X server, driven from outside.
     foreach(script e2e_startup e2e_game)
