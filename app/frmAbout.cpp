@@ -3,6 +3,7 @@
 #include "app/LinkCursor.h"
 #include "app/frmSplash.h"
 #include "game/Twips.h"
+#include "scores/WindowPlacement.h"
 
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -448,7 +449,7 @@ void frmAbout::centreOnScreen()
     const QRect area = target->geometry();
     const QSize outer = isVisible() ? frameGeometry().size() : placedOuter;
     placedOuter = outer;
-    move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
+    move(centreOnScreenPosition(area, outer));
 }
 
 void frmAbout::correctPlacement()

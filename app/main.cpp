@@ -4,28 +4,12 @@
 #include "app/AppIcon.h"
 #include "app/MainForm.h"
 #include "app/frmSplash.h"
+#include "scores/WindowPlacement.h"
 
 #include <QApplication>
 #include <QPointer>
-#include <QScreen>
 
 #include <memory>
-
-namespace {
-
-// Centred on the screen by the window's outer size.
-void centreOnScreen(QWidget &window)
-{
-    const QScreen *screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect area = screen->geometry();
-    const QSize outer = window.frameGeometry().size();
-    window.move(area.x() + (area.width() - outer.width()) / 2,
-                area.y() + (area.height() - outer.height()) / 2);
-}
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -40,7 +24,7 @@ int main(int argc, char *argv[])
 
     // The splash deletes itself when closed.
     QPointer<tonnix::frmSplash> splash = new tonnix::frmSplash;
-    centreOnScreen(*splash);
+    tonnix::CentreOnScreen(*splash);
     splash->show();
     QObject::connect(&splash->tmrEndSplash, &QTimer::timeout, &app, [&] {
         splash->tmrEndSplash.stop();

@@ -1,8 +1,10 @@
 #include "scores/WindowPlacement.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QMainWindow>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 
@@ -111,6 +113,13 @@ void CentreOnMain(QWidget &w, const QWidget &mainForm)
     const QSize outer = outerSizeGuess(w, mainForm);
     w.move(centreOnMainTarget(mainForm, outer));
     new FrameCorrection(w, mainForm, outer);
+}
+
+void CentreOnScreen(QWidget &w)
+{
+    const QScreen *screen = w.screen() ? w.screen() : QGuiApplication::primaryScreen();
+    if (screen)
+        w.move(centreOnScreenPosition(screen->geometry(), w.frameGeometry().size()));
 }
 
 } // namespace tonnix

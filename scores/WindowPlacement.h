@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 
 class QWidget;
@@ -25,6 +26,17 @@ constexpr QPoint centreOnMainPosition(QPoint mainPosition, QSize mainOuter, QSiz
     return {mainPosition.x() + (mainOuter.width() - windowOuter.width()) / 2,
             mainPosition.y() + (mainOuter.height() - windowOuter.height()) / 2};
 }
+
+// left = (screen width - window width) / 2, likewise for top, with the window's outer size.
+constexpr QPoint centreOnScreenPosition(QRect screen, QSize windowOuter)
+{
+    return {screen.x() + (screen.width() - windowOuter.width()) / 2,
+            screen.y() + (screen.height() - windowOuter.height()) / 2};
+}
+
+// Centres a top-level window on its screen by its outer size as far as it is known now; a
+// window manager's frame is known only once the window is shown, so call it again then.
+void CentreOnScreen(QWidget &w);
 
 // The main window's client area is the area below its menu bar: its central widget when it is a
 // QMainWindow that has one, otherwise the whole widget.

@@ -47,15 +47,21 @@ def start_game(board, keyboard, window):
         x.click(*board.new_game_button())
 
 
+def start(binary, keyboard):
+    """Starts the program with sound off and a new game in it."""
+    program = x.Program(binary, SOUND_OFF)
+    window = x.wait_for(lambda: x.main_window(program.process.pid), 10, what="the main window")
+    time.sleep(0.5)  # its centring pass
+    board = x.Board(window)
+    start_game(board, keyboard, window)
+    return program, window, board
+
+
 def play_until_wrong(binary, keyboard):
     screen = x.Screen()
-    program = x.Program(binary, SOUND_OFF)
+    program, window, board = start(binary, keyboard)
     try:
         pid = program.process.pid
-        window = x.wait_for(lambda: x.main_window(pid), 10, what="the main window")
-        time.sleep(0.5)
-        board = x.Board(window)
-        start_game(board, keyboard, window)
 
         sequence = []
         for round_number in range(1, ROUNDS + 1):
@@ -100,13 +106,9 @@ def play_until_wrong(binary, keyboard):
 
 def wait_for_time_out(binary, keyboard):
     screen = x.Screen()
-    program = x.Program(binary, SOUND_OFF)
+    program, window, board = start(binary, keyboard)
     try:
         pid = program.process.pid
-        window = x.wait_for(lambda: x.main_window(pid), 10, what="the main window")
-        time.sleep(0.5)
-        board = x.Board(window)
-        start_game(board, keyboard, window)
         watch_playback(screen, board, 1)
         ended = time.monotonic()
         end = x.wait_for(lambda: x.window_of_size(pid, *END_FORM), 8, what="the end-of-game window")
