@@ -50,8 +50,44 @@ def main(binary):
         assert "[Options]" in ini and "Sound= 10" in ini and "AniBorders=-1" in ini, ini
     finally:
         program.cleanup()
-    print("startup: 1 passed, 0 failed")
+
+
+# A file the player (or another tool) has edited: other sections, comments, odd letter case,
+# Windows line endings. Only the two option values may change.
+EDITED = (
+    "; kept by hand\r\n"
+    "[HighScores]\r\n"
+    "name0=Ann      \r\n"
+    "SCORE0= 12\r\n"
+    "\r\n"
+    "[Extra]\r\n"
+    "Colour=teal\r\n"
+    "[options]\r\n"
+    "sound=11\r\n"
+    "ANIBORDERS=5\r\n"
+    "Volume=3\r\n"
+)
+
+
+def edited_file_keeps_everything_else(binary):
+    program = x.Program(binary, EDITED)
+    try:
+        pid = program.process.pid
+        window = x.wait_for(lambda: x.main_window(pid), 10, what="the main window")
+        time.sleep(0.3)
+        x.key("ctrl+x", window=window)
+        assert program.wait_exit(10) == 0
+        with open(program.ini, "rb") as f:
+            after = f.read().decode("utf-8").split("\r\n")
+        before = EDITED.split("\r\n")
+        assert len(after) == len(before), after
+        changed = [(b, a) for b, a in zip(before, after) if b != a]
+        assert sorted(changed) == sorted([("sound=11", "sound= 11"), ("ANIBORDERS=5", "ANIBORDERS=-1")]), changed
+    finally:
+        program.cleanup()
 
 
 if __name__ == "__main__":
     main(sys.argv[1])
+    edited_file_keeps_everything_else(sys.argv[1])
+    print("startup: 2 passed, 0 failed")
