@@ -5,6 +5,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace tonnix {
@@ -58,10 +59,12 @@ struct Line {
 
 const char utf8Bom[] = "\xEF\xBB\xBF";
 
-// Calls `visit` for every line, in order. memchr does the walking, so the cost is one look at
-// every byte however long the lines are.
-template <typename Visit>
-void forEachLine(const QByteArray &text, Visit &&visit)
+// Calls `visit` for every line, in order, until it returns false. memchr does the walking, so
+// the cost is one look at every byte however long the lines are. Key lines are only taken apart
+// where `wantsKeys` says they matter (inside a section of interest): in a huge file of foreign
+// keys most lines are passed over after their first character.
+template <typename WantsKeys, typename Visit>
+void forEachLine(const QByteArray &text, WantsKeys &&wantsKeys, Visit &&visit)
 {
     const char *data = text.constData();
     const qsizetype size = text.size();
@@ -89,7 +92,7 @@ void forEachLine(const QByteArray &text, Visit &&visit)
                 line.kind = LineKind::Section;
                 line.name = trimmedView(QByteArrayView(data + p + 1, closeAt - p - 1));
             }
-        } else if (p < line.contentEnd && data[p] != ';') {
+        } else if (p < line.contentEnd && data[p] != ';' && wantsKeys()) {
             const void *equals = std::memchr(data + p, '=', size_t(line.contentEnd - p));
             if (equals) {
                 const qsizetype equalsAt = static_cast<const char *>(equals) - data;
@@ -98,46 +101,84 @@ void forEachLine(const QByteArray &text, Visit &&visit)
                 line.valueStart = equalsAt + 1;
             }
         }
-        visit(line);
+        if (!visit(line))
+            return;
         pos = line.next;
     }
 }
 
-// The distinct sections of a set of keys, so that the pass can tell with a few comparisons per
-// section line whether it is one that matters and the first of its name.
+// The distinct sections of a set of keys and the keys asked for in each, so that the pass can
+// tell with a few comparisons whether a section line is one that matters (and the first of its
+// name), and whether a key line in it may be one of ours.
 class SectionTracker {
 public:
-    int add(const QByteArray &section)
+    int addSection(const QByteArray &section)
     {
-        for (int i = 0; i < int(names.size()); ++i) {
-            if (sameName(names[size_t(i)], section))
-                return i;
+        for (size_t i = 0; i < sections.size(); ++i) {
+            if (sameName(sections[i].name, section))
+                return int(i);
         }
-        names.push_back(section);
-        seen.push_back(false);
-        return int(names.size()) - 1;
+        Section added;
+        added.name = section;
+        sections.push_back(std::move(added));
+        return int(sections.size()) - 1;
+    }
+
+    void addKey(int section, const QByteArray &key, size_t id)
+    {
+        Section &s = sections[size_t(section)];
+        s.keys.push_back({key, id});
+        s.lengthsByFirst[firstIndex(key)] |= lengthBit(key);
     }
 
     // The section a section line opens, or -1 when it is none of ours or a repeat.
     int enter(QByteArrayView name)
     {
-        for (size_t i = 0; i < names.size(); ++i) {
-            if (sameName(names[i], name)) {
-                if (seen[i])
+        for (size_t i = 0; i < sections.size(); ++i) {
+            if (sameName(sections[i].name, name)) {
+                if (sections[i].seen)
                     return -1;
-                seen[i] = true;
+                sections[i].seen = true;
                 return int(i);
             }
         }
         return -1;
     }
 
-    bool wasSeen(int index) const { return seen[size_t(index)]; }
-    int count() const { return int(names.size()); }
+    // The ids of the keys of `section` named `name`. The first letter and the length turn away
+    // nearly every foreign key before any name is compared.
+    template <typename Found>
+    void match(int section, QByteArrayView name, Found &&found) const
+    {
+        const Section &s = sections[size_t(section)];
+        if (!(s.lengthsByFirst[firstIndex(name)] & lengthBit(name)))
+            return;
+        for (const auto &[key, id] : s.keys) {
+            if (sameName(key, name))
+                found(id);
+        }
+    }
+
+    bool wasSeen(int section) const { return sections[size_t(section)].seen; }
+    int count() const { return int(sections.size()); }
 
 private:
-    std::vector<QByteArray> names;
-    std::vector<bool> seen;
+    static size_t firstIndex(QByteArrayView name)
+    {
+        return name.isEmpty() ? 0 : size_t(uchar(asciiLower(name[0])) & 0x7f);
+    }
+    static quint64 lengthBit(QByteArrayView name)
+    {
+        return quint64(1) << std::min<qsizetype>(name.size(), 63);
+    }
+
+    struct Section {
+        QByteArray name;
+        bool seen = false;
+        std::vector<std::pair<QByteArray, size_t>> keys;
+        std::array<quint64, 128> lengthsByFirst{};
+    };
+    std::vector<Section> sections;
 };
 
 QByteArray withoutLineBreaks(QByteArray value)
@@ -182,8 +223,19 @@ std::optional<ProfileFile> ProfileFile::read(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    QByteArray data = file.read(MaxFileSize + 1);
-    if (file.error() != QFileDevice::NoError || data.size() > MaxFileSize)
+    // In pieces, not one read of the largest size: that would reserve 64 MB for a tiny file.
+    QByteArray data;
+    data.reserve(info.size());
+    constexpr qint64 piece = 1024 * 1024;
+    while (true) {
+        const QByteArray more = file.read(piece);
+        if (more.isEmpty())
+            break;
+        data += more;
+        if (data.size() > MaxFileSize)
+            return std::nullopt;
+    }
+    if (file.error() != QFileDevice::NoError)
         return std::nullopt;
     return ProfileFile(std::move(data));
 }
@@ -193,28 +245,26 @@ std::vector<std::optional<QByteArray>> ProfileFile::values(
 {
     std::vector<std::optional<QByteArray>> result(keys.size());
     SectionTracker sections;
-    std::vector<int> sectionOf;
-    sectionOf.reserve(keys.size());
-    for (const ProfileKey &k : keys)
-        sectionOf.push_back(sections.add(k.section));
+    for (size_t i = 0; i < keys.size(); ++i)
+        sections.addKey(sections.addSection(keys[i].section), keys[i].key, i);
 
     size_t missing = keys.size();
     int current = -1;
-    forEachLine(bytes, [&](const Line &line) {
-        if (missing == 0)
-            return;
+    auto inWantedSection = [&] { return current >= 0; };
+    forEachLine(bytes, inWantedSection, [&](const Line &line) {
         if (line.kind == LineKind::Section) {
             current = sections.enter(line.name);
         } else if (line.kind == LineKind::Key && current >= 0) {
-            for (size_t i = 0; i < keys.size(); ++i) {
-                if (sectionOf[i] == current && !result[i] && sameName(keys[i].key, line.name)) {
-                    result[i] = trimmedView(QByteArrayView(bytes.constData() + line.valueStart,
-                                                           line.contentEnd - line.valueStart))
-                                    .toByteArray();
-                    --missing;
-                }
-            }
+            sections.match(current, line.name, [&](size_t id) {
+                if (result[id])
+                    return;
+                result[id] = trimmedView(QByteArrayView(bytes.constData() + line.valueStart,
+                                                        line.contentEnd - line.valueStart))
+                                 .toByteArray();
+                --missing;
+            });
         }
+        return missing > 0;
     });
     return result;
 }
@@ -253,7 +303,7 @@ void ProfileFile::setValues(const std::vector<ProfileEntry> &entries)
     std::vector<Slot> targets;
     SectionTracker sections;
     for (const ProfileEntry &e : entries) {
-        const int section = sections.add(e.section);
+        const int section = sections.addSection(e.section);
         auto same = std::find_if(targets.begin(), targets.end(), [&](const Slot &s) {
             return s.section == section && sameName(s.entry.key, e.key);
         });
@@ -268,6 +318,8 @@ void ProfileFile::setValues(const std::vector<ProfileEntry> &entries)
     }
     if (targets.empty())
         return;
+    for (size_t id = 0; id < targets.size(); ++id)
+        sections.addKey(targets[id].section, targets[id].entry.key, id);
 
     // Where a new key of each section goes: after the last key line of its first occurrence, or
     // after its header when it has no keys yet.
@@ -277,23 +329,26 @@ void ProfileFile::setValues(const std::vector<ProfileEntry> &entries)
     };
     std::vector<InsertPoint> insertAt(size_t(sections.count()));
     int current = -1;
-    forEachLine(bytes, [&](const Line &line) {
+    auto inWantedSection = [&] { return current >= 0; };
+    forEachLine(bytes, inWantedSection, [&](const Line &line) {
         if (line.kind == LineKind::Section) {
             current = sections.enter(line.name);
             if (current >= 0)
                 insertAt[size_t(current)] = {line.next, line.next > line.contentEnd &&
-                                                            bytes[line.next - 1] == '\n'};
+                                                            bytes.at(line.next - 1) == '\n'};
         } else if (line.kind == LineKind::Key && current >= 0) {
             insertAt[size_t(current)] = {line.next, line.next > line.contentEnd &&
-                                                        bytes[line.next - 1] == '\n'};
-            for (Slot &s : targets) {
-                if (s.section == current && !s.found && sameName(s.entry.key, line.name)) {
-                    s.found = true;
-                    s.valueStart = line.valueStart;
-                    s.valueEnd = line.contentEnd;
-                }
-            }
+                                                        bytes.at(line.next - 1) == '\n'};
+            sections.match(current, line.name, [&](size_t id) {
+                Slot &s = targets[id];
+                if (s.found)
+                    return;
+                s.found = true;
+                s.valueStart = line.valueStart;
+                s.valueEnd = line.contentEnd;
+            });
         }
+        return true;
     });
 
     const QByteArray eol = lineEnding();
@@ -338,7 +393,7 @@ void ProfileFile::setValues(const std::vector<ProfileEntry> &entries)
     if (!appended.isEmpty() && !bytes.isEmpty()) {
         // Keep the new section apart from what is above it by one blank line.
         const bool keysAddedAtEnd = std::any_of(edits.begin(), edits.end(), [&](const Edit &e) {
-            return e.pos == bytes.size();
+            return e.pos == bytes.size() && e.end == e.pos && e.text.endsWith('\n');
         });
         QByteArray lead;
         if (keysAddedAtEnd) {

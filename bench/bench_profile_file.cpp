@@ -1,0 +1,94 @@
+// Figures for the settings file: how long loading and saving take for files far larger than the
+// game ever writes, and how that time grows with the size (it should grow in step with it).
+//
+//   bench_profile_file            prints one line per kind of file and size
+
+#include "scores/HighScoreTable.h"
+#include "scores/ProfileFile.h"
+#include "scores/Settings.h"
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+using namespace tonnix;
+
+namespace {
+
+QByteArray keys(qsizetype size)
+{
+    QByteArray block;
+    for (int i = 0; block.size() < 1000 * 1000; ++i)
+        block += "K" + QByteArray::number(i) + "=1\r\n";
+    return "[HighScores]\r\n" + block.repeated(size / block.size());
+}
+
+QByteArray headers(qsizetype size)
+{
+    return QByteArray("[Zz]\n[HighScoresX]\n").repeated(size / 18);
+}
+
+QByteArray noise(qsizetype size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    quint64 x = 88172645463325252ull;
+    for (char &c : bytes) {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        c = char(x >> 56);
+    }
+    return bytes;
+}
+
+double milliseconds(const QElapsedTimer &clock)
+{
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
+} // namespace
+
+int main()
+{
+    QTemporaryDir dir;
+    if (!dir.isValid()) {
+        std::fprintf(stderr, "bench_profile_file: no temporary directory\n");
+        return 1;
+    }
+    const QString path = dir.filePath("TONNIX.INI");
+
+    struct Kind {
+        const char *name;
+        QByteArray (*make)(qsizetype);
+    };
+    const Kind kinds[] = {{"short keys in a section the game reads", keys},
+                          {"section headers only", headers},
+                          {"random bytes", noise}};
+
+    std::printf("%-40s %8s %12s %12s\n", "file", "MB", "load ms", "save ms");
+    for (const Kind &kind : kinds) {
+        for (qsizetype mb : {5, 50}) {
+            const QByteArray text = kind.make(mb * 1000 * 1000) + "\n[Options]\nSound= 11\n";
+            QFile file(path);
+            if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+                return 1;
+            file.close();
+
+            HighScoreTable table;
+            QElapsedTimer clock;
+            clock.start();
+            const StoredOptions options = LoadSettings(path, table);
+            const double load = milliseconds(clock);
+            clock.restart();
+            const bool saved = SaveHighScores(path, table);
+            const double save = milliseconds(clock);
+            std::printf("%-40s %8lld %12.1f %12.1f%s%s\n", kind.name, static_cast<long long>(mb),
+                        load, save, options.soundSetting == 11 ? "" : "  (sound not read!)",
+                        saved ? "" : "  (not saved!)");
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,478 @@
+#include "scores/ProfileFile.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace tonnix;
+
+using Entries = std::vector<ProfileEntry>;
+Q_DECLARE_METATYPE(Entries)
+
+namespace {
+
+bool runningAsRoot()
+{
+    return ::geteuid() == 0;
+}
+
+bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+// A cheap generator: 50 MB of noise must not take longer to make than to read.
+QByteArray randomBytes(qsizetype size, quint64 seed)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    quint64 x = seed;
+    for (char &c : bytes) {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        c = char(x >> 56);
+    }
+    return bytes;
+}
+
+} // namespace
+
+class TestProfileFile : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void aKeyReadsAsTheTrimmedValueOfItsFirstLineInTheFirstSectionOfItsName_data();
+    void aKeyReadsAsTheTrimmedValueOfItsFirstLineInTheFirstSectionOfItsName();
+    void integersReadLikeThePrivateProfileFacility_data();
+    void integersReadLikeThePrivateProfileFacility();
+    void numbersAreWrittenWithALeadingBlankWhenNotNegative_data();
+    void numbersAreWrittenWithALeadingBlankWhenNotNegative();
+    void everySixteenBitNumberReadsBackAsWritten();
+    void writingChangesOnlyTheValuesAndAddsOnlyTheMissingLines_data();
+    void writingChangesOnlyTheValuesAndAddsOnlyTheMissingLines();
+    void aFileThatIsNotThereReadsAsAnEmptyProfile();
+    void somethingThatCannotBeReadWholeIsNotAProfile_data();
+    void somethingThatCannotBeReadWholeIsNotAProfile();
+    void aWriteReplacesTheFileAndLeavesNoTemporaryFileBehind();
+    void aFailedWriteLeavesTheFileAsItWas_data();
+    void aFailedWriteLeavesTheFileAsItWas();
+    void largeFilesAreReadAndRewrittenInTimeProportionalToTheirSize_data();
+    void largeFilesAreReadAndRewrittenInTimeProportionalToTheirSize();
+};
+
+void TestProfileFile::aKeyReadsAsTheTrimmedValueOfItsFirstLineInTheFirstSectionOfItsName_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("section");
+    QTest::addColumn<QByteArray>("key");
+    QTest::addColumn<bool>("found");
+    QTest::addColumn<QByteArray>("value");
+
+    QTest::newRow("plain") << QByteArray("[Options]\nSound= 11\n") << QByteArray("Options")
+                           << QByteArray("Sound") << true << QByteArray("11");
+    QTest::newRow("CRLF") << QByteArray("[Options]\r\nSound= 11\r\nAniBorders=-1\r\n")
+                          << QByteArray("Options") << QByteArray("AniBorders") << true
+                          << QByteArray("-1");
+    QTest::newRow("letter case of names") << QByteArray("[oPTIONS]\nsOUND=7\n")
+                                          << QByteArray("Options") << QByteArray("Sound") << true
+                                          << QByteArray("7");
+    QTest::newRow("blanks around names and value")
+        << QByteArray("  [ Options ]  \n  Sound  =   7   \n") << QByteArray("Options")
+        << QByteArray("Sound") << true << QByteArray("7");
+    QTest::newRow("tabs around names and value") << QByteArray("[Options]\n\tSound\t=\t7\t\n")
+                                                 << QByteArray("Options") << QByteArray("Sound")
+                                                 << true << QByteArray("7");
+    QTest::newRow("inner blanks and equals signs belong to the value")
+        << QByteArray("[HighScores]\nName0=Bo b=x  \n") << QByteArray("HighScores")
+        << QByteArray("Name0") << true << QByteArray("Bo b=x");
+    QTest::newRow("empty value") << QByteArray("[Options]\nSound=\n") << QByteArray("Options")
+                                 << QByteArray("Sound") << true << QByteArray();
+    QTest::newRow("key without equals sign") << QByteArray("[Options]\nSound\n")
+                                             << QByteArray("Options") << QByteArray("Sound")
+                                             << false << QByteArray();
+    QTest::newRow("header without bracket does not open a section")
+        << QByteArray("[Options]\nA=1\n[HighScores\nSound=3\n") << QByteArray("Options")
+        << QByteArray("Sound") << true << QByteArray("3");
+    QTest::newRow("header without bracket is no section of its name")
+        << QByteArray("[Options]\nA=1\n[HighScores\nSound=3\n") << QByteArray("HighScores")
+        << QByteArray("Sound") << false << QByteArray();
+    QTest::newRow("duplicate key: the first wins") << QByteArray("[Options]\nSound=1\nsound=2\n")
+                                                   << QByteArray("Options") << QByteArray("Sound")
+                                                   << true << QByteArray("1");
+    QTest::newRow("duplicate section: only the first is searched")
+        << QByteArray("[Options]\nA=1\n[options]\nSound=2\n") << QByteArray("Options")
+        << QByteArray("Sound") << false << QByteArray();
+    QTest::newRow("key before any section") << QByteArray("Sound=1\n[Options]\n")
+                                            << QByteArray("Options") << QByteArray("Sound")
+                                            << false << QByteArray();
+    QTest::newRow("comment") << QByteArray("[Options]\n; Sound=1\n") << QByteArray("Options")
+                             << QByteArray("Sound") << false << QByteArray();
+    QTest::newRow("similar section name") << QByteArray("[Options2]\nSound=1\n")
+                                          << QByteArray("Options") << QByteArray("Sound")
+                                          << false << QByteArray();
+    QTest::newRow("text after the bracket") << QByteArray("[Options] old\nSound=4\n")
+                                            << QByteArray("Options") << QByteArray("Sound")
+                                            << true << QByteArray("4");
+    QTest::newRow("no final line break") << QByteArray("[Options]\nSound=5")
+                                         << QByteArray("Options") << QByteArray("Sound") << true
+                                         << QByteArray("5");
+    QTest::newRow("lone CR at the end") << QByteArray("[Options]\r\nSound=5\r")
+                                        << QByteArray("Options") << QByteArray("Sound") << true
+                                        << QByteArray("5");
+    QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF[Options]\nSound=5\n")
+                                     << QByteArray("Options") << QByteArray("Sound") << true
+                                     << QByteArray("5");
+    QTest::newRow("only ASCII letters fold")
+        << QByteArray("[Options]\nN\xC3\xA4me=1\n") << QByteArray("Options")
+        << QByteArray("N\xC3\x84me") << false << QByteArray();
+    QTest::newRow("empty file") << QByteArray() << QByteArray("Options") << QByteArray("Sound")
+                                << false << QByteArray();
+    QTest::newRow("NUL bytes") << QByteArray("[Options]\n\0\0=\0\nSound=6\n", 24)
+                               << QByteArray("Options") << QByteArray("Sound") << true
+                               << QByteArray("6");
+}
+
+void TestProfileFile::aKeyReadsAsTheTrimmedValueOfItsFirstLineInTheFirstSectionOfItsName()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, section);
+    QFETCH(QByteArray, key);
+    QFETCH(bool, found);
+    QFETCH(QByteArray, value);
+
+    const std::optional<QByteArray> read = ProfileFile(text).value(section, key);
+    QCOMPARE(read.has_value(), found);
+    if (found)
+        QCOMPARE(*read, value);
+}
+
+void TestProfileFile::integersReadLikeThePrivateProfileFacility_data()
+{
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<int>("expected");
+
+    // The default of 99 shows where a value is out of range.
+    QTest::newRow("plain") << QByteArray("11") << 11;
+    QTest::newRow("blanks") << QByteArray(" 15 ") << 15;
+    QTest::newRow("negative") << QByteArray("-1") << -1;
+    QTest::newRow("plus sign") << QByteArray("+7") << 7;
+    QTest::newRow("leading zeros") << QByteArray("007") << 7;
+    QTest::newRow("letters end the number") << QByteArray("12abc") << 12;
+    QTest::newRow("a blank ends the number") << QByteArray("1 2") << 1;
+    QTest::newRow("a point ends the number") << QByteArray("5.9") << 5;
+    QTest::newRow("no hexadecimal") << QByteArray("0x10") << 0;
+    QTest::newRow("no digits") << QByteArray("abc") << 0;
+    QTest::newRow("empty") << QByteArray() << 0;
+    QTest::newRow("sign alone") << QByteArray("-") << 0;
+    QTest::newRow("blank after the sign") << QByteArray("- 5") << 0;
+    QTest::newRow("largest") << QByteArray("32767") << 32767;
+    QTest::newRow("smallest") << QByteArray("-32768") << -32768;
+    QTest::newRow("one too large") << QByteArray("32768") << 99;
+    QTest::newRow("one too small") << QByteArray("-32769") << 99;
+    QTest::newRow("many digits") << QByteArray(1000, '9') << 99;
+    QTest::newRow("many zeros") << QByteArray(1000, '0') + "42" << 42;
+}
+
+void TestProfileFile::integersReadLikeThePrivateProfileFacility()
+{
+    QFETCH(QByteArray, value);
+    QFETCH(int, expected);
+    QCOMPARE(int(parseProfileInt(value, 99)), expected);
+}
+
+void TestProfileFile::numbersAreWrittenWithALeadingBlankWhenNotNegative_data()
+{
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QByteArray>("text");
+
+    QTest::newRow("sound off") << 11 << QByteArray(" 11");
+    QTest::newRow("zero") << 0 << QByteArray(" 0");
+    QTest::newRow("flag on") << -1 << QByteArray("-1");
+    QTest::newRow("largest") << 32767 << QByteArray(" 32767");
+    QTest::newRow("smallest") << -32768 << QByteArray("-32768");
+}
+
+void TestProfileFile::numbersAreWrittenWithALeadingBlankWhenNotNegative()
+{
+    QFETCH(int, value);
+    QFETCH(QByteArray, text);
+    QCOMPARE(formatProfileInt(qint16(value)), text);
+}
+
+void TestProfileFile::everySixteenBitNumberReadsBackAsWritten()
+{
+    for (int v = -32768; v <= 32767; ++v) {
+        const qint16 read = parseProfileInt(formatProfileInt(qint16(v)), qint16(v == 0 ? 1 : 0));
+        if (read != v)
+            QFAIL(qPrintable(QStringLiteral("%1 read back as %2").arg(v).arg(read)));
+    }
+}
+
+void TestProfileFile::writingChangesOnlyTheValuesAndAddsOnlyTheMissingLines_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<Entries>("entries");
+    QTest::addColumn<QByteArray>("after");
+
+    const Entries options{{"Options", "Sound", " 10"}, {"Options", "AniBorders", "-1"}};
+    const Entries soundOff{{"Options", "Sound", " 11"}};
+
+    QTest::newRow("new file") << QByteArray() << options
+                              << QByteArray("[Options]\nSound= 10\nAniBorders=-1\n");
+    QTest::newRow("value replaced, the text before it kept")
+        << QByteArray("[options]\r\n  SOUND = 10 \r\n") << soundOff
+        << QByteArray("[options]\r\n  SOUND = 11\r\n");
+    QTest::newRow("CRLF file gets CRLF lines")
+        << QByteArray("[Options]\r\nSound= 10\r\n") << options
+        << QByteArray("[Options]\r\nSound= 10\r\nAniBorders=-1\r\n");
+    QTest::newRow("new key after the last key, before blank lines and comments")
+        << QByteArray("[Options]\nA=1\n\n; note\n[Other]\nB=2\n") << soundOff
+        << QByteArray("[Options]\nA=1\nSound= 11\n\n; note\n[Other]\nB=2\n");
+    QTest::newRow("new key in a section without keys")
+        << QByteArray("[Options]\n\n[Other]\n") << soundOff
+        << QByteArray("[Options]\nSound= 11\n\n[Other]\n");
+    QTest::newRow("missing section appended after a blank line")
+        << QByteArray("; mine\n[Other]\nB=2\n") << soundOff
+        << QByteArray("; mine\n[Other]\nB=2\n\n[Options]\nSound= 11\n");
+    QTest::newRow("no second blank line before an appended section")
+        << QByteArray("[Other]\nB=2\n\n") << soundOff
+        << QByteArray("[Other]\nB=2\n\n[Options]\nSound= 11\n");
+    QTest::newRow("appended after a last line without line break")
+        << QByteArray("[Other]\r\nB=2") << soundOff
+        << QByteArray("[Other]\r\nB=2\r\n\r\n[Options]\r\nSound= 11\r\n");
+    QTest::newRow("key added after a last line without line break")
+        << QByteArray("[Options]\nA=1") << soundOff << QByteArray("[Options]\nA=1\nSound= 11\n");
+    QTest::newRow("key added after a last line ending in a lone CR")
+        << QByteArray("[Options]\r\nA=1\r") << soundOff
+        << QByteArray("[Options]\r\nA=1\r\nSound= 11\r\n");
+    QTest::newRow("key added at the end and a section appended")
+        << QByteArray("[Options]\nA=1")
+        << Entries{{"Options", "Sound", " 10"}, {"HighScores", "Score0", " 1"}}
+        << QByteArray("[Options]\nA=1\nSound= 10\n\n[HighScores]\nScore0= 1\n");
+    QTest::newRow("value changed on a last line without line break and a section appended")
+        << QByteArray("[Options]\nSound=")
+        << Entries{{"Options", "Sound", " 10"}, {"HighScores", "Score0", " 1"}}
+        << QByteArray("[Options]\nSound= 10\n\n[HighScores]\nScore0= 1\n");
+    QTest::newRow("duplicate key: the first changes, the second stays")
+        << QByteArray("[Options]\nSound=1\nSound=2\n") << soundOff
+        << QByteArray("[Options]\nSound= 11\nSound=2\n");
+    QTest::newRow("duplicate section: the first gets the new key")
+        << QByteArray("[Options]\nA=1\n[Options]\nB=2\n") << soundOff
+        << QByteArray("[Options]\nA=1\nSound= 11\n[Options]\nB=2\n");
+    QTest::newRow("a line without equals sign stays and the key is added")
+        << QByteArray("[Options]\nSound\n") << soundOff
+        << QByteArray("[Options]\nSound= 11\nSound\n");
+    QTest::newRow("a header without bracket stays")
+        << QByteArray("[Options\nA=1\n") << soundOff
+        << QByteArray("[Options\nA=1\n\n[Options]\nSound= 11\n");
+    QTest::newRow("padded name") << QByteArray() << Entries{{"HighScores", "Name0", "Bob      "}}
+                                 << QByteArray("[HighScores]\nName0=Bob      \n");
+    QTest::newRow("line breaks in a value become blanks")
+        << QByteArray() << Entries{{"HighScores", "Name0", "a\nb\r\nc"}}
+        << QByteArray("[HighScores]\nName0=a b  c\n");
+    QTest::newRow("a key given twice takes its last value")
+        << QByteArray() << Entries{{"Options", "Sound", " 10"}, {"options", "SOUND", " 11"}}
+        << QByteArray("[Options]\nSound= 11\n");
+    QTest::newRow("empty value") << QByteArray("[Options]\nSound=3\n")
+                                 << Entries{{"Options", "Sound", ""}}
+                                 << QByteArray("[Options]\nSound=\n");
+    QTest::newRow("byte-order mark kept") << QByteArray("\xEF\xBB\xBF[Options]\nSound=1\n")
+                                          << soundOff
+                                          << QByteArray("\xEF\xBB\xBF[Options]\nSound= 11\n");
+    QTest::newRow("sections appended in the order given")
+        << QByteArray() << Entries{{"Options", "Sound", " 10"}, {"HighScores", "Name0", "x"}}
+        << QByteArray("[Options]\nSound= 10\n\n[HighScores]\nName0=x\n");
+    QTest::newRow("keys of the later duplicate sections are not touched")
+        << QByteArray("[Options]\n[Options]\nSound=1\n") << soundOff
+        << QByteArray("[Options]\nSound= 11\n[Options]\nSound=1\n");
+}
+
+void TestProfileFile::writingChangesOnlyTheValuesAndAddsOnlyTheMissingLines()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(Entries, entries);
+    QFETCH(QByteArray, after);
+
+    ProfileFile file(before);
+    file.setValues(entries);
+    QCOMPARE(file.text(), after);
+}
+
+void TestProfileFile::aFileThatIsNotThereReadsAsAnEmptyProfile()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const std::optional<ProfileFile> file = ProfileFile::read(dir.filePath("TONNIX.INI"));
+    QVERIFY(file.has_value());
+    QCOMPARE(file->text(), QByteArray());
+}
+
+void TestProfileFile::somethingThatCannotBeReadWholeIsNotAProfile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("directory") << "directory";
+    QTest::newRow("FIFO, which would block a read") << "fifo";
+    QTest::newRow("larger than any settings file") << "huge";
+    QTest::newRow("no read permission") << "unreadable";
+}
+
+void TestProfileFile::somethingThatCannotBeReadWholeIsNotAProfile()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("TONNIX.INI");
+    if (kind == "directory") {
+        QVERIFY(QDir().mkdir(path));
+    } else if (kind == "fifo") {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (kind == "huge") {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(ProfileFile::MaxFileSize + 1)); // sparse, costs no disk
+    } else {
+        if (runningAsRoot())
+            QSKIP("root reads files regardless of their permissions");
+        QVERIFY(writeBytes(path, "[Options]\nSound=11\n"));
+        QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
+    }
+    QVERIFY(!ProfileFile::read(path).has_value());
+}
+
+void TestProfileFile::aWriteReplacesTheFileAndLeavesNoTemporaryFileBehind()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("TONNIX.INI");
+    QVERIFY(writeBytes(path, "[Other]\nB=2\n"));
+
+    QVERIFY(writeProfileValues(path, {{"Options", "Sound", " 11"}}));
+    QCOMPARE(readBytes(path), QByteArray("[Other]\nB=2\n\n[Options]\nSound= 11\n"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{"TONNIX.INI"});
+}
+
+void TestProfileFile::aFailedWriteLeavesTheFileAsItWas_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("read-only file") << "readonly";
+    QTest::newRow("file without read permission") << "unreadable";
+    QTest::newRow("directory in the file's place") << "directory";
+    QTest::newRow("missing directory") << "nodir";
+    QTest::newRow("too large to be a settings file") << "huge";
+}
+
+void TestProfileFile::aFailedWriteLeavesTheFileAsItWas()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QString path = dir.filePath("TONNIX.INI");
+    const QByteArray original("; keep me\r\n[Options]\r\nSound= 10\r\n");
+    QByteArray expected = original;
+
+    if (kind == "readonly" || kind == "unreadable") {
+        if (runningAsRoot())
+            QSKIP("root writes files regardless of their permissions");
+        QVERIFY(writeBytes(path, original));
+        QVERIFY(QFile::setPermissions(path, kind == "readonly" ? QFileDevice::ReadOwner
+                                                               : QFileDevice::WriteOwner));
+    } else if (kind == "directory") {
+        QVERIFY(QDir().mkdir(path));
+    } else if (kind == "nodir") {
+        path = dir.filePath("missing/TONNIX.INI");
+    } else {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(ProfileFile::MaxFileSize + 1));
+    }
+
+    QVERIFY(!writeProfileValues(path, {{"Options", "Sound", " 11"}}));
+
+    const QFileInfo info(path);
+    if (kind == "directory") {
+        QVERIFY(info.isDir());
+    } else if (kind == "nodir") {
+        QVERIFY(!info.exists());
+    } else if (kind == "huge") {
+        QCOMPARE(info.size(), ProfileFile::MaxFileSize + 1);
+    } else {
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        QCOMPARE(readBytes(path), expected);
+    }
+}
+
+void TestProfileFile::largeFilesAreReadAndRewrittenInTimeProportionalToTheirSize_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("50 MB of keys in our own section") << "keys";
+    QTest::newRow("50 MB of random bytes") << "random";
+    QTest::newRow("50 MB of section headers") << "headers";
+    QTest::newRow("50 MB without a line break") << "oneline";
+    QTest::newRow("a line of one megabyte") << "megaline";
+}
+
+void TestProfileFile::largeFilesAreReadAndRewrittenInTimeProportionalToTheirSize()
+{
+    QFETCH(QString, kind);
+    constexpr qsizetype size = 50 * 1000 * 1000;
+    QByteArray bulk;
+    if (kind == "keys") {
+        QByteArray block;
+        for (int i = 0; block.size() < 1000 * 1000; ++i)
+            block += "K" + QByteArray::number(i) + "=1\r\n";
+        bulk = "[Options]\r\n" + block.repeated(size / block.size());
+    } else if (kind == "random") {
+        bulk = randomBytes(size, 20240601);
+    } else if (kind == "headers") {
+        bulk = QByteArray("[Zz]\n[HighScoresX]\n").repeated(size / 18);
+    } else if (kind == "oneline") {
+        bulk = QByteArray(size, '=');
+    } else {
+        bulk = "[Other]\nJunk=" + QByteArray(1 << 20, 'x');
+    }
+
+    // Our keys after the bulk, in sections of their own, so they must be found past it.
+    const QByteArray tail("\n[HighScores]\nScore0= 42\n[Options]\nSound= 7\n");
+    ProfileFile file(bulk + tail);
+
+    // A reader that went back over the text for every line would take hours on these millions of
+    // lines; one pass takes a fraction of a second in a release build (bench_profile_file prints
+    // the figures). The bound only has to tell the two apart, also in a loaded debug or
+    // sanitized build.
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr qint64 boundMs = 60000;
+#else
+    constexpr qint64 boundMs = 15000;
+#endif
+    QElapsedTimer clock;
+    clock.start();
+    const auto values = file.values({{"Options", "Sound"}, {"HighScores", "Score0"}});
+    file.setValues({{"Options", "Sound", " 11"}, {"HighScores", "Name0", "Bob      "}});
+    const qint64 elapsed = clock.elapsed();
+
+    QVERIFY2(elapsed < boundMs, qPrintable(QStringLiteral("%1 ms").arg(elapsed)));
+    QCOMPARE(values[1].value_or("missing"), QByteArray("42"));
+    QCOMPARE(file.readInt("Options", "Sound", 10), qint16(11));
+    QCOMPARE(file.value("HighScores", "Name0").value_or("missing"), QByteArray("Bob"));
+    QVERIFY(file.text().startsWith(bulk));
+    if (bulk.startsWith("[Options]"))
+        QCOMPARE(values[0].value_or("missing"), QByteArray("missing"));
+    else
+        QCOMPARE(values[0].value_or("missing"), QByteArray("7"));
+}
+
+QTEST_GUILESS_MAIN(TestProfileFile)
+#include "test_profile_file.moc"
