@@ -96,6 +96,7 @@ private Q_SLOTS:
     void keysPressThePadsTheyMirror();
     void keysAreIgnoredWhenNoPressIsDue();
     void aHeldKeyCountsOnce();
+    void duringAFlashTheMouseIsHiddenAndItsPressesSwallowed();
     void screenReadersFindFourNamedPadButtons();
 };
 
@@ -384,6 +385,36 @@ void MainFormTest::aHeldKeyCountsOnce()
     QCOMPARE(m.roundController().sequenceLength, 1);
     QApplication::sendEvent(&m, &first);
     QCOMPARE(m.roundController().sequenceLength, 2); // one press: round 1 complete
+}
+
+void MainFormTest::duringAFlashTheMouseIsHiddenAndItsPressesSwallowed()
+{
+    Fixture f;
+    MainForm &m = *f.form;
+    m.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&m));
+    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); // whatever the player had before
+    f.random.pads = {3, 3};
+    m.menuItemNew->trigger();
+
+    QList<Qt::CursorShape> shapes;
+    int pressesTried = 0;
+    f.clips.onPlay = [&](int) {
+        shapes.append(QGuiApplication::overrideCursor()->shape());
+        ++pressesTried;
+        QTest::mouseClick(&m.board(), Qt::LeftButton, {}, padPoint(3));
+    };
+    QTest::mouseClick(&m.board(), Qt::LeftButton, {}, padPoint(3)); // completes round 1
+    f.clips.onPlay = nullptr;
+
+    QVERIFY(pressesTried >= 3); // the press's flash and round 2's playback
+    QVERIFY(std::all_of(shapes.begin(), shapes.end(), [](auto s) { return s == Qt::BlankCursor; }));
+    QCOMPARE(m.roundController().sequenceLength, 2);
+    QCOMPARE(m.roundController().pressCount, 0);
+    // The cursor the player had is back, and only it.
+    QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    QGuiApplication::restoreOverrideCursor();
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
 }
 
 void MainFormTest::screenReadersFindFourNamedPadButtons()
