@@ -91,19 +91,32 @@ bool ClipPlayer::startOnOutput(const StoredClip &clip)
 {
     if (!clip.playable())
         return false;
-    // A sink that failed (the sound server went away) is replaced; without any device this
+    // A sink that failed (the sound server went away) is replaced, and so is one whose device
+    // is no longer the default (Qt 6.4 does not always signal that). Without any device this
     // only asks for the default again, which costs next to nothing.
-    if (!outputAvailable()) {
+    if (!outputAvailable() || defaultOutputMoved()) {
         closeOutput();
         openOutput();
         if (!outputAvailable())
             return false;
     }
-    if (sink->state() == QAudio::SuspendedState)
+    // A stream just opened or resumed starts with a little silence: the server drops the first
+    // milliseconds it is given then, and may run dry once before the pulls keep up.
+    if (sink->state() == QAudio::SuspendedState) {
         sink->resume();
-    stream->play(clip.samples);
+        deliveredAtOpen = stream->samplesDelivered();
+    }
+    const qint64 leadIn = qint64(StreamSampleRate) * FreshOutputLeadInMs / 1000;
+    const qint64 sinceOpen = stream->samplesDelivered() - deliveredAtOpen;
+    stream->play(clip.samples, size_t(std::max<qint64>(0, leadIn - sinceOpen)));
     idleTimer.start(int(clip.durationSeconds * 1000.0) + IdleSuspendMs);
     return true;
+}
+
+bool ClipPlayer::defaultOutputMoved() const
+{
+    const QAudioDevice now = QMediaDevices::defaultAudioOutput();
+    return !now.isNull() && now.id() != device.id();
 }
 
 void ClipPlayer::openOutput()
@@ -111,11 +124,26 @@ void ClipPlayer::openOutput()
     device = QMediaDevices::defaultAudioOutput();
     if (device.isNull())
         return;
+    for (; bufferMs <= 8 * BufferMs; bufferMs *= 2) {
+        switch (startSink(bufferMs)) {
+        case SinkStart::Running:
+            idleTimer.start(IdleSuspendMs);
+            return;
+        case SinkStart::Failed:
+            return;
+        case SinkStart::BufferTooSmall:
+            break;
+        }
+    }
+    bufferMs = BufferMs;
+}
 
+ClipPlayer::SinkStart ClipPlayer::startSink(int askedMs)
+{
+    closeOutput();
     const QAudioFormat format = streamFormat();
-    sinkFailed = false;
     sink = std::make_unique<QAudioSink>(device, format);
-    sink->setBufferSize(format.bytesForDuration(BufferMs * 1000));
+    sink->setBufferSize(format.bytesForDuration(askedMs * 1000));
     connect(sink.get(), &QAudioSink::stateChanged, this, [this](QAudio::State state) {
         // Running dry is no failure (the stream never does); a stop with an error is: the
         // server went away or refused the stream. The sink is replaced at the next clip, not
@@ -123,13 +151,19 @@ void ClipPlayer::openOutput()
         if (state == QAudio::StoppedState && sink && sink->error() != QAudio::NoError)
             sinkFailed = true;
     });
+    deliveredAtOpen = stream->samplesDelivered();
     sink->start(stream);
     if (sink->state() == QAudio::StoppedState || sink->error() == QAudio::OpenError
         || sink->error() == QAudio::FatalError) {
         closeOutput();
-        return;
+        return SinkStart::Failed;
     }
-    idleTimer.start(IdleSuspendMs);
+    // The buffer the server granted, which may be less than asked for.
+    if (sink->bufferSize() < 2 * format.bytesForDuration(PullStepMs * 1000)) {
+        closeOutput();
+        return SinkStart::BufferTooSmall;
+    }
+    return SinkStart::Running;
 }
 
 void ClipPlayer::closeOutput()
@@ -147,8 +181,7 @@ void ClipPlayer::closeOutput()
 
 void ClipPlayer::followDefaultOutput()
 {
-    const QAudioDevice now = QMediaDevices::defaultAudioOutput();
-    if (outputAvailable() && now.id() == device.id())
+    if (outputAvailable() && !defaultOutputMoved())
         return;
     closeOutput();
     openOutput();

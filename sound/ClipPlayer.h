@@ -47,16 +47,26 @@ public:
     // After this long without a clip the output is suspended, so that a quiet game costs no
     // wake-ups; the next clip resumes it.
     static constexpr int IdleSuspendMs = 3000;
-    // The sink's buffer: short, so that a clip starts promptly and a new clip cuts the old one
-    // off at once.
-    static constexpr int BufferMs = 40;
+    // The sink's buffer. Qt's PulseAudio sink pulls in steps of 20 ms, and only when a whole
+    // step fits; so the buffer runs as low as (granted - 40 ms) before each pull, and a buffer
+    // the server trims below two steps never even fills its pre-buffer. Asking 90 ms gets about
+    // 65 ms here: 25 ms of slack for a late pull, notes whole under load, a clip heard about
+    // 50 ms after it starts. The buffer actually granted is checked and asked larger if need be.
+    static constexpr int BufferMs = 90;
+    static constexpr int PullStepMs = 20;
+    // PulseAudio drops the first few milliseconds that a new stream is given; the first this many
+    // milliseconds of every output are silence, so that a clip started at once loses nothing.
+    static constexpr int FreshOutputLeadInMs = 20;
 
 private:
     void openOutput();
+    enum class SinkStart { Running, Failed, BufferTooSmall };
+    SinkStart startSink(int askedMs);
     void closeOutput();
     void followDefaultOutput();
     void suspendWhenQuiet();
     bool startOnOutput(const StoredClip &clip);
+    bool defaultOutputMoved() const;
 
     Pacer &pacer;
     ClipStore store;
@@ -67,10 +77,13 @@ private:
 
     QMediaDevices *devices = nullptr;
     QAudioDevice device;
-    // Declared before the sink, so the sink that pulls from it goes first.
+    // A child of the player, so it is destroyed after the sink (a member) that pulls from it.
     ClipStream *stream = nullptr;
     std::unique_ptr<QAudioSink> sink;
     bool sinkFailed = false;
+    qint64 deliveredAtOpen = 0;
+    // What the server granted last time, so that reopening does not try the smaller ones again.
+    int bufferMs = BufferMs;
     QTimer idleTimer;
 };
 

@@ -1,0 +1,321 @@
+// The clip player against a real sound server: run by tests/sound/with_private_pulse.sh, which
+// starts a private PulseAudio whose default sink is a null sink, and records that sink's monitor.
+// The clips are made here, so that what must be heard is known exactly.
+
+#include "game/EventLoopPacer.h"
+#include "sound/ClipPlayer.h"
+#include "Recording.h"
+#include "TestWaves.h"
+
+#include <QAudioDevice>
+#include <QElapsedTimer>
+#include <QMediaDevices>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QTest>
+
+using namespace tonnix;
+using namespace tonnix::recording;
+
+namespace {
+
+constexpr int Heard = 2000; // far above the null sink's silence (exact zeros), far below a clip
+
+struct PadNote {
+    double hz;
+    double seconds;
+};
+constexpr PadNote padNotes[] = {{261.63, 0.57}, {293.66, 0.51}, {329.63, 0.52}, {349.23, 0.50}};
+
+ClipStore testClips()
+{
+    ClipStore store;
+    for (int pad = 1; pad <= 4; ++pad)
+        store.setImage(padClip(pad), testwaves::tone(padNotes[pad - 1].hz, padNotes[pad - 1].seconds));
+    store.setImage(ClipFail, testwaves::rumble(1.37));
+    store.setImage(ClipHighScore, testwaves::fanfare(2.02));
+    return store;
+}
+
+// Runs pactl against the private server; its output, or nothing when it failed.
+std::optional<QByteArray> pactl(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral("pactl"), arguments);
+    if (!process.waitForFinished(5000) || process.exitStatus() != QProcess::NormalExit
+        || process.exitCode() != 0)
+        return std::nullopt;
+    return process.readAllStandardOutput().trimmed();
+}
+
+QString seconds(double s)
+{
+    return QString::number(s, 'f', 4);
+}
+
+} // namespace
+
+class ClipPlayerSoundTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    // First: Qt 6.4 reads the server's default sink once, when it first connects, and only
+    // notices a new default when the old one disappears; this test needs another default then.
+    void whenTheSinkInUseGoesAwayTheClipsGoToTheNewDefault();
+    void theOutputIsTheServersDefaultSink();
+    void aSynchronousPadClipSoundsItsPitchForItsWholeLength_data();
+    void aSynchronousPadClipSoundsItsPitchForItsWholeLength();
+    void theProgramsOwnPadClipsSoundAtTheirPitchForTheirWholeLength_data();
+    void theProgramsOwnPadClipsSoundAtTheirPitchForTheirWholeLength();
+    void aClipAfterAQuietSpellStillSoundsInFull();
+    void theFanfareCutsOffTheFailureClipWhenItStarts();
+    // Last: it ends the sound server.
+    void whenTheSoundServerGoesAwayClipsStillKeepTheGamesPace();
+
+private:
+    // Plays a pad clip synchronously and checks the recording: the note from its first sample to
+    // its last, at its pitch, with no gap.
+    void checkPadClipHeardInFull(ClipPlayer &player, int pad);
+
+    MonitorRecording recording;
+};
+
+void ClipPlayerSoundTest::initTestCase()
+{
+    QVERIFY2(recording.available(), "run me through tests/sound/with_private_pulse.sh");
+}
+
+void ClipPlayerSoundTest::theOutputIsTheServersDefaultSink()
+{
+    EventLoopPacer pacer;
+    ClipPlayer player(pacer, testClips());
+    QVERIFY(player.outputAvailable());
+    QCOMPARE(player.outputDevice().id(), QByteArray("tonnix_test"));
+}
+
+void ClipPlayerSoundTest::aSynchronousPadClipSoundsItsPitchForItsWholeLength_data()
+{
+    QTest::addColumn<int>("pad");
+    for (int pad = 1; pad <= 4; ++pad)
+        QTest::addRow("pad %d", pad) << pad;
+}
+
+void ClipPlayerSoundTest::aSynchronousPadClipSoundsItsPitchForItsWholeLength()
+{
+    QFETCH(int, pad);
+    EventLoopPacer pacer;
+    ClipPlayer player(pacer, testClips());
+    QVERIFY(player.outputAvailable());
+    checkPadClipHeardInFull(player, pad);
+}
+
+void ClipPlayerSoundTest::theProgramsOwnPadClipsSoundAtTheirPitchForTheirWholeLength_data()
+{
+    aSynchronousPadClipSoundsItsPitchForItsWholeLength_data();
+}
+
+void ClipPlayerSoundTest::theProgramsOwnPadClipsSoundAtTheirPitchForTheirWholeLength()
+{
+    QFETCH(int, pad);
+    EventLoopPacer pacer;
+    ClipPlayer player(pacer);
+    const StoredClip &clip = player.clips().clip(padClip(pad));
+    QVERIFY(clip.playable());
+
+    const qint64 from = recording.samples();
+    QVERIFY(player.PlayClip(padClip(pad), ClipMode::Synchronous));
+    const qint64 span = qint64((clip.durationSeconds + 1.0) * Rate);
+    QVERIFY(recording.waitFor(from + span, 5000));
+    const std::vector<qint16> heard = recording.read(from, span);
+    // These notes die away to nothing, so their ends are found by the first and last sample
+    // that is not silence at all: the null sink passes samples through bit for bit.
+    const auto first = firstAbove(heard, 0);
+    const auto last = lastAbove(heard, 0);
+    QVERIFY2(first && last, "the clip never reached the sound server");
+    const double length = double(*last - *first + 1) / Rate;
+    QVERIFY2(qAbs(length - clip.durationSeconds) <= 0.030,
+             qPrintable(QString("heard %1 s of a %2 s clip").arg(seconds(length), seconds(clip.durationSeconds))));
+
+    // While the note is loud, its own pitch is the strongest of the four pads' pitches.
+    constexpr size_t Block = 2048;
+    for (size_t at = *first; at + Block <= *first + size_t(0.3 * Rate); at += Block / 2) {
+        const std::span<const qint16> block(heard.data() + at, Block);
+        int strongestPad = 0;
+        double best = -1;
+        for (int other = 1; other <= 4; ++other) {
+            const double p = power(block, padNotes[other - 1].hz);
+            if (p > best) {
+                best = p;
+                strongestPad = other;
+            }
+        }
+        QCOMPARE(strongestPad, pad);
+    }
+}
+
+void ClipPlayerSoundTest::aClipAfterAQuietSpellStillSoundsInFull()
+{
+    EventLoopPacer pacer;
+    ClipPlayer player(pacer, testClips());
+    QVERIFY(player.PlayClip(padClip(2), ClipMode::Synchronous));
+    QTRY_COMPARE_WITH_TIMEOUT(player.outputState(), QAudio::SuspendedState,
+                              ClipPlayer::IdleSuspendMs + 5000);
+    checkPadClipHeardInFull(player, 1);
+}
+
+void ClipPlayerSoundTest::checkPadClipHeardInFull(ClipPlayer &player, int pad)
+{
+    const PadNote note = padNotes[pad - 1];
+    const qint64 from = recording.samples();
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(player.PlayClip(padClip(pad), ClipMode::Synchronous));
+    const double took = double(clock.nsecsElapsed()) / 1e9;
+    QVERIFY2(took >= note.seconds - 0.005 && took < note.seconds + 0.5, qPrintable(seconds(took)));
+
+    const qint64 span = qint64((note.seconds + 1.0) * Rate);
+    QVERIFY(recording.waitFor(from + span, 5000));
+    const std::vector<qint16> heard = recording.read(from, span);
+    const auto first = firstAbove(heard, Heard);
+    const auto last = lastAbove(heard, Heard);
+    QVERIFY2(first && last, "the clip never reached the sound server");
+    const std::span<const qint16> noteSamples(heard.data() + *first, *last - *first + 1);
+    const double length = double(noteSamples.size()) / Rate;
+    QVERIFY2(qAbs(length - note.seconds) <= 0.030,
+             qPrintable(QString("heard %1 s of a %2 s clip").arg(seconds(length), seconds(note.seconds))));
+    QVERIFY2(longestQuiet(noteSamples, Heard) < size_t(0.005 * Rate), "the note has a gap");
+    for (size_t at = 0; at + Rate / 20 <= noteSamples.size(); at += Rate / 20) {
+        const double hz = pitchHz(noteSamples.subspan(at, Rate / 20));
+        QVERIFY2(qAbs(hz - note.hz) < note.hz * 0.02,
+                 qPrintable(QString("%1 Hz at %2 s, not %3 Hz").arg(hz).arg(seconds(double(at) / Rate)).arg(note.hz)));
+    }
+    qInfo("started %.1f ms after the call, heard for %.4f s of %.2f s",
+          (double(*first) / Rate) * 1000.0, length, note.seconds);
+}
+
+void ClipPlayerSoundTest::theFanfareCutsOffTheFailureClipWhenItStarts()
+{
+    constexpr double FailSeconds = 1.37;
+    constexpr double FanfareSeconds = 2.02;
+    constexpr double FanfareAfter = 0.4;
+
+    EventLoopPacer pacer;
+    ClipPlayer player(pacer, testClips());
+    QVERIFY(player.outputAvailable());
+
+    const qint64 from = recording.samples();
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(player.PlayClip(ClipFail, ClipMode::Asynchronous));
+    const qint64 failCalled = clock.nsecsElapsed();
+    QVERIFY(pacer.Pause(FanfareAfter));
+    const qint64 fanfareCalled = clock.nsecsElapsed();
+    QVERIFY(player.PlayClip(ClipHighScore, ClipMode::Asynchronous));
+    QCOMPARE(player.currentClip(), ClipHighScore);
+    const double switchAfter = double(fanfareCalled - failCalled) / 1e9;
+    // Otherwise the rumble would have ended by itself and nothing would be shown.
+    QVERIFY(switchAfter < FailSeconds - 0.3);
+
+    const qint64 span = qint64((FanfareAfter + FanfareSeconds + 1.0) * Rate);
+    QVERIFY(recording.waitFor(from + span, 8000));
+    const std::vector<qint16> heard = recording.read(from, span);
+    const auto onset = firstAbove(heard, Heard);
+    QVERIFY2(onset, "the failure clip never reached the sound server");
+
+    // Where the switch must be heard, from the rumble's first sample on.
+    const double switchAt = double(*onset) / Rate + switchAfter;
+    constexpr size_t Window = Rate / 25; // 40 ms: fine enough in time, sharp enough in pitch
+    constexpr size_t Hop = Rate / 200;
+    struct Frame {
+        double centre;
+        double rumble;
+        double fanfare;
+    };
+    std::vector<Frame> frames;
+    for (size_t at = *onset; at + Window <= heard.size(); at += Hop) {
+        const std::span<const qint16> window(heard.data() + at, Window);
+        frames.push_back({double(at + Window / 2) / Rate, strongest(window, testwaves::RumbleProbes),
+                          strongest(window, testwaves::FanfareProbes)});
+    }
+    const auto median = [&frames](double from, double to, double Frame::*field) {
+        std::vector<double> values;
+        for (const Frame &f : frames)
+            if (f.centre >= from && f.centre <= to)
+                values.push_back(f.*field);
+        std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+        return values.empty() ? 0.0 : values[values.size() / 2];
+    };
+    const double onsetAt = double(*onset) / Rate;
+    const double rumbleLevel = median(onsetAt + 0.05, switchAt - 0.05, &Frame::rumble);
+    const double fanfareLevel = median(switchAt + 0.1, switchAt + 1.0, &Frame::fanfare);
+    QVERIFY(rumbleLevel > 0);
+    QVERIFY(fanfareLevel > 0);
+
+    double rumbleEnd = 0;
+    double fanfareBegin = -1;
+    for (const Frame &f : frames) {
+        if (f.rumble > 0.1 * rumbleLevel)
+            rumbleEnd = f.centre;
+        if (fanfareBegin < 0 && f.fanfare > 0.1 * fanfareLevel)
+            fanfareBegin = f.centre;
+    }
+    // The rumble is not heard again once the fanfare has begun: it was cut off, not mixed in,
+    // and its own end (1.37 s after its start) never comes. The cut is sharp; when it is heard
+    // depends on where the sink's 20 ms pull steps fall for each of the two clips.
+    QVERIFY2(qAbs(rumbleEnd - fanfareBegin) < 0.015,
+             qPrintable(QString("rumble ends at %1 s, fanfare begins at %2 s").arg(seconds(rumbleEnd - onsetAt), seconds(fanfareBegin - onsetAt))));
+    QVERIFY2(qAbs(fanfareBegin - switchAt) < 0.060,
+             qPrintable(QString("fanfare begins at %1 s, switch at %2 s").arg(seconds(fanfareBegin - onsetAt), seconds(switchAt - onsetAt))));
+    qInfo("switch called %.4f s after the rumble; heard: rumble ends %.4f s, fanfare begins %.4f s",
+          switchAfter, rumbleEnd - onsetAt, fanfareBegin - onsetAt);
+}
+
+void ClipPlayerSoundTest::whenTheSinkInUseGoesAwayTheClipsGoToTheNewDefault()
+{
+    // Headphones unplugged: their sink disappears and the server picks another default.
+    const auto module = pactl({"load-module", "module-null-sink", "sink_name=tonnix_second"});
+    QVERIFY(module);
+    bool unloaded = false;
+    auto restore = qScopeGuard([&] {
+        pactl({"set-default-sink", "tonnix_test"});
+        if (!unloaded)
+            pactl({"unload-module", QString::fromLatin1(*module)});
+    });
+    QVERIFY(pactl({"set-default-sink", "tonnix_second"}));
+
+    EventLoopPacer pacer;
+    ClipPlayer player(pacer, testClips());
+    QCOMPARE(player.outputDevice().id(), QByteArray("tonnix_second"));
+
+    unloaded = bool(pactl({"unload-module", QString::fromLatin1(*module)}));
+    QVERIFY(unloaded);
+    QTRY_COMPARE_WITH_TIMEOUT(QMediaDevices::defaultAudioOutput().id(), QByteArray("tonnix_test"), 5000);
+    checkPadClipHeardInFull(player, 3);
+    QCOMPARE(player.outputDevice().id(), QByteArray("tonnix_test"));
+}
+
+void ClipPlayerSoundTest::whenTheSoundServerGoesAwayClipsStillKeepTheGamesPace()
+{
+    EventLoopPacer pacer;
+    ClipPlayer player(pacer, testClips());
+    QVERIFY(player.outputAvailable());
+    QVERIFY(player.PlayClip(ClipHighScore, ClipMode::Asynchronous));
+
+    QVERIFY(pactl({"exit"}));
+    QTRY_VERIFY_WITH_TIMEOUT(!player.outputAvailable(), 5000);
+
+    for (int pad = 1; pad <= 2; ++pad) {
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(player.PlayClip(padClip(pad), ClipMode::Synchronous));
+        const double took = double(clock.nsecsElapsed()) / 1e9;
+        const double length = padNotes[pad - 1].seconds;
+        QVERIFY2(took >= length - 0.005 && took < length + 1.0, qPrintable(seconds(took)));
+        QCOMPARE(player.currentClip(), padClip(pad));
+        QVERIFY(!player.outputAvailable());
+    }
+}
+
+QTEST_MAIN(ClipPlayerSoundTest)
+#include "test_clip_player_sound.moc"

@@ -1,0 +1,112 @@
+// Runs with PULSE_SERVER pointing at a socket that does not exist: no sound output at all.
+
+#include "game/EventLoopPacer.h"
+#include "sound/ClipPlayer.h"
+#include "TestWaves.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+#include <QTimer>
+
+using namespace tonnix;
+
+namespace {
+
+ClipStore testClips()
+{
+    ClipStore store;
+    store.setImage(10, testwaves::tone(261.63, 0.8));
+    store.setImage(11, testwaves::tone(293.66, 0.8).first(44 + 2000)); // cut short
+    store.setImage(ClipHighScore, testwaves::fanfare(2.0));
+    return store;
+}
+
+double secondsOf(const std::function<void()> &call)
+{
+    QElapsedTimer clock;
+    clock.start();
+    call();
+    return double(clock.nsecsElapsed()) / 1e9;
+}
+
+} // namespace
+
+class ClipPlayerWithoutServerTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void noOutputIsOpenWhenThereIsNoSoundServer();
+    void aSynchronousClipStillTakesItsLengthWithoutOutput_data();
+    void aSynchronousClipStillTakesItsLengthWithoutOutput();
+    void anAsynchronousClipReturnsAtOnceWithoutOutput();
+    void aSynchronousClipReturnsFalseAtOnceWhenTheProgramIsClosing();
+    void closingTheProgramEndsASynchronousClipInProgress();
+};
+
+void ClipPlayerWithoutServerTest::noOutputIsOpenWhenThereIsNoSoundServer()
+{
+    EventLoopPacer pacer;
+    ClipPlayer player(pacer, testClips());
+    QVERIFY(!player.outputAvailable());
+    QVERIFY(player.outputDevice().isNull());
+    QCOMPARE(player.currentClip(), 0);
+}
+
+void ClipPlayerWithoutServerTest::aSynchronousClipStillTakesItsLengthWithoutOutput_data()
+{
+    QTest::addColumn<int>("identifier");
+    QTest::addColumn<double>("seconds");
+    QTest::newRow("a playable clip") << 10 << 0.8;
+    QTest::newRow("a clip cut short, by the length its header claims") << 11 << 0.8;
+    QTest::newRow("a missing clip, by the fallback length") << 12 << ClipStore::FallbackSeconds;
+    QTest::newRow("no clip at all, by the fallback length") << 99 << ClipStore::FallbackSeconds;
+}
+
+void ClipPlayerWithoutServerTest::aSynchronousClipStillTakesItsLengthWithoutOutput()
+{
+    QFETCH(int, identifier);
+    QFETCH(double, seconds);
+    EventLoopPacer pacer;
+    ClipPlayer player(pacer, testClips());
+    bool completed = false;
+    const double took = secondsOf([&] { completed = player.PlayClip(identifier, ClipMode::Synchronous); });
+    QVERIFY(completed);
+    QCOMPARE(player.currentClip(), identifier);
+    QVERIFY2(took >= seconds - 0.005 && took < seconds + 1.0, qPrintable(QString::number(took)));
+}
+
+void ClipPlayerWithoutServerTest::anAsynchronousClipReturnsAtOnceWithoutOutput()
+{
+    EventLoopPacer pacer;
+    ClipPlayer player(pacer, testClips());
+    bool completed = false;
+    const double took = secondsOf([&] { completed = player.PlayClip(ClipHighScore, ClipMode::Asynchronous); });
+    QVERIFY(completed);
+    QCOMPARE(player.currentClip(), ClipHighScore);
+    QVERIFY2(took < 0.5, qPrintable(QString::number(took)));
+}
+
+void ClipPlayerWithoutServerTest::aSynchronousClipReturnsFalseAtOnceWhenTheProgramIsClosing()
+{
+    EventLoopPacer pacer;
+    ClipPlayer player(pacer, testClips());
+    pacer.stopAll();
+    bool completed = true;
+    const double took = secondsOf([&] { completed = player.PlayClip(10, ClipMode::Synchronous); });
+    QVERIFY(!completed);
+    QVERIFY2(took < 0.5, qPrintable(QString::number(took)));
+}
+
+void ClipPlayerWithoutServerTest::closingTheProgramEndsASynchronousClipInProgress()
+{
+    EventLoopPacer pacer;
+    ClipPlayer player(pacer, testClips());
+    QTimer::singleShot(100, [&pacer] { pacer.stopAll(); });
+    bool completed = true;
+    const double took = secondsOf([&] { completed = player.PlayClip(ClipHighScore, ClipMode::Synchronous); });
+    QVERIFY(!completed);
+    QVERIFY2(took < 1.5, qPrintable(QString::number(took)));
+}
+
+QTEST_MAIN(ClipPlayerWithoutServerTest)
+#include "test_clip_player_without_server.moc"

@@ -1,0 +1,112 @@
+// The pad flash with the program's own pacer and clip player. Runs without a sound server, so a
+// clip's length comes from the clip, not from the output.
+
+#include "game/EventLoopPacer.h"
+#include "game/PadFlash.h"
+#include "sound/ClipPlayer.h"
+#include "sound/SoundOption.h"
+#include "TestWaves.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+
+using namespace tonnix;
+
+namespace {
+
+class TimedSurface : public PadSurface {
+public:
+    QElapsedTimer clock;
+    double litAt = -1;
+    double dimAt = -1;
+
+    void DrawPadLit(Pad) override { litAt = seconds(); }
+    void DrawPadNormal(Pad) override { dimAt = seconds(); }
+    double litSeconds() const { return dimAt - litAt; }
+
+private:
+    double seconds() const { return double(clock.nsecsElapsed()) / 1e9; }
+};
+
+class NoLock : public InputLocker {
+public:
+    void LockCursor() override {}
+    void UnlockCursor() override {}
+};
+
+// Longer than a silent flash by far, so that the two cannot be mistaken within wide bounds.
+constexpr double LongClipSeconds = 1.6;
+
+} // namespace
+
+class PadFlashTimingTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void aPadStaysLitForItsClipWithSoundOnAndHalfASecondWithSoundOff_data();
+    void aPadStaysLitForItsClipWithSoundOnAndHalfASecondWithSoundOff();
+    void aPadStaysLitForTheProgramsOwnClipWithSoundOn_data();
+    void aPadStaysLitForTheProgramsOwnClipWithSoundOn();
+};
+
+void PadFlashTimingTest::aPadStaysLitForItsClipWithSoundOnAndHalfASecondWithSoundOff_data()
+{
+    QTest::addColumn<qint16>("soundSetting");
+    QTest::addColumn<double>("atLeast");
+    QTest::addColumn<double>("below");
+    QTest::addColumn<int>("clipStarted");
+    QTest::newRow("sound on: the clip's length") << SoundOn << LongClipSeconds - 0.005
+                                                 << LongClipSeconds + 1.0 << padClip(3);
+    QTest::newRow("sound off: half a second") << SoundOff << 0.45 << 1.5 << 0;
+    QTest::newRow("any other setting is off") << qint16(7) << 0.45 << 1.5 << 0;
+}
+
+void PadFlashTimingTest::aPadStaysLitForItsClipWithSoundOnAndHalfASecondWithSoundOff()
+{
+    QFETCH(qint16, soundSetting);
+    QFETCH(double, atLeast);
+    QFETCH(double, below);
+    QFETCH(int, clipStarted);
+
+    ClipStore store;
+    store.setImage(padClip(3), testwaves::tone(329.63, LongClipSeconds));
+    EventLoopPacer pacer;
+    ClipPlayer player(pacer, std::move(store));
+    TimedSurface surface;
+    NoLock locker;
+    const SoundOption sound{soundSetting};
+    PadFlash flash(surface, locker, player, pacer, sound);
+
+    surface.clock.start();
+    QVERIFY(flash.FlashPad(3, true));
+    QVERIFY2(surface.litSeconds() >= atLeast && surface.litSeconds() < below,
+             qPrintable(QString::number(surface.litSeconds())));
+    QCOMPARE(player.currentClip(), clipStarted);
+}
+
+void PadFlashTimingTest::aPadStaysLitForTheProgramsOwnClipWithSoundOn_data()
+{
+    QTest::addColumn<Pad>("pad");
+    for (Pad pad = 1; pad <= 4; ++pad)
+        QTest::addRow("pad %d", int(pad)) << pad;
+}
+
+void PadFlashTimingTest::aPadStaysLitForTheProgramsOwnClipWithSoundOn()
+{
+    QFETCH(Pad, pad);
+    EventLoopPacer pacer;
+    ClipPlayer player(pacer);
+    const double clipSeconds = player.clips().clip(padClip(pad)).durationSeconds;
+    TimedSurface surface;
+    NoLock locker;
+    const SoundOption sound{SoundOn};
+    PadFlash flash(surface, locker, player, pacer, sound);
+
+    surface.clock.start();
+    QVERIFY(flash.FlashPad(pad, false));
+    QVERIFY2(surface.litSeconds() >= clipSeconds - 0.005 && surface.litSeconds() < clipSeconds + 1.0,
+             qPrintable(QString("%1 for a clip of %2").arg(surface.litSeconds()).arg(clipSeconds)));
+}
+
+QTEST_MAIN(PadFlashTimingTest)
+#include "test_pad_flash_timing.moc"
