@@ -1,4 +1,5 @@
 #include "fakes/FakeGameParts.h"
+#include "ModalWatcher.h"
 
 #include "app/MainForm.h"
 #include "game/BoardView.h"
@@ -10,7 +11,9 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -84,6 +87,8 @@ private Q_SLOTS:
     void theMenusAreAsDesigned_data();
     void theMenusAreAsDesigned();
     void soundTypesFormOneRadioGroup();
+    void helpIsHiddenAndF1DoesNothing();
+    void aMissingHelpDocumentIsReported();
     void theWindowHasItsFixedClientSizeAndButton();
     void theBoardShowsDimPadsAndStartColouredCorners();
     void drawingAPadShowsItAndOtherNumbersDrawNothing();
@@ -162,6 +167,41 @@ void MainFormTest::soundTypesFormOneRadioGroup()
     QVERIFY(!m.menuItemPiano->isChecked());
     QVERIFY(!m.menuItemDrums->isChecked());
     QVERIFY(!m.menuItemGuitar->isChecked());
+}
+
+void MainFormTest::helpIsHiddenAndF1DoesNothing()
+{
+    Fixture f;
+    MainForm &m = *f.form;
+    m.show();
+    QVERIFY(QTest::qWaitForWindowActive(&m));
+    QSignalSpy triggered(m.menuItemViewHelp, &QAction::triggered);
+    QTest::keyClick(&m, Qt::Key_F1);
+    QCOMPARE(triggered.count(), 0);
+}
+
+void MainFormTest::aMissingHelpDocumentIsReported()
+{
+    // The test program has no help page beside it.
+    Fixture f;
+    MainForm &m = *f.form;
+    QString text, title;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    testing::ModalWatcher watcher([&](QWidget *w) {
+        auto *box = qobject_cast<QMessageBox *>(w);
+        if (!box)
+            return false;
+        text = box->text();
+        title = box->windowTitle();
+        icon = box->icon();
+        box->accept();
+        return true;
+    });
+    m.menuItemViewHelp->trigger();
+    QCOMPARE(watcher.handled, 1);
+    QCOMPARE(text, QStringLiteral("Windows Write or TONNIX.WRI not found"));
+    QCOMPARE(title, QStringLiteral("Tonnix"));
+    QCOMPARE(icon, QMessageBox::Warning);
 }
 
 void MainFormTest::theWindowHasItsFixedClientSizeAndButton()
