@@ -1,25 +1,14 @@
 #include "scores/HighScoreTable.h"
+#include "support/TableContents.h"
 
 #include <QList>
 #include <QStringList>
 #include <QTest>
 
 using namespace tonnix;
+using namespace tonnix::testing;
 
 namespace {
-
-QList<int> scoresOf(const HighScoreTable &table)
-{
-    return QList<int>(table.highScoreValue.begin(), table.highScoreValue.end());
-}
-
-QStringList namesOf(const HighScoreTable &table)
-{
-    QStringList names;
-    for (const QString &name : table.highScoreName)
-        names << name;
-    return names;
-}
 
 // A table with the given scores and the names "n0", "n1", ... in their fields.
 HighScoreTable tableOf(const QList<int> &scores)

@@ -1,4 +1,5 @@
 #include "scores/ProfileFile.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -7,31 +8,14 @@
 #include <QTest>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 using namespace tonnix;
+using namespace tonnix::testing;
 
 using Entries = std::vector<ProfileEntry>;
 Q_DECLARE_METATYPE(Entries)
 
 namespace {
-
-bool runningAsRoot()
-{
-    return ::geteuid() == 0;
-}
-
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
 
 // A cheap generator: 50 MB of noise must not take longer to make than to read.
 QByteArray randomBytes(qsizetype size, quint64 seed)

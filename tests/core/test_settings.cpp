@@ -1,4 +1,6 @@
 #include "scores/Settings.h"
+#include "support/TestFiles.h"
+#include "support/TableContents.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -8,41 +10,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <unistd.h>
 
 using namespace tonnix;
+using namespace tonnix::testing;
 
 namespace {
-
-bool runningAsRoot()
-{
-    return ::geteuid() == 0;
-}
-
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-QList<int> scoresOf(const HighScoreTable &table)
-{
-    return QList<int>(table.highScoreValue.begin(), table.highScoreValue.end());
-}
-
-QStringList namesOf(const HighScoreTable &table)
-{
-    QStringList names;
-    for (const QString &name : table.highScoreName)
-        names << name;
-    return names;
-}
 
 const QStringList emptyNames(10, QString(9, ' '));
 const QList<int> zeros(10, 0);
