@@ -2,12 +2,15 @@
 
 #include "scores/DialogStyle.h"
 #include "scores/HighScoreTable.h"
+#include "scores/HighScoresAccessible.h"
 
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 
 namespace tonnix {
+
+static_assert(HighScoresTableArea::Rows == HighScoresForm::Rows);
 
 namespace {
 
@@ -43,26 +46,20 @@ HighScoresForm::HighScoresForm(const HighScoreTable &table, QWidget *parent)
     // The top five stand on the red and blue quarters, the rest on the green and yellow ones.
     const QColor topName(255, 255, 0), lowerName(0, 0, 255);
     const QColor topScore(0, 255, 0), lowerScore(255, 0, 0);
+    // Screen readers meet the labels as the cells of one table, through this invisible holder.
+    auto *tableArea = new HighScoresTableArea(this);
     for (int i = 0; i < Rows; ++i) {
         const bool top = i < 5;
-        Name2[i] = makeTableLabel(this, QStringLiteral("Name2_%1").arg(i), Qt::AlignRight,
+        Name2[i] = makeTableLabel(tableArea, QStringLiteral("Name2_%1").arg(i), Qt::AlignRight,
                                   top ? topName : lowerName);
         placeInTwips(*Name2[i], 120, 120 + 600 * i, 2535, 510);
-        Score[i] = makeTableLabel(this, QStringLiteral("Score_%1").arg(i), Qt::AlignLeft,
+        Score[i] = makeTableLabel(tableArea, QStringLiteral("Score_%1").arg(i), Qt::AlignLeft,
                                   top ? topScore : lowerScore);
         placeInTwips(*Score[i], 3480, 120 + 600 * i, 2535, 510);
+        tableArea->setRow(i, Name2[i], Score[i]);
 
-        const QString name = table.displayName(i);
-        const QString score = table.displayScore(i);
-        Name2[i]->setText(name);
-        Score[i]->setText(score);
-        // A screen reader reads each row as one line, in the order of the table.
-        if (!score.isEmpty()) {
-            const QString place = QStringLiteral("%1.").arg(i + 1);
-            Name2[i]->setAccessibleName(name.isEmpty() ? place + u' ' + score
-                                                       : place + u' ' + name + u' ' + score);
-            Score[i]->setAccessibleName(score);
-        }
+        Name2[i]->setText(table.displayName(i));
+        Score[i]->setText(table.displayScore(i));
     }
 
     OKButton = new QPushButton(QStringLiteral("&OK"), this);

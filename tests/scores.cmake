@@ -8,6 +8,8 @@ if(NOT TONNIX_CORE_ONLY)
         SOURCES ui/test_end_high_score.cpp ui/ModalWatcher.h fakes/RecordingClipPlayback.h
         UI LABELS scores)
     tonnix_test(NAME test_high_scores_form SOURCES ui/test_high_scores_form.cpp UI LABELS scores)
+    tonnix_test(NAME test_high_scores_accessible SOURCES ui/test_high_scores_accessible.cpp
+        UI LABELS scores)
 endif()
 
 # The settings file and the high-score table.

@@ -111,8 +111,6 @@ private Q_SLOTS:
             QCOMPARE(nameLabel(form, i)->text(), names[i]);
             QCOMPARE(scoreLabel(form, i)->text(), scores[i]);
         }
-        QCOMPARE(nameLabel(form, 0)->accessibleName(), QStringLiteral("1. Bob 15"));
-        QCOMPARE(nameLabel(form, 6)->accessibleName(), QStringLiteral("7. Maxwell8 100"));
     }
 
     void emptyTableShowsOnlyThePictureAndTheButton()
