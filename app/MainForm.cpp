@@ -5,6 +5,7 @@
 #include "game/BoardView.h"
 #include "game/Twips.h"
 #include "scores/EndForm.h"
+#include "scores/DialogStyle.h"
 #include "scores/EndHighScore.h"
 #include "scores/HighScoresForm.h"
 #include "scores/Settings.h"
@@ -24,23 +25,6 @@
 
 namespace tonnix {
 
-namespace {
-
-QFont windowFont(bool bold)
-{
-    QFont font(QStringLiteral("Sans Serif"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(pointsToPixels(8.25));
-    font.setBold(bold);
-    return font;
-}
-
-QRect twipsRect(int left, int top, int width, int height)
-{
-    return {twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height)};
-}
-
-} // namespace
 
 MainForm::MainForm()
     : MainForm(Replacements{})
@@ -60,7 +44,7 @@ MainForm::MainForm(const Replacements &replacements)
     , controller({*this, geometry, flash, inputLock, pacer, clips, sound, scores, random})
 {
     setWindowTitle(QStringLiteral("Tonnix"));
-    setFont(windowFont(true));
+    setFont(windowFont());
 
     boardView = new BoardView(geometry, [this](int corner) { return borderCycle.borderColour(corner); }, this);
     setCentralWidget(boardView);
@@ -68,7 +52,7 @@ MainForm::MainForm(const Replacements &replacements)
     connect(boardView, &BoardView::padActivated, this, &MainForm::pressPad);
 
     buttonNewGame = new QPushButton(QStringLiteral("&New Game   F2"), boardView);
-    buttonNewGame->setFont(windowFont(false));
+    buttonNewGame->setFont(regularFont());
     buttonNewGame->setGeometry(twipsRect(2685, 5730, 1635, 375));
     connect(buttonNewGame, &QPushButton::clicked, this, &MainForm::StartNewGame);
 

@@ -3,6 +3,7 @@
 #include "app/LinkCursor.h"
 #include "app/frmSplash.h"
 #include "game/Twips.h"
+#include "scores/DialogStyle.h"
 #include "scores/WindowPlacement.h"
 
 #include <QCloseEvent>
@@ -34,7 +35,7 @@ constexpr int px(int twips)
     return (twips + TwipsPerPixel / 2) / TwipsPerPixel;
 }
 
-constexpr QRect twipsRect(int left, int top, int width, int height)
+constexpr QRect nearestPixelRect(int left, int top, int width, int height)
 {
     return {px(left), px(top), px(width), px(height)};
 }
@@ -62,19 +63,6 @@ constexpr int linkLevel(int blue)
     return (255 - blue) * 192 / 63;
 }
 
-// The standard dialog font the window was laid out for: regular 8.25-point sans-serif with the
-// narrow metrics of Arial. The longest credit lines just fit left of the OK button in it; a wider
-// face would run them under the button.
-QFont dialogFont()
-{
-    QFont font;
-    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
-                      QStringLiteral("Helvetica")});
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(pointsToPixels(8.25));
-    return font;
-}
-
 } // namespace
 
 int frmAbout::classicTimerPace(int requestedMilliseconds)
@@ -99,7 +87,7 @@ frmAbout::frmAbout(QWidget *parent, Pace timerPace)
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral("About Tonnix"));
     setFixedSize(px(ClientWidthTwips), px(ClientHeightTwips));
-    setFont(dialogFont());
+    setFont(regularFont());
 
     QPalette grey = palette();
     grey.setColor(QPalette::Window, BackgroundGrey);
@@ -113,7 +101,7 @@ frmAbout::frmAbout(QWidget *parent, Pace timerPace)
 
     LogoButton = new QLabel(this);
     LogoButton->setObjectName(QStringLiteral("LogoButton"));
-    LogoButton->setGeometry(twipsRect(3240, 1560, 1095, 1215));
+    LogoButton->setGeometry(nearestPixelRect(3240, 1560, 1095, 1215));
     LogoButton->setCursor(handCursor);
     LogoButton->installEventFilter(this);
 
@@ -135,7 +123,7 @@ frmAbout::frmAbout(QWidget *parent, Pace timerPace)
 
     cmdOK = new QPushButton(QStringLiteral("OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setGeometry(twipsRect(3470, 3120, 975, 375));
+    cmdOK->setGeometry(nearestPixelRect(3470, 3120, 975, 375));
     cmdOK->setDefault(true);
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
 
