@@ -3,9 +3,8 @@
 #include "app/HelpDocument.h"
 #include "app/frmAbout.h"
 #include "game/BoardView.h"
-#include "game/Twips.h"
-#include "scores/EndForm.h"
 #include "scores/DialogStyle.h"
+#include "scores/EndForm.h"
 #include "scores/EndHighScore.h"
 #include "scores/HighScoresForm.h"
 #include "scores/Settings.h"
@@ -16,15 +15,14 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QKeyEvent>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 
 namespace tonnix {
-
 
 MainForm::MainForm()
     : MainForm(Replacements{})
@@ -62,8 +60,8 @@ MainForm::MainForm(const Replacements &replacements)
 
     tmrChangeColours.setInterval(100);
     connect(&tmrChangeColours, &QTimer::timeout, this, &MainForm::StepBorderColours);
+    // The design's 5000 ms is never used: every start sets the interval first.
     TimeOutTimer.setInterval(5000);
-    TimeOutTimer.setSingleShot(false);
     connect(&TimeOutTimer, &QTimer::timeout, this, [this] { controller.TimeOutTick(); });
 
     Form_Load();
@@ -270,15 +268,16 @@ void MainForm::menuItemSound_Click()
 
 void MainForm::mnuAniBorders_Click()
 {
+    // The action has already toggled its own check mark.
     aniBordersOn = mnuAniBorders->isChecked();
-    // Switching off puts the colours back to their start without drawing them: the patches keep
-    // their last colours until the window is next repainted.
-    if (!aniBordersOn)
-        borderCycle.ResetBorderColours();
-    if (aniBordersOn)
+    if (aniBordersOn) {
         tmrChangeColours.start();
-    else
+    } else {
         tmrChangeColours.stop();
+        // Back to the start colours without drawing them: the patches keep their last colours
+        // until the window is next repainted.
+        borderCycle.ResetBorderColours();
+    }
 }
 
 void MainForm::StepBorderColours()
