@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPaintEvent>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -94,6 +95,7 @@ private Q_SLOTS:
     void drawingAPadShowsItAndOtherNumbersDrawNothing();
     void theCornersFollowTheCycleWhileAnimated();
     void switchingTheAnimationOffKeepsTheLastColoursUntilARepaint();
+    void anAnimationTickRepaintsOnlyTheCorners();
     void optionsAreReadAtLoadAndWrittenAtClose_data();
     void optionsAreReadAtLoadAndWrittenAtClose();
     void soundMenuSwitchesTheOptionAndTheSoundTypeMenu();
@@ -287,6 +289,34 @@ void MainFormTest::switchingTheAnimationOffKeepsTheLastColoursUntilARepaint()
     m.mnuAniBorders->trigger();
     QVERIFY(m.tmrChangeColours.isActive());
     QCOMPARE(m.borders().borderColour(2), BorderCycle::Green);
+}
+
+void MainFormTest::anAnimationTickRepaintsOnlyTheCorners()
+{
+    struct PaintSpy : QObject {
+        QList<QRect> painted;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                painted.append(static_cast<QPaintEvent *>(event)->rect());
+            return false;
+        }
+    } spy;
+
+    Fixture f;
+    MainForm &m = *f.form;
+    m.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&m));
+    m.board().installEventFilter(&spy);
+    QTRY_VERIFY(spy.painted.size() >= 8); // two ticks at least
+
+    // Each repaint covers one corner's quarter square (100 px and a pixel's margin), nothing more.
+    for (const QRect &r : std::as_const(spy.painted)) {
+        QVERIFY2(r.width() <= 102 && r.height() <= 102,
+                 qPrintable(QStringLiteral("repainted %1x%2").arg(r.width()).arg(r.height())));
+        const bool atACorner = (r.left() == 0 || r.right() == 474) && (r.top() == 0 || r.bottom() == 412);
+        QVERIFY(atACorner);
+    }
 }
 
 void MainFormTest::optionsAreReadAtLoadAndWrittenAtClose_data()
