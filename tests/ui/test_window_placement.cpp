@@ -106,31 +106,20 @@ private Q_SLOTS:
         QCOMPARE(end.frameGeometry().topLeft(), mainCorner + QPoint(71, 117));
     }
 
-    void tableWindowIsPlacedByTheOuterFormulaOnceItsFrameIsKnown()
+    void tableWindowIsPlacedByTheOuterFormulaOnceItsFrameIsKnown_data()
     {
-        FakeMainForm main;
-        main.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&main));
-        const QRect mainFrame = main.frameGeometry();
-
-        HighScoreTable table;
-        HighScoresForm scores(table, &main);
-        CentreOnMain(scores, main);
-        scores.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&scores));
-
-        const QSize outer = scores.frameGeometry().size();
-        const QPoint expected(mainFrame.left() + (mainFrame.width() - outer.width()) / 2,
-                              mainFrame.top() + (mainFrame.height() - outer.height()) / 2);
-        QTRY_COMPARE(scores.frameGeometry().topLeft(), expected);
-    }
-
-    void tableWindowFrameGuessIsCorrectedAfterShowing()
-    {
+        QTest::addColumn<bool>("framelessMain");
+        QTest::newRow("main window with a frame") << false;
         // A frameless main window makes the guess for the dialog's frame wrong whenever the
         // platform gives the dialog a frame; the placement must still end up exact.
+        QTest::newRow("frameless main window: the guess is corrected") << true;
+    }
+
+    void tableWindowIsPlacedByTheOuterFormulaOnceItsFrameIsKnown()
+    {
+        QFETCH(bool, framelessMain);
         FakeMainForm main;
-        main.setWindowFlag(Qt::FramelessWindowHint);
+        main.setWindowFlag(Qt::FramelessWindowHint, framelessMain);
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
         const QRect mainFrame = main.frameGeometry();
