@@ -1,10 +1,10 @@
 // Start-up: the splash for one second, then the main window. The program ends when the main
 // window closes.
 
-#include "app/AppIcon.h"
-#include "app/MainForm.h"
-#include "app/frmSplash.h"
-#include "scores/WindowPlacement.h"
+#include "ui/AppIcon.h"
+#include "ui/MainWindow.h"
+#include "ui/dialogs/SplashScreen.h"
+#include "ui/WindowPlacement.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -20,15 +20,15 @@ int main(int argc, char *argv[])
     QApplication::setDesktopFileName(QStringLiteral(TONNIX_APP_ID));
     QApplication::setWindowIcon(tonnix::appIcon());
 
-    std::unique_ptr<tonnix::MainForm> mainForm;
+    std::unique_ptr<tonnix::MainWindow> mainForm;
 
     // The splash deletes itself when closed.
-    QPointer<tonnix::frmSplash> splash = new tonnix::frmSplash;
+    QPointer<tonnix::SplashScreen> splash = new tonnix::SplashScreen;
     tonnix::CentreOnScreen(*splash);
     splash->show();
     QObject::connect(&splash->tmrEndSplash, &QTimer::timeout, &app, [&] {
         splash->tmrEndSplash.stop();
-        mainForm = std::make_unique<tonnix::MainForm>();
+        mainForm = std::make_unique<tonnix::MainWindow>();
         mainForm->showCentred();
         splash->close();
     });

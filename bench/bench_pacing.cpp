@@ -2,12 +2,12 @@
 // how long a clip takes to reach the sound server. Run it through bench/run_bench.sh, which
 // starts a private sound server and records it; without that it measures what it can.
 
-#include "game/EventLoopPacer.h"
-#include "game/PadFlash.h"
-#include "sound/ClipPlayer.h"
-#include "sound/SoundOption.h"
-#include "tests/ui/Recording.h"
-#include "tests/ui/TestWaves.h"
+#include "ui/EventLoopPacer.h"
+#include "core/game/PadFlash.h"
+#include "ui/sound/ClipPlayer.h"
+#include "core/sound/SoundOption.h"
+#include "tests/support/Recording.h"
+#include "tests/support/TestWaves.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -3,9 +3,9 @@
 //
 //   bench_profile_file            prints one line per kind of file and size
 
-#include "scores/HighScoreTable.h"
-#include "scores/ProfileFile.h"
-#include "scores/Settings.h"
+#include "core/scores/HighScoreTable.h"
+#include "core/scores/ProfileFile.h"
+#include "core/scores/Settings.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>

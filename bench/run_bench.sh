@@ -9,4 +9,4 @@ build=${1:-$here/../build}
 bench="$build/bench/bench_pacing"
 [ -x "$bench" ] || { echo "run_bench: $bench not built (cmake --build $build --target bench_pacing)" >&2; exit 1; }
 export QT_QPA_PLATFORM=offscreen
-exec bash "$here/../tests/sound/with_private_pulse.sh" "$bench"
+exec bash "$here/../tests/ui/with_private_pulse.sh" "$bench"

@@ -1,4 +1,4 @@
-#include "game/BoardGeometry.h"
+#include "core/game/BoardGeometry.h"
 
 #include <QTest>
 

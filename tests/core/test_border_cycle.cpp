@@ -1,4 +1,4 @@
-#include "game/BorderCycle.h"
+#include "core/game/BorderCycle.h"
 
 #include <QTest>
 

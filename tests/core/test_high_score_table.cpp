@@ -1,4 +1,4 @@
-#include "scores/HighScoreTable.h"
+#include "core/scores/HighScoreTable.h"
 #include "support/TableContents.h"
 
 #include <QList>

@@ -1,7 +1,7 @@
-#include "fakes/FakeGameParts.h"
+#include "support/FakeGameParts.h"
 
-#include "game/PadFlash.h"
-#include "sound/SoundOption.h"
+#include "core/game/PadFlash.h"
+#include "core/sound/SoundOption.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "scores/ProfileFile.h"
+#include "core/scores/ProfileFile.h"
 #include "support/TestFiles.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 // Random and damaged settings files, generated from a fixed seed so that a failure repeats.
 
-#include "scores/ProfileFile.h"
+#include "core/scores/ProfileFile.h"
 
 #include <QByteArrayList>
 #include <QRandomGenerator>

@@ -1,10 +1,10 @@
-#include "fakes/FakeGameParts.h"
+#include "support/FakeGameParts.h"
 
-#include "game/BoardGeometry.h"
-#include "game/PadFlash.h"
-#include "game/RoundController.h"
-#include "scores/HighScoreTable.h"
-#include "sound/SoundOption.h"
+#include "core/game/BoardGeometry.h"
+#include "core/game/PadFlash.h"
+#include "core/game/RoundController.h"
+#include "core/scores/HighScoreTable.h"
+#include "core/sound/SoundOption.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>

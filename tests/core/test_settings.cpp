@@ -1,4 +1,4 @@
-#include "scores/Settings.h"
+#include "core/scores/Settings.h"
 #include "support/TestFiles.h"
 #include "support/TableContents.h"
 

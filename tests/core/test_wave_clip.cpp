@@ -1,4 +1,4 @@
-#include "sound/WaveClip.h"
+#include "core/sound/WaveClip.h"
 
 #include <QTest>
 

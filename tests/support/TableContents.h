@@ -2,7 +2,7 @@
 
 // The high-score table's columns as lists, for comparing whole tables in one QCOMPARE.
 
-#include "scores/HighScoreTable.h"
+#include "core/scores/HighScoreTable.h"
 
 #include <QList>
 #include <QStringList>

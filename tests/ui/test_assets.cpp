@@ -1,8 +1,8 @@
 // The program's assets as it carries them in its resources: the six clips, the pictures, the
 // icon and the link cursor.
 
-#include "app/LinkCursor.h"
-#include "sound/WaveClip.h"
+#include "ui/LinkCursor.h"
+#include "core/sound/WaveClip.h"
 
 #include <QCursor>
 #include <QFile>

@@ -1,11 +1,11 @@
-// The clip player against a real sound server: run by tests/sound/with_private_pulse.sh, which
+// The clip player against a real sound server: run by tests/ui/with_private_pulse.sh, which
 // starts a private PulseAudio whose default sink is a null sink, and records that sink's monitor.
 // The clips are made here, so that what must be heard is known exactly.
 
-#include "game/EventLoopPacer.h"
-#include "sound/ClipPlayer.h"
-#include "Recording.h"
-#include "TestWaves.h"
+#include "ui/EventLoopPacer.h"
+#include "ui/sound/ClipPlayer.h"
+#include "support/Recording.h"
+#include "support/TestWaves.h"
 
 #include <QAudioDevice>
 #include <QElapsedTimer>
@@ -83,7 +83,7 @@ private:
 
 void ClipPlayerSoundTest::initTestCase()
 {
-    QVERIFY2(recording.available(), "run me through tests/sound/with_private_pulse.sh");
+    QVERIFY2(recording.available(), "run me through tests/ui/with_private_pulse.sh");
 }
 
 void ClipPlayerSoundTest::theOutputIsTheServersDefaultSink()

@@ -1,8 +1,8 @@
 // Runs with PULSE_SERVER pointing at a socket that does not exist: no sound output at all.
 
-#include "game/EventLoopPacer.h"
-#include "sound/ClipPlayer.h"
-#include "TestWaves.h"
+#include "ui/EventLoopPacer.h"
+#include "ui/sound/ClipPlayer.h"
+#include "support/TestWaves.h"
 
 #include <QElapsedTimer>
 #include <QTest>

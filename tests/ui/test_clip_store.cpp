@@ -1,6 +1,6 @@
-#include "sound/ClipStore.h"
-#include "sound/Clips.h"
-#include "TestWaves.h"
+#include "ui/sound/ClipStore.h"
+#include "core/sound/Clips.h"
+#include "support/TestWaves.h"
 
 #include <QFile>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "game/EventLoopPacer.h"
+#include "ui/EventLoopPacer.h"
 
 #include <QElapsedTimer>
 #include <QTest>

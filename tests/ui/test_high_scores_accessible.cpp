@@ -1,5 +1,5 @@
-#include "scores/HighScoreTable.h"
-#include "scores/HighScoresForm.h"
+#include "core/scores/HighScoreTable.h"
+#include "ui/dialogs/HighScoresDialog.h"
 
 #include <QAccessible>
 #include <QLabel>
@@ -75,7 +75,7 @@ private Q_SLOTS:
     void theWindowHoldsOneTableOfTenPlacesByNameAndScore()
     {
         const HighScoreTable table = sampleTable();
-        HighScoresForm form(table, nullptr);
+        HighScoresDialog form(table, nullptr);
         QAccessibleInterface *iface = accessibleTable(form);
         QVERIFY(iface);
         QCOMPARE(iface->role(), QAccessible::Table);
@@ -130,7 +130,7 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(QString, score);
         const HighScoreTable table = sampleTable();
-        HighScoresForm form(table, nullptr);
+        HighScoresDialog form(table, nullptr);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QAccessibleInterface *iface = accessibleTable(form);
@@ -163,7 +163,7 @@ private Q_SLOTS:
     void aScreenReaderMeetsEachEntryOnceInPlaceOrder()
     {
         const HighScoreTable table = sampleTable();
-        HighScoresForm form(table, nullptr);
+        HighScoresDialog form(table, nullptr);
         QStringList texts;
         collectTexts(QAccessible::queryAccessibleInterface(&form), texts);
         if (QTest::currentTestFailed())
@@ -184,7 +184,7 @@ private Q_SLOTS:
     void theTableLeavesTheWindowLookingAndRespondingAsBefore()
     {
         const HighScoreTable table = sampleTable();
-        HighScoresForm form(table, nullptr);
+        HighScoresDialog form(table, nullptr);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         for (int row = 0; row < 10; ++row) {
@@ -201,7 +201,7 @@ private Q_SLOTS:
     void aNewWindowReadsTheCurrentTableAndTheOldOneLeavesNothingBehind()
     {
         HighScoreTable table = sampleTable();
-        auto form = std::make_unique<HighScoresForm>(table, nullptr);
+        auto form = std::make_unique<HighScoresDialog>(table, nullptr);
         QAccessibleInterface *iface = accessibleTable(*form);
         QVERIFY(iface);
         QCOMPARE(iface->tableInterface()->cellAt(0, 0)->text(QAccessible::Name),
@@ -217,7 +217,7 @@ private Q_SLOTS:
 
         setEntry(table, 0, QStringLiteral("Cy"), 20);
         setEntry(table, 1, QStringLiteral("Ann"), 0);
-        form = std::make_unique<HighScoresForm>(table, nullptr);
+        form = std::make_unique<HighScoresDialog>(table, nullptr);
         iface = accessibleTable(*form);
         QVERIFY(iface);
         QAccessibleTableInterface *grid = iface->tableInterface();

@@ -1,11 +1,11 @@
 // The pad flash with the program's own pacer and clip player. Runs without a sound server, so a
 // clip's length comes from the clip, not from the output.
 
-#include "game/EventLoopPacer.h"
-#include "game/PadFlash.h"
-#include "sound/ClipPlayer.h"
-#include "sound/SoundOption.h"
-#include "TestWaves.h"
+#include "ui/EventLoopPacer.h"
+#include "core/game/PadFlash.h"
+#include "ui/sound/ClipPlayer.h"
+#include "core/sound/SoundOption.h"
+#include "support/TestWaves.h"
 
 #include <QElapsedTimer>
 #include <QTest>

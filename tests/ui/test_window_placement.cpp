@@ -1,7 +1,7 @@
-#include "scores/EndForm.h"
-#include "scores/HighScoreTable.h"
-#include "scores/HighScoresForm.h"
-#include "scores/WindowPlacement.h"
+#include "ui/dialogs/GameOverDialog.h"
+#include "core/scores/HighScoreTable.h"
+#include "ui/dialogs/HighScoresDialog.h"
+#include "ui/WindowPlacement.h"
 
 #include <QMainWindow>
 #include <QMenuBar>
@@ -97,7 +97,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&main));
         const QPoint mainCorner = main.frameGeometry().topLeft();
 
-        EndForm end(&main);
+        GameOverDialog end(&main);
         CentreOnMainClient(end, main);
         end.show();
         QVERIFY(QTest::qWaitForWindowExposed(&end));
@@ -125,7 +125,7 @@ private Q_SLOTS:
         const QRect mainFrame = main.frameGeometry();
 
         HighScoreTable table;
-        HighScoresForm scores(table, &main);
+        HighScoresDialog scores(table, &main);
         CentreOnMain(scores, main);
         scores.show();
         QVERIFY(QTest::qWaitForWindowExposed(&scores));
@@ -143,7 +143,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&main));
 
         HighScoreTable table;
-        HighScoresForm scores(table, &main);
+        HighScoresDialog scores(table, &main);
         CentreOnMain(scores, main);
         scores.show();
         QVERIFY(QTest::qWaitForWindowExposed(&scores));

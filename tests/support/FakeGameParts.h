@@ -1,0 +1,173 @@
+#pragma once
+
+// Stand-ins for everything the round controller and the pad flash talk to. They record what was
+// asked of them in one log, so a test can check both what happened and in which order, and the
+// waits cost nothing: a whole game runs in milliseconds.
+
+#include "core/game/Pacer.h"
+#include "core/game/PadFlash.h"
+#include "core/game/RandomSource.h"
+#include "core/game/RoundController.h"
+#include "core/sound/Clips.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <functional>
+
+namespace tonnix::fakes {
+
+struct EventLog {
+    QStringList events;
+    double clock = 0; // seconds of waiting so far
+
+    void add(const QString &event) { events.append(event); }
+    void clear() { events.clear(); }
+    int count(const QString &event) const { return static_cast<int>(events.count(event)); }
+    int countPrefix(const QString &prefix) const
+    {
+        int n = 0;
+        for (const auto &e : events)
+            n += e.startsWith(prefix) ? 1 : 0;
+        return n;
+    }
+};
+
+class FakePacer : public Pacer {
+public:
+    explicit FakePacer(EventLog &log) : log(log) {}
+
+    bool Pause(double seconds) override
+    {
+        log.add(QStringLiteral("pause %1").arg(seconds));
+        if (stopAfter >= 0 && pausesLeftBeforeStop() == 0)
+            return false;
+        ++pauses;
+        log.clock += seconds;
+        return true;
+    }
+
+    int pausesLeftBeforeStop() const { return stopAfter - pauses; }
+
+    EventLog &log;
+    int pauses = 0;
+    int stopAfter = -1; // the wait after this many pauses reports that the program is closing
+};
+
+class FakeClips : public ClipPlayback {
+public:
+    FakeClips(EventLog &log, FakePacer &pacer) : log(log), pacer(pacer) {}
+
+    bool PlayClip(int identifier, ClipMode mode) override
+    {
+        const bool sync = mode == ClipMode::Synchronous;
+        log.add(QStringLiteral("clip %1 %2").arg(identifier).arg(sync ? u"sync" : u"async"));
+        if (onPlay)
+            onPlay(identifier);
+        return sync ? pacer.Pause(0.5) : true;
+    }
+
+    EventLog &log;
+    FakePacer &pacer;
+    std::function<void(int)> onPlay; // lets a test act while a clip plays
+};
+
+class FakeSurface : public PadSurface {
+public:
+    explicit FakeSurface(EventLog &log) : log(log) {}
+
+    void DrawPadLit(Pad pad) override
+    {
+        log.add(QStringLiteral("lit %1").arg(pad));
+        if (onLit)
+            onLit(pad);
+    }
+    void DrawPadNormal(Pad pad) override { log.add(QStringLiteral("dim %1").arg(pad)); }
+
+    EventLog &log;
+    std::function<void(Pad)> onLit; // lets a test act while a pad is lit
+};
+
+class FakeLocker : public InputLocker {
+public:
+    explicit FakeLocker(EventLog &log) : log(log) {}
+
+    void LockCursor() override
+    {
+        log.add(QStringLiteral("lock"));
+        ++depth;
+        maxDepth = std::max(maxDepth, depth);
+    }
+    void UnlockCursor() override
+    {
+        log.add(QStringLiteral("unlock"));
+        --depth;
+    }
+
+    EventLog &log;
+    int depth = 0;
+    int maxDepth = 0;
+};
+
+// Plays back the pads a test asks for (as random values), then pad 1 for ever.
+class ScriptedRandom : public RandomSource {
+public:
+    void reseedFromClock() override { ++reseeds; }
+    double next() override
+    {
+        if (pads.empty())
+            return 0.0;
+        const int pad = pads.front();
+        pads.pop_front();
+        return (pad - 1) / 4.0 + 0.01;
+    }
+
+    std::deque<int> pads;
+    int reseeds = 0;
+};
+
+class FakeHost : public RoundHost {
+public:
+    explicit FakeHost(EventLog &log) : log(log) {}
+
+    void setNewGameEnabled(bool enabled) override
+    {
+        newGameEnabled = enabled;
+        log.add(enabled ? QStringLiteral("newgame on") : QStringLiteral("newgame off"));
+    }
+    void startTimeOut(int milliseconds) override
+    {
+        timeOutRunning = true;
+        log.add(QStringLiteral("timeout start %1").arg(milliseconds));
+    }
+    void stopTimeOut() override
+    {
+        timeOutRunning = false;
+        log.add(QStringLiteral("timeout stop"));
+    }
+    void showEndForm(const QString &reason) override
+    {
+        window = QStringLiteral("EndForm");
+        shownReason = reason;
+        log.add(QStringLiteral("EndForm"));
+    }
+    void showEndHighScore(const QString &reason) override
+    {
+        window = QStringLiteral("EndHighScore");
+        shownReason = reason;
+        log.add(QStringLiteral("EndHighScore"));
+    }
+    bool closing() const override { return isClosing; }
+    void announce(const QString &message) override { announcements.append(message); }
+
+    EventLog &log;
+    bool newGameEnabled = true;
+    bool timeOutRunning = false;
+    bool isClosing = false;
+    QString window;
+    QString shownReason;
+    QStringList announcements;
+};
+
+} // namespace tonnix::fakes

@@ -1,0 +1,629 @@
+#include "ui/LinkCursor.h"
+#include "ui/dialogs/AboutDialog.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QLabel>
+#include <QPaintEvent>
+#include <QPushButton>
+#include <QTest>
+#include <QUrl>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+using namespace tonnix;
+
+namespace {
+
+constexpr int Forever = 24 * 60 * 60 * 1000;
+
+// The fades and the pause between entries run at once, while an entry's hold never ends by
+// itself: a test moves on to the next entry by calling the hold timer's tick.
+int fastPace(int milliseconds)
+{
+    return milliseconds >= 1500 ? Forever : 0;
+}
+
+struct Step {
+    QColor colour;
+    bool underline = false;
+    int entry = 0;
+};
+
+// Records every fade step of a window, with the entry it drew.
+struct FadeRecorder {
+    explicit FadeRecorder(AboutDialog &window)
+    {
+        QObject::connect(&window, &AboutDialog::fadeStepped, &window,
+                         [this, &window](const QColor &colour, bool underline) {
+                             steps.append({colour, underline, window.infoIndex});
+                         });
+    }
+    QList<Step> steps;
+};
+
+// Records the addresses handed to the desktop.
+struct LinkRecorder {
+    explicit LinkRecorder(AboutDialog &window)
+    {
+        window.openLink = [this](const QUrl &address) {
+            opened.append(address.toString());
+            return false;
+        };
+    }
+    QStringList opened;
+};
+
+bool waitForFirstHold(AboutDialog &window)
+{
+    return QTest::qWaitFor([&] { return window.tmrInfo.isActive(); }, 5000);
+}
+
+void advanceTo(AboutDialog &window, int entry)
+{
+    while (window.infoIndex != entry)
+        window.tmrInfoTick();
+}
+
+QList<Step> stepsOfEntry(const QList<Step> &steps, int entry)
+{
+    QList<Step> ofEntry;
+    for (const Step &step : steps) {
+        if (step.entry == entry)
+            ofEntry.append(step);
+    }
+    return ofEntry;
+}
+
+// Counts the pixels of text drawn in `colour` on the background grey: with antialiasing a glyph
+// pixel lies between the two, and at least half way to the text colour for the body of a glyph.
+int countTextPixels(const QImage &image, const QRect &area, const QColor &colour)
+{
+    const QColor grey(192, 192, 192);
+    const int dr = colour.red() - grey.red();
+    const int dg = colour.green() - grey.green();
+    const int db = colour.blue() - grey.blue();
+    const int span = std::max({std::abs(dr), std::abs(dg), std::abs(db)});
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor p = image.pixelColor(x, y);
+            const int pr = p.red() - grey.red();
+            const int pg = p.green() - grey.green();
+            const int pb = p.blue() - grey.blue();
+            // How far towards the text colour, from the channel that moves the most.
+            const double t = std::abs(dr) == span ? double(pr) / dr
+                : std::abs(dg) == span             ? double(pg) / dg
+                                                   : double(pb) / db;
+            if (t < 0.5 || t > 1.01)
+                continue;
+            const auto near = [t](int actual, int full) { return std::abs(actual - t * full) <= 8; };
+            if (near(pr, dr) && near(pg, dg) && near(pb, db))
+                ++count;
+        }
+    }
+    return count;
+}
+
+QList<QColor> coloursOf(const QList<Step> &steps)
+{
+    QList<QColor> colours;
+    for (const Step &step : steps)
+        colours.append(step.colour);
+    return colours;
+}
+
+} // namespace
+
+class AboutDialogTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void theWindowIsAFixed300By237ClientAreaCalledAboutTonnixWithOnlyACloseBox();
+    void aFadeInRunsTheExactColoursFromTheBackgroundGreyAndTheFadeOutRunsThemBackwards_data();
+    void aFadeInRunsTheExactColoursFromTheBackgroundGreyAndTheFadeOutRunsThemBackwards();
+    void everyEntryFadesInWithItsFullNumberOfStepsEvenWithAnEmptySecondLine_data();
+    void everyEntryFadesInWithItsFullNumberOfStepsEvenWithAnEmptySecondLine();
+    void entriesFollowEachOtherOneToSixAndThenStartAgainAtOne();
+    void eachStepWaitsOneMillisecondAndEntriesAreFiftyMillisecondsApart();
+    void theCursorAndAClickOnTheTextFollowTheShownEntrysLink_data();
+    void theCursorAndAClickOnTheTextFollowTheShownEntrysLink();
+    void aClickDuringAnEntrysFadeOutStillOpensThatEntrysLink();
+    void theLogoOpensTheProductsPageWhateverEntryIsShown_data();
+    void theLogoOpensTheProductsPageWhateverEntryIsShown();
+    void closingDuringAPauseEndsTheWaitDrawsNothingMoreAndExecReturns_data();
+    void closingDuringAPauseEndsTheWaitDrawsNothingMoreAndExecReturns();
+    void closingBetweenTwoStepsStopsTheFadeAtOnce();
+    void reopeningStartsTheCreditsAgainAtEntryOne();
+    void theCreditTextIsPaintedInItsCurrentColourAtItsPlaceAndSurvivesARepaint_data();
+    void theCreditTextIsPaintedInItsCurrentColourAtItsPlaceAndSurvivesARepaint();
+    void theEtchedLineRunsDarkAboveLightUnderThePicture();
+    void aFadeStepRepaintsOnlyTheCreditText();
+    void theClassicPaceRoundsEveryRequestUpToWholeTicksOfASixtyFourthOfASecond_data();
+    void theClassicPaceRoundsEveryRequestUpToWholeTicksOfASixtyFourthOfASecond();
+    void withTheClassicPaceAPlainFadeInLastsAboutOneAndAHalfSeconds();
+};
+
+void AboutDialogTest::theWindowIsAFixed300By237ClientAreaCalledAboutTonnixWithOnlyACloseBox()
+{
+    AboutDialog window(nullptr, fastPace);
+    QCOMPARE(window.windowTitle(), QStringLiteral("About Tonnix"));
+    QCOMPARE(window.size(), QSize(300, 237));
+    QCOMPARE(window.minimumSize(), QSize(300, 237));
+    QCOMPARE(window.maximumSize(), QSize(300, 237));
+
+    const Qt::WindowFlags flags = window.windowFlags();
+    QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowContextHelpButtonHint));
+    QVERIFY(window.cmdOK->isDefault());
+    QCOMPARE(window.cmdOK->text(), QStringLiteral("OK"));
+    QCOMPARE(window.cmdOK->geometry(), QRect(231, 208, 65, 25));
+    QCOMPARE(window.LogoButton->geometry(), QRect(216, 104, 73, 81));
+}
+
+void AboutDialogTest::aFadeInRunsTheExactColoursFromTheBackgroundGreyAndTheFadeOutRunsThemBackwards_data()
+{
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<QList<QColor>>("fadeIn");
+    QTest::addColumn<bool>("underline");
+
+    QList<QColor> plain;
+    for (int level = 192; level >= 0; level -= 2)
+        plain.append(QColor(level, level, level));
+    QTest::newRow("plain entry 1: grey to black") << 1 << plain << false;
+
+    // The level may be computed in floating point and cut to its integer part; it must give
+    // the same colours as the integer formula.
+    QList<QColor> linked;
+    for (int blue = 192; blue <= 255; ++blue) {
+        const int level = static_cast<int>(std::trunc((255.0 - blue) / 63.0 * 192.0));
+        linked.append(QColor(level, level, blue));
+    }
+    QCOMPARE(linked.mid(0, 4), (QList<QColor>{QColor(192, 192, 192), QColor(188, 188, 193),
+                                              QColor(185, 185, 194), QColor(182, 182, 195)}));
+    QCOMPARE(linked.mid(61), (QList<QColor>{QColor(6, 6, 253), QColor(3, 3, 254), QColor(0, 0, 255)}));
+    QTest::newRow("linked entry 4: grey to blue") << 4 << linked << true;
+}
+
+void AboutDialogTest::aFadeInRunsTheExactColoursFromTheBackgroundGreyAndTheFadeOutRunsThemBackwards()
+{
+    QFETCH(int, entry);
+    QFETCH(QList<QColor>, fadeIn);
+    QFETCH(bool, underline);
+
+    AboutDialog window(nullptr, fastPace);
+    FadeRecorder recorder(window);
+    window.show();
+    QVERIFY(waitForFirstHold(window));
+    advanceTo(window, entry);
+    const QList<Step> fadeInSteps = stepsOfEntry(recorder.steps, entry);
+
+    // The hold ends: the entry fades out before the next one comes.
+    recorder.steps.clear();
+    window.tmrInfoTick();
+    const QList<Step> fadeOutSteps = stepsOfEntry(recorder.steps, entry);
+
+    QCOMPARE(coloursOf(fadeInSteps), fadeIn);
+    QList<QColor> fadeOut = fadeIn;
+    std::reverse(fadeOut.begin(), fadeOut.end());
+    QCOMPARE(coloursOf(fadeOutSteps), fadeOut);
+
+    // The text is invisible, in the background grey, at the start of a fade-in and the end of a
+    // fade-out.
+    QCOMPARE(fadeInSteps.first().colour, QColor(192, 192, 192));
+    QCOMPARE(fadeOutSteps.last().colour, QColor(192, 192, 192));
+    for (const Step &s : fadeInSteps + fadeOutSteps)
+        QCOMPARE(s.underline, underline);
+}
+
+void AboutDialogTest::everyEntryFadesInWithItsFullNumberOfStepsEvenWithAnEmptySecondLine_data()
+{
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<int>("steps");
+    QTest::addColumn<QColor>("finalColour");
+    QTest::addColumn<bool>("underline");
+
+    const QColor black(0, 0, 0);
+    const QColor blue(0, 0, 255);
+    QTest::newRow("1") << 1 << 97 << black << false;
+    QTest::newRow("2, one line") << 2 << 97 << black << false;
+    QTest::newRow("3") << 3 << 97 << black << false;
+    QTest::newRow("4, one line, linked") << 4 << 64 << blue << true;
+    QTest::newRow("5") << 5 << 97 << black << false;
+    QTest::newRow("6, linked") << 6 << 64 << blue << true;
+}
+
+void AboutDialogTest::everyEntryFadesInWithItsFullNumberOfStepsEvenWithAnEmptySecondLine()
+{
+    QFETCH(int, entry);
+    QFETCH(int, steps);
+    QFETCH(QColor, finalColour);
+    QFETCH(bool, underline);
+
+    AboutDialog window(nullptr, fastPace);
+    FadeRecorder recorder(window);
+    window.show();
+    QVERIFY(waitForFirstHold(window));
+    advanceTo(window, entry);
+
+    const auto fadeIn = std::count_if(recorder.steps.cbegin(), recorder.steps.cend(),
+                                      [&](const Step &s) { return s.entry == entry; });
+    QCOMPARE(fadeIn, steps);
+    QCOMPARE(recorder.steps.last().colour, finalColour);
+    QCOMPARE(recorder.steps.last().underline, underline);
+    QCOMPARE(window.creditColour(), finalColour);
+    QCOMPARE(window.creditUnderline(), underline);
+
+    // The hold follows the fade-in.
+    QVERIFY(window.tmrInfo.isActive());
+}
+
+void AboutDialogTest::entriesFollowEachOtherOneToSixAndThenStartAgainAtOne()
+{
+    AboutDialog window(nullptr, fastPace);
+    window.show();
+    QVERIFY(waitForFirstHold(window));
+
+    QStringList shown{window.lblInfo->text()};
+    QList<int> order{window.infoIndex};
+    for (int hold = 0; hold < 7; ++hold) {
+        window.tmrInfoTick();
+        order.append(window.infoIndex);
+        shown.append(window.lblInfo->text());
+    }
+    QCOMPARE(order, (QList<int>{1, 2, 3, 4, 5, 6, 1, 2}));
+    QCOMPARE(shown,
+             (QStringList{
+                 QStringLiteral("Tonnix\nVersion 2"),
+                 QStringLiteral("Designed and written by Teodric.\n"),
+                 QStringLiteral("To download and find out more about\nNorvane products..."),
+                 QStringLiteral("...click here to visit the Norvane web site.\n"),
+                 QStringLiteral("Alternatively, email Teodric at\nteodric@norvane.example."),
+                 QStringLiteral("Click here for information about registering\nTonnix."),
+                 QStringLiteral("Tonnix\nVersion 2"),
+                 QStringLiteral("Designed and written by Teodric.\n"),
+             }));
+}
+
+void AboutDialogTest::eachStepWaitsOneMillisecondAndEntriesAreFiftyMillisecondsApart()
+{
+    QList<int> requests;
+    AboutDialog window(nullptr, [&](int milliseconds) {
+        requests.append(milliseconds);
+        return fastPace(milliseconds);
+    });
+    window.show();
+    QVERIFY(waitForFirstHold(window));
+    // Start (10 ms), 97 steps of entry 1, then its hold.
+    QCOMPARE(requests.first(), 10);
+    QCOMPARE(requests.count(1), 97);
+    QCOMPARE(requests.last(), 1500);
+
+    requests.clear();
+    window.tmrInfoTick();
+    QList<int> expected(97, 1);
+    expected.append(50);
+    expected.append(QList<int>(97, 1));
+    QCOMPARE(requests, expected);
+    QVERIFY(window.tmrInfo.isActive());
+    QCOMPARE(window.tmrInfo.interval(), Forever);
+}
+
+void AboutDialogTest::theCursorAndAClickOnTheTextFollowTheShownEntrysLink_data()
+{
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<QString>("link");
+
+    QTest::newRow("1, no link") << 1 << QString();
+    QTest::newRow("2, no link") << 2 << QString();
+    QTest::newRow("3, no link") << 3 << QString();
+    QTest::newRow("4, products page") << 4 << QStringLiteral("https://norvane.example/products");
+    QTest::newRow("5, an address only shown") << 5 << QString();
+    QTest::newRow("6, registration page")
+        << 6 << QStringLiteral("https://norvane.example/tonnix/register");
+}
+
+void AboutDialogTest::theCursorAndAClickOnTheTextFollowTheShownEntrysLink()
+{
+    QFETCH(int, entry);
+    QFETCH(QString, link);
+
+    AboutDialog window(nullptr, fastPace);
+    LinkRecorder links(window);
+    window.show();
+    QVERIFY(waitForFirstHold(window));
+    advanceTo(window, entry);
+
+    const QCursor cursor = window.lblInfo->cursor();
+    if (link.isEmpty()) {
+        QCOMPARE(cursor.shape(), Qt::ArrowCursor);
+    } else {
+        QCOMPARE(cursor.shape(), Qt::BitmapCursor);
+        QCOMPARE(cursor.hotSpot(), QPoint(19, 4));
+        QCOMPARE(cursor.pixmap().toImage(), linkCursor().pixmap().toImage());
+    }
+    QCOMPARE(window.lblInfo->font().underline(), !link.isEmpty());
+
+    QTest::mouseClick(window.lblInfo, Qt::LeftButton);
+    QCOMPARE(links.opened, link.isEmpty() ? QStringList() : QStringList{link});
+    // The credits go on after a link has been opened.
+    QVERIFY(window.isVisible());
+    QVERIFY(window.tmrInfo.isActive());
+}
+
+void AboutDialogTest::aClickDuringAnEntrysFadeOutStillOpensThatEntrysLink()
+{
+    AboutDialog window(nullptr, fastPace);
+    LinkRecorder links(window);
+    window.show();
+    QVERIFY(waitForFirstHold(window));
+    advanceTo(window, 6);
+
+    int fadeOutSteps = 0;
+    connect(&window, &AboutDialog::fadeStepped, &window, [&] {
+        if (window.infoIndex == 6 && ++fadeOutSteps == 30)
+            QTest::mouseClick(window.lblInfo, Qt::LeftButton);
+    });
+    window.tmrInfoTick();
+    QCOMPARE(window.infoIndex, 1);
+    QCOMPARE(links.opened, QStringList{QStringLiteral("https://norvane.example/tonnix/register")});
+}
+
+void AboutDialogTest::theLogoOpensTheProductsPageWhateverEntryIsShown_data()
+{
+    QTest::addColumn<int>("entry");
+    for (int entry = 1; entry <= 6; ++entry)
+        QTest::addRow("entry %d", entry) << entry;
+}
+
+void AboutDialogTest::theLogoOpensTheProductsPageWhateverEntryIsShown()
+{
+    QFETCH(int, entry);
+
+    AboutDialog window(nullptr, fastPace);
+    LinkRecorder links(window);
+    window.show();
+    QVERIFY(waitForFirstHold(window));
+    advanceTo(window, entry);
+
+    QCOMPARE(window.LogoButton->cursor().shape(), Qt::BitmapCursor);
+    QCOMPARE(window.LogoButton->cursor().hotSpot(), QPoint(19, 4));
+    QTest::mouseClick(window.LogoButton, Qt::LeftButton);
+    QCOMPARE(links.opened, QStringList{QStringLiteral("https://norvane.example/products")});
+}
+
+void AboutDialogTest::closingDuringAPauseEndsTheWaitDrawsNothingMoreAndExecReturns_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("OK button") << QStringLiteral("ok");
+    QTest::newRow("Enter presses the default button") << QStringLiteral("enter");
+    QTest::newRow("close box") << QStringLiteral("close");
+    QTest::newRow("Escape") << QStringLiteral("escape");
+}
+
+void AboutDialogTest::closingDuringAPauseEndsTheWaitDrawsNothingMoreAndExecReturns()
+{
+    QFETCH(QString, how);
+
+    // Every fade step waits for ever, so the first step of entry 1 is still waiting in its
+    // nested loop when the window closes.
+    auto dialog = std::make_unique<AboutDialog>(nullptr, [](int milliseconds) {
+        return milliseconds == 1 ? Forever : 0;
+    });
+    FadeRecorder recorder(*dialog);
+
+    QTimer closer;
+    closer.setInterval(0);
+    connect(&closer, &QTimer::timeout, dialog.get(), [&] {
+        if (dialog->Paused == 0 || !dialog->tmrPause.isActive())
+            return;
+        closer.stop();
+        if (how == QLatin1String("ok"))
+            dialog->cmdOK->click();
+        else if (how == QLatin1String("enter"))
+            QTest::keyClick(dialog.get(), Qt::Key_Return);
+        else if (how == QLatin1String("close"))
+            dialog->close();
+        else
+            QTest::keyClick(dialog.get(), Qt::Key_Escape);
+    });
+    closer.start();
+    // Guards the test run against a wait that never ends.
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    connect(&watchdog, &QTimer::timeout, [] { qFatal("the About window's exec() did not return"); });
+    watchdog.start(20000);
+
+    const int result = dialog->exec();
+    watchdog.stop();
+
+    QCOMPARE(result, how == QLatin1String("ok") || how == QLatin1String("enter")
+                         ? int(QDialog::Accepted)
+                         : int(QDialog::Rejected));
+    QVERIFY(!dialog->isVisible());
+    QVERIFY(recorder.steps.isEmpty());
+    QVERIFY(!dialog->tmrPause.isActive());
+    QVERIFY(!dialog->tmrInfo.isActive());
+    QVERIFY(!dialog->tmrStartForm.isActive());
+    // A closed window starts no new wait either.
+    QVERIFY(!dialog->PauseFor(1));
+    QVERIFY(!dialog->tmrPause.isActive());
+
+    // The fade has unwound completely, so the window can go at once.
+    dialog.reset();
+    QCoreApplication::processEvents();
+}
+
+void AboutDialogTest::closingBetweenTwoStepsStopsTheFadeAtOnce()
+{
+    AboutDialog dialog(nullptr, fastPace);
+    int stepsAfterClose = 0;
+    bool closed = false;
+    int steps = 0;
+    connect(&dialog, &AboutDialog::fadeStepped, &dialog, [&] {
+        if (closed) {
+            ++stepsAfterClose;
+            return;
+        }
+        if (++steps == 40) {
+            closed = true;
+            dialog.cmdOK->click();
+        }
+    });
+    QCOMPARE(dialog.exec(), int(QDialog::Accepted));
+    QCOMPARE(steps, 40);
+    QCOMPARE(stepsAfterClose, 0);
+    QVERIFY(!dialog.tmrPause.isActive());
+    QVERIFY(!dialog.tmrInfo.isActive());
+    QCOMPARE(dialog.creditColour(), QColor(114, 114, 114));
+}
+
+void AboutDialogTest::reopeningStartsTheCreditsAgainAtEntryOne()
+{
+    {
+        AboutDialog first(nullptr, fastPace);
+        first.show();
+        QVERIFY(waitForFirstHold(first));
+        advanceTo(first, 3);
+        first.close();
+    }
+    AboutDialog second(nullptr, fastPace);
+    FadeRecorder recorder(second);
+    QCOMPARE(second.infoIndex, 1);
+    second.show();
+    QVERIFY(waitForFirstHold(second));
+    QCOMPARE(recorder.steps.first().entry, 1);
+    QCOMPARE(recorder.steps.last().entry, 1);
+    QCOMPARE(second.lblInfo->text(), QStringLiteral("Tonnix\nVersion 2"));
+}
+
+void AboutDialogTest::theCreditTextIsPaintedInItsCurrentColourAtItsPlaceAndSurvivesARepaint_data()
+{
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<QColor>("colour");
+    QTest::addColumn<bool>("secondLine");
+
+    QTest::newRow("entry 1, black, two lines") << 1 << QColor(0, 0, 0) << true;
+    QTest::newRow("entry 2, black, one line") << 2 << QColor(0, 0, 0) << false;
+    QTest::newRow("entry 4, blue underlined, one line") << 4 << QColor(0, 0, 255) << false;
+    QTest::newRow("entry 6, blue underlined, two lines") << 6 << QColor(0, 0, 255) << true;
+}
+
+void AboutDialogTest::theCreditTextIsPaintedInItsCurrentColourAtItsPlaceAndSurvivesARepaint()
+{
+    QFETCH(int, entry);
+    QFETCH(QColor, colour);
+    QFETCH(bool, secondLine);
+
+    AboutDialog window(nullptr, fastPace);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(waitForFirstHold(window));
+    advanceTo(window, entry);
+
+    // A grab paints the whole window afresh: the text comes back from the fade state.
+    const QImage image = window.grab().toImage();
+    // The lines' top-left corners are at (90, 3090) and (90, 3290) twips. The bands hold the
+    // part of each line above its baseline that the other line's glyphs cannot reach.
+    const QFontMetrics metrics(window.font());
+    const int firstBaseline = 206 + metrics.ascent();
+    const int secondBaseline = 219 + metrics.ascent();
+    // The OK button, with its black caption, begins at x 231.
+    const int textRight = 231;
+    const QRect firstBand(6, 206, textRight - 6, firstBaseline - 206);
+    const int secondTop = std::max(219, 206 + metrics.height());
+    const QRect secondBand(6, secondTop, textRight - 6, secondBaseline - secondTop);
+    QVERIFY2(countTextPixels(image, firstBand, colour) > 10, "the first line is not drawn");
+    QCOMPARE(countTextPixels(image, secondBand, colour) > 10, secondLine);
+    // Nothing of the text strays to the left of its place or up towards the etched line.
+    QCOMPARE(countTextPixels(image, QRect(0, 206, 6, 30), colour), 0);
+    QCOMPARE(countTextPixels(image, QRect(0, 202, textRight, 4), colour), 0);
+}
+
+void AboutDialogTest::theEtchedLineRunsDarkAboveLightUnderThePicture()
+{
+    AboutDialog window(nullptr, fastPace);
+    window.show();
+    const QImage image = window.grab().toImage();
+    for (int x : {0, 150, 299}) {
+        QCOMPARE(image.pixelColor(x, 200), QColor(128, 128, 128));
+        QCOMPARE(image.pixelColor(x, 201), window.palette().color(QPalette::Light));
+    }
+    QCOMPARE(image.pixelColor(2, 230), QColor(192, 192, 192));
+}
+
+void AboutDialogTest::aFadeStepRepaintsOnlyTheCreditText()
+{
+    struct PaintSpy : QObject {
+        QRegion painted;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                painted += static_cast<QPaintEvent *>(event)->region();
+            return false;
+        }
+    };
+
+    AboutDialog window(nullptr, fastPace);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(waitForFirstHold(window));
+    QCoreApplication::processEvents();
+
+    PaintSpy spy;
+    window.installEventFilter(&spy);
+    QVERIFY(window.FadeStep(10, 10, 10, false));
+    window.removeEventFilter(&spy);
+
+    QVERIFY(!spy.painted.isEmpty());
+    const QRect bounds = spy.painted.boundingRect();
+    QVERIFY2(window.creditRect().contains(bounds), "painted outside the credit text");
+    QVERIFY(bounds.top() >= 206);
+    QVERIFY(bounds.height() < 40);
+    QCOMPARE(window.creditColour(), QColor(10, 10, 10));
+}
+
+void AboutDialogTest::theClassicPaceRoundsEveryRequestUpToWholeTicksOfASixtyFourthOfASecond_data()
+{
+    QTest::addColumn<int>("requested");
+    QTest::addColumn<int>("interval");
+
+    QTest::newRow("a fade step, 1 ms: one tick") << 1 << 16;
+    QTest::newRow("15 ms: one tick") << 15 << 16;
+    QTest::newRow("16 ms: two ticks") << 16 << 32;
+    QTest::newRow("the start, 10 ms: one tick") << 10 << 16;
+    QTest::newRow("between entries, 50 ms: four ticks") << 50 << 63;
+    QTest::newRow("the hold, 1500 ms: 96 ticks exactly") << 1500 << 1500;
+}
+
+void AboutDialogTest::theClassicPaceRoundsEveryRequestUpToWholeTicksOfASixtyFourthOfASecond()
+{
+    QFETCH(int, requested);
+    QFETCH(int, interval);
+    QCOMPARE(AboutDialog::classicTimerPace(requested), interval);
+}
+
+void AboutDialogTest::withTheClassicPaceAPlainFadeInLastsAboutOneAndAHalfSeconds()
+{
+    AboutDialog window;
+    window.openLink = [](const QUrl &) { return false; };
+    FadeRecorder recorder(window);
+    QElapsedTimer clock;
+    clock.start();
+    window.show();
+    QVERIFY(QTest::qWaitFor([&] { return window.tmrInfo.isActive(); }, 20000));
+    const qint64 elapsed = clock.elapsed();
+    QCOMPARE(recorder.steps.size(), 97);
+    // 97 ticks of 15.625 ms are 1.52 s; the bounds only rule out a fade that skips its waits or
+    // one that crawls.
+    QVERIFY2(elapsed >= 1300, qPrintable(QStringLiteral("%1 ms").arg(elapsed)));
+    QVERIFY2(elapsed < 10000, qPrintable(QStringLiteral("%1 ms").arg(elapsed)));
+}
+
+QTEST_MAIN(AboutDialogTest)
+#include "test_about_dialog.moc"

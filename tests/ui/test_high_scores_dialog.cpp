@@ -1,0 +1,177 @@
+#include "core/scores/HighScoreTable.h"
+#include "ui/dialogs/HighScoresDialog.h"
+
+#include <QFontInfo>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QWindow>
+
+using namespace tonnix;
+
+namespace {
+
+QLabel *nameLabel(const QWidget &form, int i)
+{
+    return form.findChild<QLabel *>(QStringLiteral("Name2_%1").arg(i));
+}
+
+QLabel *scoreLabel(const QWidget &form, int i)
+{
+    return form.findChild<QLabel *>(QStringLiteral("Score_%1").arg(i));
+}
+
+void setEntry(HighScoreTable &table, int i, const QString &name, qint16 score)
+{
+    table.highScoreName[i] = HighScoreTable::nameField(name);
+    table.highScoreValue[i] = score;
+}
+
+} // namespace
+
+class HighScoresDialogTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void windowIsAFixedDialogWithOnlyACloseButton()
+    {
+        QWidget main;
+        HighScoreTable table;
+        HighScoresDialog form(table, &main);
+        QCOMPARE(form.windowTitle(), QStringLiteral("High Scores"));
+        QCOMPARE(form.size(), QSize(410, 410));
+        QCOMPARE(form.minimumSize(), form.maximumSize());
+        QCOMPARE(form.windowType(), Qt::Dialog);
+        QCOMPARE(form.parentWidget(), &main);
+        const Qt::WindowFlags flags = form.windowFlags();
+        QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+        QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+        QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+        QVERIFY(!flags.testFlag(Qt::WindowContextHelpButtonHint));
+
+        auto *ok = form.findChild<QPushButton *>(QStringLiteral("OKButton"));
+        QVERIFY(ok);
+        QCOMPARE(ok->geometry(), QRect(184, 192, 41, 26));
+        QCOMPARE(ok->text(), QStringLiteral("&OK"));
+    }
+
+    void labelsSitInTheirRowsInTheirColours_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QColor>("nameColour");
+        QTest::addColumn<QColor>("scoreColour");
+        const QColor yellow(255, 255, 0), blue(0, 0, 255), green(0, 255, 0), red(255, 0, 0);
+        for (int i = 0; i < HighScoresDialog::Rows; ++i)
+            QTest::addRow("row %d", i) << i << (i < 5 ? yellow : blue) << (i < 5 ? green : red);
+    }
+
+    void labelsSitInTheirRowsInTheirColours()
+    {
+        QFETCH(int, row);
+        QFETCH(QColor, nameColour);
+        QFETCH(QColor, scoreColour);
+        HighScoreTable table;
+        HighScoresDialog form(table, nullptr);
+        QLabel *name = nameLabel(form, row);
+        QLabel *score = scoreLabel(form, row);
+        QVERIFY(name);
+        QVERIFY(score);
+
+        QCOMPARE(name->geometry(), QRect(8, 8 + 40 * row, 169, 34));
+        QCOMPARE(score->geometry(), QRect(232, 8 + 40 * row, 169, 34));
+        QVERIFY(name->alignment().testFlag(Qt::AlignRight));
+        QVERIFY(score->alignment().testFlag(Qt::AlignLeft));
+        QCOMPARE(name->palette().color(QPalette::WindowText), nameColour);
+        QCOMPARE(score->palette().color(QPalette::WindowText), scoreColour);
+        for (QLabel *label : {name, score}) {
+            QVERIFY(!label->autoFillBackground());
+            QCOMPARE(label->font().pixelSize(), 27);
+            QVERIFY(label->font().bold());
+            const QString family = QFontInfo(label->font()).family();
+            QVERIFY2(family == QStringLiteral("Times New Roman")
+                         || family == QStringLiteral("Liberation Serif"),
+                     qPrintable(family));
+        }
+    }
+
+    void entriesFollowTheDisplayRule()
+    {
+        HighScoreTable table;
+        setEntry(table, 0, QStringLiteral("Bob"), 15);
+        setEntry(table, 1, QStringLiteral("  Eve"), 12);
+        setEntry(table, 2, QStringLiteral("Ghost"), 0); // a name with score 0 is an empty entry
+        setEntry(table, 3, QString(), 7);
+        setEntry(table, 6, QStringLiteral("Maxwell8"), 100);
+        HighScoresDialog form(table, nullptr);
+
+        const QStringList names{"Bob", "Eve", "", "", "", "", "Maxwell8", "", "", ""};
+        const QStringList scores{"15", "12", "", "7", "", "", "100", "", "", ""};
+        for (int i = 0; i < HighScoresDialog::Rows; ++i) {
+            QCOMPARE(nameLabel(form, i)->text(), names[i]);
+            QCOMPARE(scoreLabel(form, i)->text(), scores[i]);
+        }
+    }
+
+    void emptyTableShowsOnlyThePictureAndTheButton()
+    {
+        HighScoreTable table;
+        HighScoresDialog form(table, nullptr);
+        for (int i = 0; i < HighScoresDialog::Rows; ++i) {
+            QCOMPARE(nameLabel(form, i)->text(), QString());
+            QCOMPARE(scoreLabel(form, i)->text(), QString());
+        }
+
+        // Everywhere but under the button the window shows the picture unscaled at its corner,
+        // or black where there is no picture.
+        QImage picture(QStringLiteral(":/pictures/highscores.png"));
+        if (picture.isNull()) {
+            picture = QImage(410, 410, QImage::Format_RGB32);
+            picture.fill(Qt::black);
+        }
+        QCOMPARE(picture.size(), QSize(410, 410));
+        const QImage shown = form.grab().toImage();
+        const QRect button = form.findChild<QPushButton *>(QStringLiteral("OKButton"))->geometry();
+        int compared = 0;
+        for (int y = 0; y < 410; y += 7) {
+            for (int x = 0; x < 410; x += 7) {
+                if (button.contains(x, y))
+                    continue;
+                QCOMPARE(QColor(shown.pixel(x, y)).rgb(), QColor(picture.pixel(x, y)).rgb());
+                ++compared;
+            }
+        }
+        QVERIFY(compared > 3000);
+    }
+
+    void okButtonEscapeAndTheCloseButtonCloseTheWindow_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("OK button") << "ok";
+        QTest::newRow("Escape") << "escape";
+        QTest::newRow("Enter") << "enter";
+        QTest::newRow("close button") << "frame";
+    }
+
+    void okButtonEscapeAndTheCloseButtonCloseTheWindow()
+    {
+        QFETCH(QString, how);
+        HighScoreTable table;
+        HighScoresDialog form(table, nullptr);
+        form.show();
+        form.activateWindow(); // without a window manager nothing else activates it
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        if (how == u"ok")
+            QTest::mouseClick(form.findChild<QPushButton *>(QStringLiteral("OKButton")), Qt::LeftButton);
+        else if (how == u"escape")
+            QTest::keyClick(&form, Qt::Key_Escape);
+        else if (how == u"enter")
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        else
+            QVERIFY(form.windowHandle()->close());
+        QVERIFY(!form.isVisible());
+    }
+};
+
+QTEST_MAIN(HighScoresDialogTest)
+#include "test_high_scores_dialog.moc"

@@ -1,0 +1,524 @@
+#include "support/FakeGameParts.h"
+#include "support/ModalWatcher.h"
+
+#include "ui/MainWindow.h"
+#include "ui/BoardView.h"
+
+#include <QAccessible>
+#include <QActionGroup>
+#include <QApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPaintEvent>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tonnix;
+using namespace tonnix::fakes;
+
+namespace {
+
+QColor at(const QImage &image, QPoint p)
+{
+    return image.pixelColor(p);
+}
+
+QColor rgb(Rgb c)
+{
+    return QColor(c.red, c.green, c.blue);
+}
+
+// A point well inside pad `pad`, in board pixels.
+QPoint padPoint(Pad pad)
+{
+    const double cx = 475 / 2.0, cy = 413 / 2.0, off = 70;
+    return QPoint(int(cx + ((pad == 1 || pad == 4) ? off : -off)),
+                  int(cy + ((pad == 3 || pad == 4) ? off : -off)));
+}
+
+QPoint cornerPoint(int corner)
+{
+    return QPoint((corner == 1 || corner == 4) ? 15 : 460, (corner == 1 || corner == 2) ? 15 : 398);
+}
+
+// A main window on fake waits, clips and chance, with its own settings file.
+struct Fixture {
+    QTemporaryDir dir;
+    EventLog log;
+    FakePacer pacer{log};
+    FakeClips clips{log, pacer};
+    ScriptedRandom random;
+    std::unique_ptr<MainWindow> form;
+
+    explicit Fixture(const QByteArray &ini = {})
+    {
+        if (!ini.isEmpty()) {
+            QFile file(path());
+            file.open(QIODevice::WriteOnly);
+            file.write(ini);
+        }
+        form = std::make_unique<MainWindow>(MainWindow::Replacements{path(), &pacer, &clips, &random});
+    }
+
+    QString path() const { return dir.filePath(QStringLiteral("TONNIX.INI")); }
+
+    QByteArray saved() const
+    {
+        QFile file(path());
+        file.open(QIODevice::ReadOnly);
+        return file.readAll();
+    }
+
+    QImage board() { return form->board().grab().toImage(); }
+};
+
+const QByteArray StillCorners = "[Options]\nAniBorders= 0\n";
+
+} // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void theMenusAreAsDesigned_data();
+    void theMenusAreAsDesigned();
+    void soundTypesFormOneRadioGroup();
+    void helpIsHiddenAndF1DoesNothing();
+    void aMissingHelpDocumentIsReported();
+    void theWindowHasItsFixedClientSizeAndButton();
+    void theBoardShowsDimPadsAndStartColouredCorners();
+    void drawingAPadShowsItAndOtherNumbersDrawNothing();
+    void theCornersFollowTheCycleWhileAnimated();
+    void switchingTheAnimationOffKeepsTheLastColoursUntilARepaint();
+    void anAnimationTickRepaintsOnlyTheCorners();
+    void optionsAreReadAtLoadAndWrittenAtClose_data();
+    void optionsAreReadAtLoadAndWrittenAtClose();
+    void soundMenuSwitchesTheOptionAndTheSoundTypeMenu();
+    void keysPressThePadsTheyMirror_data();
+    void keysPressThePadsTheyMirror();
+    void keysAreIgnoredWhenNoPressIsDue();
+    void aHeldKeyCountsOnce();
+    void duringAFlashTheMouseIsHiddenAndItsPressesSwallowed();
+    void screenReadersFindFourNamedPadButtons();
+};
+
+void MainWindowTest::theMenusAreAsDesigned_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QKeySequence>("shortcut");
+    QTest::addColumn<bool>("visible");
+    QTest::addColumn<bool>("checked");
+
+    QTest::newRow("menuItemNew") << "menuItemNew" << "&New" << QKeySequence(Qt::Key_F2) << true << false;
+    QTest::newRow("menuItemHighScores") << "menuItemHighScores" << "&High Scores" << QKeySequence() << true << false;
+    QTest::newRow("menuItemExit") << "menuItemExit" << "&Exit" << QKeySequence(Qt::CTRL | Qt::Key_X) << true << false;
+    QTest::newRow("mnuAniBorders") << "mnuAniBorders" << "&Animated Borders" << QKeySequence() << true << true;
+    QTest::newRow("menuItemSound") << "menuItemSound" << "&Sound" << QKeySequence() << true << true;
+    QTest::newRow("menuItemSoundType") << "menuItemSoundType" << "Sound &Type" << QKeySequence() << false << false;
+    QTest::newRow("menuItemPiano") << "menuItemPiano" << "&Piano" << QKeySequence() << true << true;
+    QTest::newRow("menuItemDrums") << "menuItemDrums" << "&Drums" << QKeySequence() << true << false;
+    QTest::newRow("menuItemViewHelp") << "menuItemViewHelp" << "&View Help" << QKeySequence(Qt::Key_F1) << false << false;
+    QTest::newRow("menuItemAbout") << "menuItemAbout" << "&About" << QKeySequence() << true << false;
+}
+
+void MainWindowTest::theMenusAreAsDesigned()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, caption);
+    QFETCH(QKeySequence, shortcut);
+    QFETCH(bool, visible);
+    QFETCH(bool, checked);
+
+    Fixture f;
+    MainWindow &m = *f.form;
+    const std::map<QString, QAction *> items = {
+        {"menuItemNew", m.menuItemNew}, {"menuItemHighScores", m.menuItemHighScores},
+        {"menuItemExit", m.menuItemExit}, {"mnuAniBorders", m.mnuAniBorders},
+        {"menuItemSound", m.menuItemSound}, {"menuItemSoundType", m.menuItemSoundType->menuAction()},
+        {"menuItemPiano", m.menuItemPiano}, {"menuItemDrums", m.menuItemDrums},
+        {"menuItemViewHelp", m.menuItemViewHelp}, {"menuItemAbout", m.menuItemAbout}};
+    QAction *action = items.at(item);
+    QCOMPARE(action->text(), caption);
+    QCOMPARE(action->shortcut(), shortcut);
+    QCOMPARE(action->isVisible(), visible);
+    QCOMPARE(action->isChecked(), checked);
+
+    const QList<QAction *> menus = m.menuBar()->actions();
+    QCOMPARE(menus.size(), 3);
+    QCOMPARE(menus[0]->text(), QStringLiteral("&Game"));
+    QCOMPARE(menus[1]->text(), QStringLiteral("&Options"));
+    QCOMPARE(menus[2]->text(), QStringLiteral("&Help"));
+    // New, gap, High Scores, gap, Exit.
+    const QList<QAction *> game = m.menuFile->actions();
+    QCOMPARE(game.size(), 5);
+    QVERIFY(game[1]->isSeparator() && game[3]->isSeparator());
+}
+
+void MainWindowTest::soundTypesFormOneRadioGroup()
+{
+    Fixture f;
+    MainWindow &m = *f.form;
+    m.menuItemOrgan->trigger();
+    QVERIFY(m.menuItemOrgan->isChecked());
+    QVERIFY(!m.menuItemPiano->isChecked());
+    QVERIFY(!m.menuItemDrums->isChecked());
+    QVERIFY(!m.menuItemGuitar->isChecked());
+}
+
+void MainWindowTest::helpIsHiddenAndF1DoesNothing()
+{
+    Fixture f;
+    MainWindow &m = *f.form;
+    m.show();
+    QVERIFY(QTest::qWaitForWindowActive(&m));
+    QSignalSpy triggered(m.menuItemViewHelp, &QAction::triggered);
+    QTest::keyClick(&m, Qt::Key_F1);
+    QCOMPARE(triggered.count(), 0);
+}
+
+void MainWindowTest::aMissingHelpDocumentIsReported()
+{
+    // The test program has no help page beside it.
+    Fixture f;
+    MainWindow &m = *f.form;
+    QString text, title;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    testing::ModalWatcher watcher([&](QWidget *w) {
+        auto *box = qobject_cast<QMessageBox *>(w);
+        if (!box)
+            return false;
+        text = box->text();
+        title = box->windowTitle();
+        icon = box->icon();
+        box->accept();
+        return true;
+    });
+    m.menuItemViewHelp->trigger();
+    QCOMPARE(watcher.handled, 1);
+    QCOMPARE(text, QStringLiteral("Windows Write or TONNIX.WRI not found"));
+    QCOMPARE(title, QStringLiteral("Tonnix"));
+    QCOMPARE(icon, QMessageBox::Warning);
+}
+
+void MainWindowTest::theWindowHasItsFixedClientSizeAndButton()
+{
+    Fixture f;
+    MainWindow &m = *f.form;
+    m.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&m));
+    QCOMPARE(m.windowTitle(), QStringLiteral("Tonnix"));
+    QCOMPARE(m.board().size(), QSize(475, 413));
+    QCOMPARE(m.minimumSize(), m.maximumSize());
+    QVERIFY(!(m.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(m.windowFlags() & Qt::WindowMinimizeButtonHint);
+    QCOMPARE(m.buttonNewGame->text(), QStringLiteral("&New Game   F2"));
+    QCOMPARE(m.buttonNewGame->geometry(), QRect(179, 382, 109, 25));
+    QVERIFY(m.font().bold());
+    QVERIFY(!m.buttonNewGame->font().bold());
+}
+
+void MainWindowTest::theBoardShowsDimPadsAndStartColouredCorners()
+{
+    Fixture f(StillCorners);
+    const QImage image = f.board();
+    for (Pad pad = 1; pad <= 4; ++pad)
+        QCOMPARE(at(image, padPoint(pad)), rgb(padNormalColour(pad)));
+    QCOMPARE(at(image, cornerPoint(1)), QColor(128, 128, 0));
+    QCOMPARE(at(image, cornerPoint(2)), QColor(0, 128, 0));
+    QCOMPARE(at(image, cornerPoint(3)), QColor(128, 0, 0));
+    QCOMPARE(at(image, cornerPoint(4)), QColor(0, 0, 128));
+    QCOMPARE(at(image, QPoint(30, 206)), QColor(192, 192, 192)); // grey left of the board
+}
+
+void MainWindowTest::drawingAPadShowsItAndOtherNumbersDrawNothing()
+{
+    Fixture f(StillCorners);
+    MainWindow &m = *f.form;
+    m.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&m));
+    const QImage before = f.board();
+    m.board().DrawPadLit(0);
+    m.board().DrawPadNormal(5);
+    QCOMPARE(f.board(), before);
+
+    m.board().DrawPadLit(3);
+    QCOMPARE(at(f.board(), padPoint(3)), QColor(0, 255, 0));
+    QCOMPARE(at(f.board(), padPoint(1)), QColor(0, 0, 128));
+    m.board().DrawPadNormal(3);
+    QCOMPARE(f.board(), before);
+}
+
+void MainWindowTest::theCornersFollowTheCycleWhileAnimated()
+{
+    Fixture f;
+    MainWindow &m = *f.form;
+    m.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&m));
+    QVERIFY(m.tmrChangeColours.isActive());
+    QCOMPARE(m.tmrChangeColours.interval(), 100);
+    QTRY_VERIFY(m.borders().borderColour(1) != BorderCycle::Olive);
+    m.tmrChangeColours.stop();
+    const QImage image = f.board();
+    for (int corner = 1; corner <= 4; ++corner)
+        QCOMPARE(at(image, cornerPoint(corner)), rgb(m.borders().borderColour(corner)));
+}
+
+void MainWindowTest::switchingTheAnimationOffKeepsTheLastColoursUntilARepaint()
+{
+    Fixture f;
+    MainWindow &m = *f.form;
+    m.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&m));
+    QTRY_VERIFY(m.borders().borderColour(1) != BorderCycle::Olive);
+    m.mnuAniBorders->trigger();
+    QVERIFY(!m.mnuAniBorders->isChecked());
+    QVERIFY(!m.tmrChangeColours.isActive());
+    QCOMPARE(m.borders().borderColour(1), BorderCycle::Olive);
+
+    m.board().repaint();
+    const QImage image = f.board();
+    QCOMPARE(at(image, cornerPoint(1)), QColor(128, 128, 0));
+    QCOMPARE(at(image, cornerPoint(4)), QColor(0, 0, 128));
+
+    m.mnuAniBorders->trigger();
+    QVERIFY(m.tmrChangeColours.isActive());
+    QCOMPARE(m.borders().borderColour(2), BorderCycle::Green);
+}
+
+void MainWindowTest::anAnimationTickRepaintsOnlyTheCorners()
+{
+    struct PaintSpy : QObject {
+        QList<QRect> painted;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                painted.append(static_cast<QPaintEvent *>(event)->rect());
+            return false;
+        }
+    } spy;
+
+    Fixture f;
+    MainWindow &m = *f.form;
+    m.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&m));
+    m.board().installEventFilter(&spy);
+    QTRY_VERIFY(spy.painted.size() >= 8); // two ticks at least
+
+    // Each repaint covers one corner's quarter square (100 px and a pixel's margin), nothing more.
+    for (const QRect &r : std::as_const(spy.painted)) {
+        QVERIFY2(r.width() <= 102 && r.height() <= 102,
+                 qPrintable(QStringLiteral("repainted %1x%2").arg(r.width()).arg(r.height())));
+        const bool atACorner = (r.left() == 0 || r.right() == 474) && (r.top() == 0 || r.bottom() == 412);
+        QVERIFY(atACorner);
+    }
+}
+
+void MainWindowTest::optionsAreReadAtLoadAndWrittenAtClose_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<bool>("soundChecked");
+    QTest::addColumn<bool>("animated");
+    QTest::addColumn<QByteArray>("written");
+
+    QTest::newRow("no file") << QByteArray() << true << true << QByteArray("Sound= 10");
+    QTest::newRow("sound 7 stays 7") << QByteArray("[Options]\nSound= 7\n") << false << true
+                                     << QByteArray("Sound= 7");
+    QTest::newRow("AniBorders 5 is on") << QByteArray("[options]\nANIBORDERS=5\n") << true << true
+                                        << QByteArray("ANIBORDERS=-1");
+    QTest::newRow("AniBorders 0 is off") << QByteArray("[Options]\nAniBorders= 0\nSound= 11\n") << false
+                                         << false << QByteArray("AniBorders= 0");
+}
+
+void MainWindowTest::optionsAreReadAtLoadAndWrittenAtClose()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(bool, soundChecked);
+    QFETCH(bool, animated);
+    QFETCH(QByteArray, written);
+
+    Fixture f(ini);
+    MainWindow &m = *f.form;
+    QCOMPARE(m.menuItemSound->isChecked(), soundChecked);
+    QCOMPARE(m.menuItemSoundType->isEnabled(), soundChecked);
+    QCOMPARE(m.mnuAniBorders->isChecked(), animated);
+    QCOMPARE(m.tmrChangeColours.isActive(), animated);
+    m.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&m));
+    m.close();
+    QVERIFY2(f.saved().contains(written), f.saved().constData());
+}
+
+void MainWindowTest::soundMenuSwitchesTheOptionAndTheSoundTypeMenu()
+{
+    Fixture f;
+    MainWindow &m = *f.form;
+    m.menuItemSound->trigger();
+    QCOMPARE(m.soundOption().soundSetting, SoundOff);
+    QVERIFY(!m.menuItemSound->isChecked());
+    QVERIFY(!m.menuItemSoundType->isEnabled());
+    m.menuItemSound->trigger();
+    QCOMPARE(m.soundOption().soundSetting, SoundOn);
+    QVERIFY(m.menuItemSoundType->isEnabled());
+}
+
+void MainWindowTest::keysPressThePadsTheyMirror_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("keypad");
+    QTest::addColumn<int>("pad");
+    QTest::newRow("W") << int(Qt::Key_W) << false << 1;
+    QTest::newRow("Q") << int(Qt::Key_Q) << false << 2;
+    QTest::newRow("A") << int(Qt::Key_A) << false << 3;
+    QTest::newRow("S") << int(Qt::Key_S) << false << 4;
+    QTest::newRow("keypad 9") << int(Qt::Key_9) << true << 1;
+    QTest::newRow("keypad 7") << int(Qt::Key_7) << true << 2;
+    QTest::newRow("keypad 1") << int(Qt::Key_1) << true << 3;
+    QTest::newRow("keypad 3") << int(Qt::Key_3) << true << 4;
+    QTest::newRow("keypad PgUp (Num Lock off)") << int(Qt::Key_PageUp) << true << 1;
+    QTest::newRow("keypad End (Num Lock off)") << int(Qt::Key_End) << true << 3;
+    QTest::newRow("9 on the main keyboard") << int(Qt::Key_9) << false << 0;
+    QTest::newRow("E") << int(Qt::Key_E) << false << 0;
+}
+
+void MainWindowTest::keysPressThePadsTheyMirror()
+{
+    QFETCH(int, key);
+    QFETCH(bool, keypad);
+    QFETCH(int, pad);
+
+    Fixture f; // sound on: a press shows up as its pad's clip
+    MainWindow &m = *f.form;
+    m.show();
+    QVERIFY(QTest::qWaitForWindowActive(&m));
+    f.random.pads = {pad == 0 ? 1 : pad};
+    m.menuItemNew->trigger();
+    QCOMPARE(m.roundController().playState, StateAwaitingInput);
+    f.log.clear();
+
+    QTest::keyClick(&m, Qt::Key(key), keypad ? Qt::KeypadModifier : Qt::NoModifier);
+    if (pad == 0) {
+        QCOMPARE(f.log.countPrefix("clip"), 0);
+        QCOMPARE(m.roundController().pressCount, 0);
+    } else {
+        QVERIFY2(f.log.events.contains(QStringLiteral("clip %1 sync").arg(pad + 9)),
+                 qPrintable(f.log.events.join(", ")));
+        QCOMPARE(m.roundController().sequenceLength, 2); // the right pad: on to round 2
+    }
+}
+
+void MainWindowTest::keysAreIgnoredWhenNoPressIsDue()
+{
+    Fixture f;
+    MainWindow &m = *f.form;
+    m.show();
+    QVERIFY(QTest::qWaitForWindowActive(&m));
+
+    QTest::keyClick(&m, Qt::Key_W); // before the first game
+    QCOMPARE(f.log.countPrefix("clip"), 0);
+
+    // During playback and during a press's flash, a key press is dropped like a click.
+    f.random.pads = {1, 1, 1};
+    int keysTried = 0;
+    f.clips.onPlay = [&](int) {
+        ++keysTried;
+        QTest::keyClick(&m, Qt::Key_W);
+    };
+    m.menuItemNew->trigger();
+    QTest::keyClick(&m, Qt::Key_W); // the real press of round 1
+    f.clips.onPlay = nullptr;
+    QVERIFY(keysTried >= 3);
+    QCOMPARE(m.roundController().sequenceLength, 2);
+    QCOMPARE(m.roundController().pressCount, 0);
+    QCOMPARE(m.roundController().playState, StateAwaitingInput);
+}
+
+void MainWindowTest::aHeldKeyCountsOnce()
+{
+    Fixture f;
+    MainWindow &m = *f.form;
+    m.show();
+    QVERIFY(QTest::qWaitForWindowActive(&m));
+    f.random.pads = {1, 1};
+    m.menuItemNew->trigger();
+    f.log.clear();
+
+    QKeyEvent first(QEvent::KeyPress, Qt::Key_W, Qt::NoModifier, QStringLiteral("w"), false);
+    QKeyEvent repeated(QEvent::KeyPress, Qt::Key_W, Qt::NoModifier, QStringLiteral("w"), true);
+    QApplication::sendEvent(&m, &repeated);
+    QCOMPARE(f.log.countPrefix("clip"), 0);
+    QCOMPARE(m.roundController().sequenceLength, 1);
+    QApplication::sendEvent(&m, &first);
+    QCOMPARE(m.roundController().sequenceLength, 2); // one press: round 1 complete
+}
+
+void MainWindowTest::duringAFlashTheMouseIsHiddenAndItsPressesSwallowed()
+{
+    Fixture f;
+    MainWindow &m = *f.form;
+    m.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&m));
+    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); // whatever the player had before
+    f.random.pads = {3, 3};
+    m.menuItemNew->trigger();
+
+    QList<Qt::CursorShape> shapes;
+    int pressesTried = 0;
+    f.clips.onPlay = [&](int) {
+        shapes.append(QGuiApplication::overrideCursor()->shape());
+        ++pressesTried;
+        QTest::mouseClick(&m.board(), Qt::LeftButton, {}, padPoint(3));
+    };
+    QTest::mouseClick(&m.board(), Qt::LeftButton, {}, padPoint(3)); // completes round 1
+    f.clips.onPlay = nullptr;
+
+    QVERIFY(pressesTried >= 3); // the press's flash and round 2's playback
+    QVERIFY(std::all_of(shapes.begin(), shapes.end(), [](auto s) { return s == Qt::BlankCursor; }));
+    QCOMPARE(m.roundController().sequenceLength, 2);
+    QCOMPARE(m.roundController().pressCount, 0);
+    // The cursor the player had is back, and only it.
+    QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    QGuiApplication::restoreOverrideCursor();
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+}
+
+void MainWindowTest::screenReadersFindFourNamedPadButtons()
+{
+    Fixture f;
+    MainWindow &m = *f.form;
+    m.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&m));
+    QAccessibleInterface *board = QAccessible::queryAccessibleInterface(&m.board());
+    QVERIFY(board);
+    QStringList names;
+    for (int i = 0; i < board->childCount(); ++i) {
+        QAccessibleInterface *child = board->child(i);
+        if (child->role() == QAccessible::Button && child->text(QAccessible::Name).contains(u"pad"))
+            names.append(child->text(QAccessible::Name));
+    }
+    names.sort();
+    QCOMPARE(names, QStringList({"Blue pad, top right", "Green pad, bottom left", "Red pad, top left",
+                                 "Yellow pad, bottom right"}));
+
+    // Their press action is a press of the pad.
+    f.random.pads = {2};
+    m.menuItemNew->trigger();
+    f.log.clear();
+    for (int i = 0; i < board->childCount(); ++i) {
+        QAccessibleInterface *child = board->child(i);
+        if (child->text(QAccessible::Name) == u"Red pad, top left")
+            child->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    }
+    // A pressed button clicks a moment later; the right pad completes round 1.
+    QTRY_COMPARE(m.roundController().sequenceLength, 2);
+    QCOMPARE(f.log.events.first(), QStringLiteral("clip 11 sync"));
+    QVERIFY(m.lastAnnouncement().startsWith(u"Round 2"));
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "test_main_window.moc"

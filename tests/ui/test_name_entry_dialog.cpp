@@ -1,0 +1,421 @@
+#include "support/ModalWatcher.h"
+#include "support/RecordingClipPlayback.h"
+#include "ui/dialogs/NameEntryDialog.h"
+#include "core/scores/HighScoreTable.h"
+#include "ui/dialogs/HighScoresDialog.h"
+#include "core/scores/Settings.h"
+#include "core/sound/Clips.h"
+#include "core/sound/SoundOption.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include <memory>
+
+using namespace tonnix;
+using tonnix::fakes::RecordingClipPlayback;
+using tonnix::testing::ModalWatcher;
+
+namespace {
+
+// Entries 20, 15, 15, 10, 9 ... 4 with a score of 15 waiting for a name: it goes to index 1.
+HighScoreTable tableWithPendingFifteen()
+{
+    HighScoreTable table;
+    const std::array<qint16, HighScoreCount> scores{20, 15, 15, 10, 9, 8, 7, 6, 5, 4};
+    for (int i = 0; i < HighScoreCount; ++i) {
+        table.highScoreName[i] = HighScoreTable::nameField(QStringLiteral("Old%1").arg(i));
+        table.highScoreValue[i] = scores[i];
+    }
+    table.pendingScore = 15;
+    table.pendingSlot = table.FindHighScoreSlot(15);
+    return table;
+}
+
+// Types text as a keyboard would, one key press per character; unlike QTest::keyClicks this
+// also works for letters beyond ASCII.
+void typeText(QWidget *widget, const QString &text)
+{
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype units = text[i].isHighSurrogate() ? 2 : 1;
+        const QString character = text.mid(i, units);
+        i += units;
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, character);
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, character);
+        QApplication::sendEvent(widget, &release);
+    }
+}
+
+// What the table window showed while it was up.
+struct TableWindowSeen {
+    QStringList names;
+    QStringList scores;
+    bool highScoreWindowStillOpen = false;
+};
+
+} // namespace
+
+class NameEntryDialogTest : public QObject {
+    Q_OBJECT
+
+    struct Fixture {
+        QTemporaryDir dir;
+        HighScoreTable table = tableWithPendingFifteen();
+        RecordingClipPlayback clips;
+        SoundOption sound;
+        QWidget main;
+        std::unique_ptr<NameEntryDialog> window;
+
+        QString path() const { return dir.filePath(QStringLiteral("TONNIX.INI")); }
+        void open(const QString &settingsPath = {})
+        {
+            window = std::make_unique<NameEntryDialog>(table, settingsPath.isEmpty() ? path() : settingsPath,
+                                                    clips, sound, &main);
+            window->setReason(QStringLiteral("Too slow!"));
+            window->show();
+            window->activateWindow(); // without a window manager nothing else activates it
+        }
+        QLineEdit *name1() const { return window->findChild<QLineEdit *>(QStringLiteral("name1")); }
+        QPushButton *okButton() const
+        {
+            return window->findChild<QPushButton *>(QStringLiteral("OKButton"));
+        }
+    };
+
+    // Records each table window that opens, then closes it with its OK button.
+    static std::unique_ptr<ModalWatcher> closeTableWindows(QList<TableWindowSeen> &seen,
+                                                          const NameEntryDialog *highScoreWindow)
+    {
+        return std::make_unique<ModalWatcher>([&seen, highScoreWindow](QWidget *modal) {
+            auto *form = qobject_cast<HighScoresDialog *>(modal);
+            if (!form)
+                return false;
+            TableWindowSeen view;
+            for (int i = 0; i < HighScoresDialog::Rows; ++i) {
+                view.names << form->findChild<QLabel *>(QStringLiteral("Name2_%1").arg(i))->text();
+                view.scores << form->findChild<QLabel *>(QStringLiteral("Score_%1").arg(i))->text();
+            }
+            view.highScoreWindowStillOpen = highScoreWindow->isVisible();
+            seen << view;
+            QTest::mouseClick(form->findChild<QPushButton *>(QStringLiteral("OKButton")),
+                              Qt::LeftButton);
+            return true;
+        });
+    }
+
+private Q_SLOTS:
+    void windowIsAFixedTonnixDialogWithoutFrameButtons()
+    {
+        Fixture f;
+        f.open();
+        QCOMPARE(f.window->windowTitle(), QStringLiteral("Tonnix"));
+        QCOMPARE(f.window->size(), QSize(257, 105));
+        QCOMPARE(f.window->minimumSize(), f.window->maximumSize());
+        QCOMPARE(f.window->windowType(), Qt::Dialog);
+        QCOMPARE(f.window->parentWidget(), &f.main);
+        const Qt::WindowFlags flags = f.window->windowFlags();
+        QVERIFY(!flags.testFlag(Qt::WindowCloseButtonHint));
+        QVERIFY(!flags.testFlag(Qt::WindowSystemMenuHint));
+        QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+        QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+        QVERIFY(!flags.testFlag(Qt::WindowContextHelpButtonHint));
+        QCOMPARE(f.window->font().pixelSize(), 11);
+        QVERIFY(f.window->font().bold());
+    }
+
+    void controlsSitAtTheirPlaces_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QRect>("place");
+        QTest::newRow("reason") << "reason" << QRect(8, 6, 241, 16);
+        QTest::newRow("Label1") << "Label1" << QRect(0, 24, 257, 30);
+        QTest::newRow("name1") << "name1" << QRect(80, 42, 97, 19);
+        QTest::newRow("OKButton") << "OKButton" << QRect(80, 72, 98, 26);
+    }
+
+    void controlsSitAtTheirPlaces()
+    {
+        QFETCH(QString, control);
+        QFETCH(QRect, place);
+        Fixture f;
+        f.open();
+        auto *widget = f.window->findChild<QWidget *>(control);
+        QVERIFY(widget);
+        QCOMPARE(widget->geometry(), place);
+    }
+
+    void textsAreCentredAndTheNameBoxStartsEmptyWithTheFocus()
+    {
+        Fixture f;
+        f.open();
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        auto *reason = f.window->findChild<QLabel *>(QStringLiteral("reason"));
+        auto *label1 = f.window->findChild<QLabel *>(QStringLiteral("Label1"));
+        QCOMPARE(reason->text(), QStringLiteral("Too slow!"));
+        QVERIFY(reason->alignment().testFlag(Qt::AlignHCenter));
+        QCOMPARE(label1->text(), QStringLiteral("That's a new high score! Please enter your name:"));
+        QVERIFY(label1->alignment().testFlag(Qt::AlignHCenter));
+        QVERIFY(label1->wordWrap());
+        QCOMPARE(f.okButton()->text(), QStringLiteral("&OK"));
+        QCOMPARE(f.name1()->text(), QString());
+        QCOMPARE(QApplication::focusWidget(), f.name1());
+        QTest::keyClick(f.name1(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), f.okButton());
+    }
+
+    void questionStaysClearOfTheNameBox()
+    {
+        Fixture f;
+        f.open();
+        auto *label1 = f.window->findChild<QLabel *>(QStringLiteral("Label1"));
+        // The name box starts 18 pixels below the label's top and would hide a second line.
+        QVERIFY2(label1->heightForWidth(label1->width()) <= f.name1()->y() - label1->y(),
+                 qPrintable(QString::number(label1->heightForWidth(label1->width()))));
+    }
+
+    void escapeAndCloseRequestsLeaveTheWindowOpen()
+    {
+        Fixture f;
+        f.open();
+        QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+        QTest::keyClick(f.name1(), Qt::Key_Escape);
+        QVERIFY(f.window->isVisible());
+        QVERIFY(!f.window->windowHandle()->close());
+        QVERIFY(!f.window->close());
+        QVERIFY(f.window->isVisible());
+        QCOMPARE(f.table.highScoreValue[1], qint16(15));
+        QCOMPARE(f.table.displayName(1), QStringLiteral("Old1"));
+    }
+
+    void nameBoxTakesAtMostEightCharacters_data()
+    {
+        QTest::addColumn<bool>("paste");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("typed") << false << "Christopher" << "Christop";
+        QTest::newRow("typed exactly eight") << false << "Maxwell8" << "Maxwell8";
+        QTest::newRow("typed accented letters count as characters")
+            << false << QStringLiteral("ÄÖÜßéèàçñ") << QStringLiteral("ÄÖÜßéèàç");
+        QTest::newRow("pasted") << true << "Alexander the Great" << "Alexande";
+        QTest::newRow("pasted accented letters") << true << QStringLiteral("Zoë Ångström")
+                                                 << QStringLiteral("Zoë Ångs");
+        QTest::newRow("typed character beyond the BMP fits when there is room")
+            << false << QStringLiteral("Ann\U0001F600") << QStringLiteral("Ann\U0001F600");
+        QTest::newRow("pasted character beyond the BMP is not cut in half")
+            << true << QStringLiteral("Abcdefg\U0001F600") << QStringLiteral("Abcdefg");
+    }
+
+    void nameBoxTakesAtMostEightCharacters()
+    {
+        QFETCH(bool, paste);
+        QFETCH(QString, input);
+        QFETCH(QString, expected);
+        Fixture f;
+        f.open();
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        if (paste) {
+            QApplication::clipboard()->setText(input);
+            QTest::keySequence(f.name1(), QKeySequence::Paste);
+        } else {
+            typeText(f.name1(), input);
+        }
+        QCOMPARE(f.name1()->text(), expected);
+    }
+
+    void emptyNameIsRefusedWithAMessageAndTheFocusBackInTheBox_data()
+    {
+        QTest::addColumn<bool>("byEnter");
+        QTest::newRow("Enter in the name box") << true;
+        QTest::newRow("OK button") << false;
+    }
+
+    void emptyNameIsRefusedWithAMessageAndTheFocusBackInTheBox()
+    {
+        QFETCH(bool, byEnter);
+        Fixture f;
+        f.open();
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+
+        QString text, title;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QMessageBox::StandardButtons buttons;
+        ModalWatcher watcher([&](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            if (!box)
+                return false;
+            text = box->text();
+            title = box->windowTitle();
+            icon = box->icon();
+            buttons = box->standardButtons();
+            QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+            return true;
+        });
+        if (byEnter)
+            QTest::keyClick(f.name1(), Qt::Key_Return);
+        else
+            QTest::mouseClick(f.okButton(), Qt::LeftButton);
+
+        QCOMPARE(watcher.handled, 1);
+        QCOMPARE(text, QStringLiteral("Please enter your name"));
+        QCOMPARE(title, QStringLiteral("Tonnix"));
+        QCOMPARE(icon, QMessageBox::Information);
+        QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QVERIFY(f.window->isVisible());
+        // The window's own focus: the platform decides when the window is active again.
+        QCOMPARE(f.window->focusWidget(), f.name1());
+        QCOMPARE(f.table.displayName(1), QStringLiteral("Old1"));
+        QVERIFY(f.clips.calls.empty());
+        QVERIFY(!QFile::exists(f.path()));
+    }
+
+    void confirmedNameIsStoredWrittenAndShownInItsPlace_data()
+    {
+        QTest::addColumn<qint16>("soundSetting");
+        QTest::addColumn<bool>("byEnter");
+        QTest::addColumn<bool>("fanfare");
+        QTest::newRow("sound on, Enter") << SoundOn << true << true;
+        QTest::newRow("sound on, OK button") << SoundOn << false << true;
+        QTest::newRow("sound off, Enter") << SoundOff << true << false;
+        QTest::newRow("other sound value means off") << qint16(0) << false << false;
+    }
+
+    void confirmedNameIsStoredWrittenAndShownInItsPlace()
+    {
+        QFETCH(qint16, soundSetting);
+        QFETCH(bool, byEnter);
+        QFETCH(bool, fanfare);
+        Fixture f;
+        f.sound.soundSetting = soundSetting;
+        f.open();
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+
+        QList<TableWindowSeen> seen;
+        auto watcher = closeTableWindows(seen, f.window.get());
+        QTest::keyClicks(f.name1(), QStringLiteral("Zed"));
+        if (byEnter)
+            QTest::keyClick(f.name1(), Qt::Key_Return);
+        else
+            QTest::mouseClick(f.okButton(), Qt::LeftButton);
+
+        // The table window showed the new entry above both old 15s, and only after it closed
+        // did the high-score window close.
+        QCOMPARE(seen.size(), 1);
+        QCOMPARE(seen[0].names.mid(0, 4),
+                 QStringList({"Old0", "Zed", "Old1", "Old2"}));
+        QCOMPARE(seen[0].scores.mid(0, 4), QStringList({"20", "15", "15", "15"}));
+        QCOMPARE(seen[0].names.last(), QStringLiteral("Old8"));
+        QVERIFY(seen[0].highScoreWindowStillOpen);
+        QVERIFY(!f.window->isVisible());
+        QCOMPARE(f.window->result(), int(QDialog::Accepted));
+
+        QCOMPARE(f.clips.calls.size(), fanfare ? size_t(1) : size_t(0));
+        if (fanfare) {
+            QCOMPARE(f.clips.calls[0].identifier, ClipHighScore);
+            QVERIFY(f.clips.calls[0].mode == ClipMode::Asynchronous);
+        }
+
+        HighScoreTable stored;
+        LoadSettings(f.path(), stored);
+        QCOMPARE(stored.highScoreName, f.table.highScoreName);
+        QCOMPARE(stored.highScoreValue, f.table.highScoreValue);
+        QCOMPARE(stored.displayName(1), QStringLiteral("Zed"));
+    }
+
+    void onePressOfEnterCommitsOnce()
+    {
+        Fixture f;
+        f.open();
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        QList<TableWindowSeen> seen;
+        auto watcher = closeTableWindows(seen, f.window.get());
+        QTest::keyClicks(f.name1(), QStringLiteral("Once"));
+        QTest::keyClick(f.name1(), Qt::Key_Enter); // the keypad's Enter commits as Return does
+        QCoreApplication::processEvents();
+
+        QCOMPARE(seen.size(), 1);
+        QCOMPARE(f.clips.calls.size(), size_t(1));
+        // A second insertion would have pushed a second "Once" in.
+        QCOMPARE(f.table.displayName(1), QStringLiteral("Once"));
+        QCOMPARE(f.table.displayName(2), QStringLiteral("Old1"));
+    }
+
+    void blankNameIsStoredAsAnEmptyName()
+    {
+        Fixture f;
+        f.open();
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        QList<TableWindowSeen> seen;
+        auto watcher = closeTableWindows(seen, f.window.get());
+        QTest::keyClicks(f.name1(), QStringLiteral("   "));
+        QTest::keyClick(f.name1(), Qt::Key_Return);
+
+        QCOMPARE(seen.size(), 1);
+        QCOMPARE(seen[0].names[1], QString());
+        QCOMPARE(seen[0].scores[1], QStringLiteral("15"));
+        QCOMPARE(f.table.highScoreName[1].trimmed(), QString());
+        QCOMPARE(f.table.highScoreValue[1], qint16(15));
+        QVERIFY(!f.window->isVisible());
+    }
+
+    void unwritableSettingsFileStillShowsTheTableAndCloses()
+    {
+        Fixture f;
+        // A plain file where the directory should be: no one, not even root, can write there.
+        QFile blocker(f.dir.filePath(QStringLiteral("blocker")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        const QString blocked = f.dir.filePath(QStringLiteral("blocker/TONNIX.INI"));
+        f.open(blocked);
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        QList<TableWindowSeen> seen;
+        auto watcher = closeTableWindows(seen, f.window.get());
+        QTest::keyClicks(f.name1(), QStringLiteral("Kim"));
+        QTest::keyClick(f.name1(), Qt::Key_Return);
+
+        QCOMPARE(seen.size(), 1);
+        QCOMPARE(seen[0].names[1], QStringLiteral("Kim"));
+        QVERIFY(!f.window->isVisible());
+        QVERIFY(!QFile::exists(blocked));
+    }
+
+    void modalWindowReturnsOnlyAfterTheTableWindowHasClosed()
+    {
+        HighScoreTable table; // all zeros: any score lands in entry 0
+        table.pendingScore = 3;
+        table.pendingSlot = table.FindHighScoreSlot(3);
+        RecordingClipPlayback clips;
+        SoundOption sound;
+        QTemporaryDir dir;
+        NameEntryDialog window(table, dir.filePath(QStringLiteral("TONNIX.INI")), clips, sound, nullptr);
+
+        QList<TableWindowSeen> seen;
+        auto watcher = closeTableWindows(seen, &window);
+        QTimer::singleShot(0, &window, [&] {
+            auto *name1 = window.findChild<QLineEdit *>(QStringLiteral("name1"));
+            QTest::keyClicks(name1, QStringLiteral("Ann"));
+            QTest::keyClick(name1, Qt::Key_Return);
+        });
+        QCOMPARE(window.exec(), int(QDialog::Accepted));
+
+        QCOMPARE(seen.size(), 1);
+        QVERIFY(seen[0].highScoreWindowStillOpen);
+        QCOMPARE(seen[0].names[0], QStringLiteral("Ann"));
+        QCOMPARE(seen[0].scores[0], QStringLiteral("3"));
+        QCOMPARE(seen[0].names.mid(1), QStringList(9, QString()));
+        QCOMPARE(seen[0].scores.mid(1), QStringList(9, QString()));
+    }
+};
+
+QTEST_MAIN(NameEntryDialogTest)
+#include "test_name_entry_dialog.moc"

@@ -1,0 +1,31 @@
+#include "ui/InputLock.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+
+namespace tonnix {
+
+InputLock::~InputLock()
+{
+    if (locked)
+        UnlockCursor();
+}
+
+void InputLock::LockCursor()
+{
+    // Locks never nest: a second lock would hide the cursor twice and show it once.
+    if (locked)
+        return;
+    locked = true;
+    QGuiApplication::setOverrideCursor(QCursor(Qt::BlankCursor));
+}
+
+void InputLock::UnlockCursor()
+{
+    if (!locked)
+        return;
+    locked = false;
+    QGuiApplication::restoreOverrideCursor();
+}
+
+} // namespace tonnix

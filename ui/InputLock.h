@@ -1,0 +1,24 @@
+#pragma once
+
+#include "core/game/PadFlash.h"
+
+namespace tonnix {
+
+// Takes the mouse away from the player while a pad is lit. Linux desktops offer no global
+// confinement of the pointer (and warping the user's pointer is hostile), so the lock hides the
+// pointer over the program's windows and the board swallows mouse presses while it holds.
+// Keyboard shortcuts and menus stay usable. Unlocking restores the cursor exactly as it was.
+class InputLock : public InputLocker {
+public:
+    ~InputLock() override;
+
+    void LockCursor() override;
+    void UnlockCursor() override;
+
+    bool isLocked() const { return locked; }
+
+private:
+    bool locked = false;
+};
+
+} // namespace tonnix

@@ -1,0 +1,83 @@
+#include "ui/dialogs/HighScoresDialog.h"
+
+#include "ui/DialogStyle.h"
+#include "core/scores/HighScoreTable.h"
+#include "ui/dialogs/HighScoresAccessible.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+
+namespace tonnix {
+
+static_assert(HighScoresTableArea::Rows == HighScoresDialog::Rows);
+
+namespace {
+
+QLabel *makeTableLabel(QWidget *parent, const QString &objectName, Qt::Alignment alignment,
+                       const QColor &colour)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(objectName);
+    label->setFont(tableFont());
+    label->setAlignment(alignment | Qt::AlignTop);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+    return label;
+}
+
+} // namespace
+
+HighScoresDialog::HighScoresDialog(const HighScoreTable &table, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                          | Qt::WindowCloseButtonHint)
+    , background(QStringLiteral(":/pictures/highscores.png"))
+{
+    setObjectName(QStringLiteral("HighScoresForm"));
+    setWindowTitle(QStringLiteral("High Scores"));
+    setFont(windowFont());
+    setFixedSize(twipsSize(6150, 6150));
+    // The picture covers the client area; black shows wherever it is missing.
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, Qt::black);
+    setPalette(palette);
+
+    // The top five stand on the red and blue quarters, the rest on the green and yellow ones.
+    const QColor topName(255, 255, 0), lowerName(0, 0, 255);
+    const QColor topScore(0, 255, 0), lowerScore(255, 0, 0);
+    // Screen readers meet the labels as the cells of one table, through this invisible holder.
+    auto *tableArea = new HighScoresTableArea(this);
+    for (int i = 0; i < Rows; ++i) {
+        const bool top = i < 5;
+        Name2[i] = makeTableLabel(tableArea, QStringLiteral("Name2_%1").arg(i), Qt::AlignRight,
+                                  top ? topName : lowerName);
+        placeInTwips(*Name2[i], 120, 120 + 600 * i, 2535, 510);
+        Score[i] = makeTableLabel(tableArea, QStringLiteral("Score_%1").arg(i), Qt::AlignLeft,
+                                  top ? topScore : lowerScore);
+        placeInTwips(*Score[i], 3480, 120 + 600 * i, 2535, 510);
+        tableArea->setRow(i, Name2[i], Score[i]);
+
+        Name2[i]->setText(table.displayName(i));
+        Score[i]->setText(table.displayScore(i));
+    }
+
+    OKButton = new QPushButton(QStringLiteral("&OK"), this);
+    OKButton->setObjectName(QStringLiteral("OKButton"));
+    placeInTwips(*OKButton, 2760, 2880, 615, 390);
+    OKButton->setDefault(true);
+    OKButton->setFocus();
+    connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void HighScoresDialog::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::black);
+    // Unscaled: the picture is made to the window's size in pixels; on a HiDPI screen Qt scales
+    // both alike.
+    if (!background.isNull())
+        painter.drawPixmap(0, 0, background);
+}
+
+} // namespace tonnix

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QDialog>
+#include <QPixmap>
+
+#include <array>
+
+class QLabel;
+class QPushButton;
+
+namespace tonnix {
+
+class HighScoreTable;
+
+// The ten best games over the high-score picture. The labels are filled from the table when the
+// window is made, so create it anew each time it is shown (a local shown with exec()).
+class HighScoresDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    HighScoresDialog(const HighScoreTable &table, QWidget *parent);
+
+    static constexpr int Rows = 10;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QPixmap background;
+    std::array<QLabel *, Rows> Name2{};
+    std::array<QLabel *, Rows> Score{};
+    QPushButton *OKButton = nullptr;
+};
+
+} // namespace tonnix
