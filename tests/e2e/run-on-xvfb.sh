@@ -1,6 +1,24 @@
 #!/usr/bin/env bash
-# Runs one end-to-end script against the real program on a private X server.
+# Runs one end-to-end script against the real program on a private X server. The server picks a
+# free display number itself (-displayfd), so several of these can run side by side.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 export PYTHONPATH="$here${PYTHONPATH:+:$PYTHONPATH}"
-exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" python3 "$@"
+
+dir=$(mktemp -d "${TMPDIR:-/tmp}/tonnix-xvfb.XXXXXX")
+server_pid=
+cleanup() {
+    [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
+    rm -rf "$dir"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+mkfifo "$dir/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$dir/display" \
+    >"$dir/xvfb.log" 2>&1 &
+server_pid=$!
+read -r -t 20 number <"$dir/display" || { echo "run-on-xvfb: Xvfb did not start" >&2; cat "$dir/xvfb.log" >&2; exit 1; }
+export DISPLAY=":$number"
+unset WAYLAND_DISPLAY
+python3 "$@"
