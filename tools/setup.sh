@@ -29,8 +29,16 @@ if ((${#missing[@]})); then
         command -v sudo >/dev/null || { echo "setup: run as root or install sudo" >&2; exit 1; }
         sudo_cmd=(sudo)
     fi
-    echo "setup: installing ${missing[*]}"
-    "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-    "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive \
-        apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    # One line while it works; the package manager's own output only when it fails.
+    echo "setup: installing ${#missing[@]} Debian packages: ${missing[*]}"
+    log=$(mktemp "${TMPDIR:-/tmp}/tonnix-setup.XXXXXX")
+    if ! { "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q \
+            && "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive \
+                apt-get install -y -q --no-install-recommends "${missing[@]}"; } >"$log" 2>&1; then
+        cat "$log" >&2
+        rm -f "$log"
+        echo "setup: installing the packages failed" >&2
+        exit 1
+    fi
+    rm -f "$log"
 fi
