@@ -1,9 +1,11 @@
 // Draws the program icon, the board seen from above:
 //   make_icon <output directory>
-// writes tonnix.ico (16 x 16 and 32 x 32, each in 16 and in 256 colours, with transparency masks)
-// and tonnix-<size>.png for the window icon and the desktop theme (16, 32, 48, 64, 128 pixels).
+// writes tonnix.ico (16 x 16 and 32 x 32, each in 16 and in 256 colours, with transparency masks),
+// tonnix-<size>.png for the window icon and the desktop theme (16 to 256 pixels) and tonnix.svg,
+// the same board as vectors for the theme's scalable folder.
 
 #include <QByteArray>
+#include <QColor>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -272,6 +274,74 @@ QByteArray iconFile(const std::vector<IconEntry> &entries)
     return out;
 }
 
+// The board as an SVG drawing in the units of the 32-pixel design: a black disc whose rim and
+// cross are what the shaded quarters leave uncovered. Each quarter's light channels fall in a
+// straight line from the centre to the edge of the disc, as in smoothPicture(), which a radial
+// gradient over the whole radius draws exactly.
+QByteArray scalableIcon()
+{
+    constexpr int Size = 32;
+    const Design d = designFor(Size);
+    const double centre = Size / 2.0;
+    const double radius = Size / 2.0;
+    const double inner = radius - d.rimWidth;
+    const double half = d.crossWidth / 2;
+
+    struct Piece {
+        Quarter quarter;
+        const char *id;
+        int dx; // -1 left of the centre, +1 right
+        int dy; // -1 above, +1 below
+    };
+    const Piece pieces[] = {{Quarter::Red, "red", -1, -1}, {Quarter::Blue, "blue", 1, -1},
+                            {Quarter::Green, "green", -1, 1}, {Quarter::Yellow, "yellow", 1, 1}};
+    const auto number = [](double v) { return QString::number(v, 'g', 6); };
+    const auto colour = [](QRgb c) { return QColor(c).name(); };
+
+    QString svg;
+    QTextStream out(&svg);
+    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << Size << "\" height=\"" << Size
+        << "\" viewBox=\"0 0 " << Size << ' ' << Size << "\">\n"
+        << "  <title>Tonnix</title>\n"
+        << "  <defs>\n";
+    for (const Piece &p : pieces) {
+        out << "    <radialGradient id=\"" << p.id << "\" gradientUnits=\"userSpaceOnUse\" cx=\""
+            << number(centre) << "\" cy=\"" << number(centre) << "\" r=\"" << number(radius) << "\">\n"
+            << "      <stop offset=\"0\" stop-color=\"" << colour(shadedColour(p.quarter, 0.0)) << "\"/>\n"
+            << "      <stop offset=\"1\" stop-color=\"" << colour(shadedColour(p.quarter, 1.0)) << "\"/>\n"
+            << "    </radialGradient>\n";
+    }
+    out << "  </defs>\n"
+        << "  <circle cx=\"" << number(centre) << "\" cy=\"" << number(centre) << "\" r=\""
+        << number(radius) << "\" fill=\"#000000\"/>\n";
+    // Each quarter: from the cross's corner along both arms to the rim, then round the rim.
+    for (const Piece &p : pieces) {
+        const double cornerX = centre + p.dx * half;
+        const double cornerY = centre + p.dy * half;
+        const double reach = std::sqrt(inner * inner - half * half);
+        const double armY = centre + p.dy * reach;
+        const double armX = centre + p.dx * reach;
+        // Counter-clockwise on screen for the quarters above-left and below-right.
+        const int sweep = p.dx == p.dy ? 0 : 1;
+        out << "  <path fill=\"url(#" << p.id << ")\" d=\"M " << number(cornerX) << ' '
+            << number(cornerY) << " L " << number(cornerX) << ' ' << number(armY) << " A "
+            << number(inner) << ' ' << number(inner) << " 0 0 " << sweep << ' ' << number(armX) << ' '
+            << number(cornerY) << " Z\"/>\n";
+    }
+    out << "</svg>\n";
+    out.flush();
+    return svg.toUtf8();
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    const bool ok = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    file.close();
+    return ok && file.error() == QFileDevice::NoError;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -287,11 +357,10 @@ int main(int argc, char **argv)
                                      {palettePicture(32, false), 4},
                                      {palettePicture(16, true), 8},
                                      {palettePicture(16, false), 4}});
-    QFile file(out + QStringLiteral("/tonnix.ico"));
-    bool ok = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(ico) == ico.size();
-    file.close();
-    for (int size : {16, 32, 48, 64, 128})
+    bool ok = writeFile(out + QStringLiteral("/tonnix.ico"), ico);
+    for (int size : {16, 24, 32, 48, 64, 128, 256})
         ok = smoothPicture(size).save(out + QStringLiteral("/tonnix-%1.png").arg(size), "PNG") && ok;
+    ok = writeFile(out + QStringLiteral("/tonnix.svg"), scalableIcon()) && ok;
     if (!ok) {
         QTextStream(stderr) << "make_icon: could not write into " << out << "\n";
         return 1;

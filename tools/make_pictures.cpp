@@ -1,7 +1,10 @@
 // Draws the splash picture and the high-score background:
 //   make_pictures <output directory> <folder with ComicNeue-Bold.otf and ComicNeue-Regular.otf>
-// Both are opaque 24-bit pictures. The texture noise comes from a fixed hash, so a re-run writes
-// the same bytes.
+// Both are opaque 24-bit pictures, each written twice: name.png at the window's size in pixels
+// and name@2x.png at twice that, which Qt shows on a screen of device-pixel ratio 2. The 2x
+// picture is drawn anew at its size (lettering and shapes as vectors, the texture sampled at
+// the finer pixels), never enlarged from the 1x one. The texture noise comes from a fixed hash,
+// so a re-run writes the same bytes.
 
 #include <QColor>
 #include <QFont>
@@ -51,8 +54,9 @@ double smoothNoise(double x, double y, std::uint32_t seed)
     return top * (1 - fy) + bottom * fy;
 }
 
-// Soft blotches of a few pixels to a few tens of pixels across, 0..1.
-double mottle(int x, int y)
+// Soft blotches of a few pixels to a few tens of pixels across, 0..1. x and y are in 1x pixels
+// and may fall between them.
+double mottle(double x, double y)
 {
     double sum = 0.0;
     double weight = 0.0;
@@ -108,24 +112,29 @@ void drawLettering(QPainter &painter, const Lettering &lettering)
     painter.drawPath(placed);
 }
 
-QImage splashPicture(const QString &boldFamily, const QString &regularFamily)
+// The splash picture at `scale` device pixels per window pixel (1 or 2).
+QImage splashPicture(const QString &boldFamily, const QString &regularFamily, int scale)
 {
     constexpr int Width = 300;
     constexpr int Height = 200;
     constexpr int BandTop = 17;
     constexpr int BandBottom = 46;
 
-    QImage image(Width, Height, QImage::Format_RGB888);
+    QImage image(Width * scale, Height * scale, QImage::Format_RGB888);
     const QColor pink(206, 168, 170);
     const QColor paleGrey(186, 181, 180);
     const QColor lavender(178, 176, 201);
     const QColor lavenderGrey(191, 191, 192);
-    for (int y = 0; y < Height; ++y) {
-        const bool inBand = y >= BandTop && y <= BandBottom;
-        for (int x = 0; x < Width; ++x) {
-            const double t = mottle(x, y);
+    // The 1x picture samples the texture at each pixel's own coordinates; a finer pixel samples
+    // it at its centre in the same frame, so the finer picture averages back to the coarser one.
+    const auto at = [scale](int device) { return (device + 0.5) / scale - 0.5; };
+    for (int y = 0; y < image.height(); ++y) {
+        const int row = y / scale;
+        const bool inBand = row >= BandTop && row <= BandBottom;
+        for (int x = 0; x < image.width(); ++x) {
+            const double t = mottle(at(x), at(y));
             QColor c = inBand ? mix(lavender, lavenderGrey, t) : mix(pink, paleGrey, t);
-            // A fine grain, like the tooth of paper.
+            // A fine grain, like the tooth of paper, one grain to a device pixel.
             const int grain = int(latticeValue(x, y, 0xbeefu) * 7.0) - 3;
             c.setRgb(std::clamp(c.red() + grain, 0, 255), std::clamp(c.green() + grain, 0, 255),
                      std::clamp(c.blue() + grain, 0, 255));
@@ -135,6 +144,9 @@ QImage splashPicture(const QString &boldFamily, const QString &regularFamily)
 
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
+    // Everything from here on is drawn in window pixels.
+    if (scale != 1)
+        painter.scale(scale, scale);
 
     // The band is lifted a little off the page: a light upper edge and a darker lower edge.
     painter.setPen(QColor(255, 255, 255, 70));
@@ -191,8 +203,9 @@ QImage splashPicture(const QString &boldFamily, const QString &regularFamily)
 }
 
 // The high-score background: a disc of radius 200 on black, in four quarters shaded from white
-// at the centre to the quarter's colour at the rim, cut by a black cross two pixels wide.
-QImage highScoresPicture()
+// at the centre to the quarter's colour at the rim, cut by a black cross two pixels wide. All
+// measures are window pixels; `scale` device pixels make one (1 or 2).
+QImage highScoresPicture(int scale)
 {
     constexpr int Size = 410;
     constexpr double Centre = Size / 2.0; // between pixels 204 and 205
@@ -202,14 +215,16 @@ QImage highScoresPicture()
     constexpr int CrossHigh = 205;
     constexpr int Samples = 4;
 
-    QImage image(Size, Size, QImage::Format_RGB888);
+    QImage image(Size * scale, Size * scale, QImage::Format_RGB888);
     image.fill(Qt::black);
-    for (int y = 0; y < Size; ++y) {
-        for (int x = 0; x < Size; ++x) {
-            if (x == CrossLow || x == CrossHigh || y == CrossLow || y == CrossHigh)
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const int column = x / scale;
+            const int row = y / scale;
+            if (column == CrossLow || column == CrossHigh || row == CrossLow || row == CrossHigh)
                 continue;
-            const bool left = x < CrossLow;
-            const bool top = y < CrossLow;
+            const bool left = column < CrossLow;
+            const bool top = row < CrossLow;
             // Own channels stay at full strength; the others fade with the distance.
             const bool ownRed = (left && top) || (!left && !top);
             const bool ownGreen = !top;
@@ -218,8 +233,8 @@ QImage highScoresPicture()
             double r = 0, g = 0, b = 0;
             for (int sy = 0; sy < Samples; ++sy) {
                 for (int sx = 0; sx < Samples; ++sx) {
-                    const double px = x + (sx + 0.5) / Samples;
-                    const double py = y + (sy + 0.5) / Samples;
+                    const double px = (x + (sx + 0.5) / Samples) / scale;
+                    const double py = (y + (sy + 0.5) / Samples) / scale;
                     const double d = std::hypot(px - Centre, py - Centre);
                     if (d > Radius)
                         continue;
@@ -264,8 +279,13 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    bool ok = splashPicture(bold, regular).save(out + QStringLiteral("/splash.png"), "PNG");
-    ok = highScoresPicture().save(out + QStringLiteral("/highscores.png"), "PNG") && ok;
+    bool ok = true;
+    for (int scale : {1, 2}) {
+        const QString suffix = scale == 1 ? QStringLiteral(".png") : QStringLiteral("@%1x.png").arg(scale);
+        ok = splashPicture(bold, regular, scale).save(out + QStringLiteral("/splash") + suffix, "PNG")
+            && ok;
+        ok = highScoresPicture(scale).save(out + QStringLiteral("/highscores") + suffix, "PNG") && ok;
+    }
     if (!ok) {
         err() << "make_pictures: could not write into " << out << "\n";
         return 1;
