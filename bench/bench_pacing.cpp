@@ -35,21 +35,21 @@ double cpuPercentDuring(EventLoopPacer &pacer, double seconds)
     QElapsedTimer wall;
     wall.start();
     const double cpu0 = cpuSeconds();
-    pacer.Pause(seconds);
+    pacer.pause(seconds);
     return 100.0 * (cpuSeconds() - cpu0) / (double(wall.nsecsElapsed()) / 1e9);
 }
 
 // A board that really repaints, as the main window does when a pad is lit and dimmed.
 class Board : public QWidget, public PadSurface {
 public:
-    void DrawPadLit(Pad) override { repaint(); }
-    void DrawPadNormal(Pad) override { repaint(); }
+    void drawPadLit(Pad) override { repaint(); }
+    void drawPadNormal(Pad) override { repaint(); }
 };
 
 class NoLock : public InputLocker {
 public:
-    void LockCursor() override {}
-    void UnlockCursor() override {}
+    void lockCursor() override {}
+    void unlockCursor() override {}
 };
 
 struct Stats {
@@ -66,7 +66,7 @@ double flashSeconds(PadFlash &flash, Pad pad)
 {
     QElapsedTimer clock;
     clock.start();
-    flash.FlashPad(pad, true);
+    flash.flashPad(pad, true);
     return double(clock.nsecsElapsed()) / 1e9;
 }
 
@@ -80,7 +80,7 @@ std::optional<double> latencyToServer(ClipPlayer &player, EventLoopPacer &pacer,
     const qint64 from = monitor.samples();
     player.PlayClip(clip, ClipMode::Asynchronous);
     const double seconds = player.clips().clip(clip).durationSeconds;
-    pacer.Pause(seconds);
+    pacer.pause(seconds);
     const qint64 span = qint64((seconds + 0.5) * recording::Rate);
     if (!monitor.waitFor(from + span, 5000))
         return std::nullopt;
@@ -126,7 +126,7 @@ int main(int argc, char **argv)
         std::printf("  sound output open, streaming:     %6.3f %%   (device: %s)\n",
                     cpuPercentDuring(pacer, 2.5),
                     player.outputAvailable() ? player.outputDevice().id().constData() : "none");
-        pacer.Pause(ClipPlayer::IdleSuspendMs / 1000.0);
+        pacer.pause(ClipPlayer::IdleSuspendMs / 1000.0);
         std::printf("  sound output suspended when quiet: %6.3f %%   (output state %d)\n",
                     cpuPercentDuring(pacer, 3.0), int(player.outputState()));
     }
@@ -172,12 +172,12 @@ int main(int argc, char **argv)
             if (quiet) {
                 // Let the output suspend itself, so the clip has to resume it.
                 while (tonePlayer.outputState() != QAudio::SuspendedState)
-                    pacer.Pause(0.1);
+                    pacer.pause(0.1);
             }
             if (const auto d = latencyToServer(tonePlayer, pacer, monitor, padClip(1 + i % 4)))
                 delays.push_back(*d * 1000.0);
             if (!quiet)
-                pacer.Pause(0.2);
+                pacer.pause(0.2);
         }
         const Stats s = stats(delays);
         std::printf("  %-28s min %.1f / median %.1f / max %.1f ms (%zu clips)\n",

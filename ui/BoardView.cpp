@@ -103,7 +103,7 @@ bool BoardView::event(QEvent *event)
     return QWidget::event(event);
 }
 
-void BoardView::DrawPadLit(Pad pad)
+void BoardView::drawPadLit(Pad pad)
 {
     if (!isPad(pad))
         return;
@@ -111,7 +111,7 @@ void BoardView::DrawPadLit(Pad pad)
     drawPad(pad);
 }
 
-void BoardView::DrawPadNormal(Pad pad)
+void BoardView::drawPadNormal(Pad pad)
 {
     if (!isPad(pad))
         return;
@@ -125,7 +125,7 @@ void BoardView::drawPad(Pad pad)
     repaint(sectorBounds(board.padSector(pad)));
 }
 
-void BoardView::DrawCorner(int corner)
+void BoardView::drawCorner(int corner)
 {
     if (corner < 1 || corner > 4)
         return;

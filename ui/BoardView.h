@@ -23,11 +23,11 @@ public:
               QWidget *parent = nullptr);
 
     // Show on screen before returning (a pad must be lit while its note sounds).
-    void DrawPadLit(Pad pad);
-    void DrawPadNormal(Pad pad);
+    void drawPadLit(Pad pad);
+    void drawPadNormal(Pad pad);
     // Draws corner i (1 top left, 2 top right, 3 bottom right, 4 bottom left) in its current
     // colour, and nothing else.
-    void DrawCorner(int corner);
+    void drawCorner(int corner);
 
     Pad litPad() const { return lit; }
 

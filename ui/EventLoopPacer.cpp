@@ -8,7 +8,7 @@
 
 namespace tonnix {
 
-bool EventLoopPacer::Pause(double seconds)
+bool EventLoopPacer::pause(double seconds)
 {
     if (isStopped)
         return false;

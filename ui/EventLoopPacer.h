@@ -15,7 +15,7 @@ namespace tonnix {
 // step that was waiting unwinds without going on.
 class EventLoopPacer : public Pacer {
 public:
-    bool Pause(double seconds) override;
+    bool pause(double seconds) override;
 
     void stopAll();
     bool stopped() const { return isStopped; }

@@ -8,10 +8,10 @@ namespace tonnix {
 InputLock::~InputLock()
 {
     if (locked)
-        UnlockCursor();
+        unlockCursor();
 }
 
-void InputLock::LockCursor()
+void InputLock::lockCursor()
 {
     // Locks never nest: a second lock would hide the cursor twice and show it once.
     if (locked)
@@ -20,7 +20,7 @@ void InputLock::LockCursor()
     QGuiApplication::setOverrideCursor(QCursor(Qt::BlankCursor));
 }
 
-void InputLock::UnlockCursor()
+void InputLock::unlockCursor()
 {
     if (!locked)
         return;

@@ -12,8 +12,8 @@ class InputLock : public InputLocker {
 public:
     ~InputLock() override;
 
-    void LockCursor() override;
-    void UnlockCursor() override;
+    void lockCursor() override;
+    void unlockCursor() override;
 
     bool isLocked() const { return locked; }
 

@@ -282,7 +282,7 @@ void MainWindow::mnuAniBorders_Click()
 
 void MainWindow::StepBorderColours()
 {
-    borderCycle.StepBorderColours([this](int corner) { boardView->DrawCorner(corner); });
+    borderCycle.StepBorderColours([this](int corner) { boardView->drawCorner(corner); });
 }
 
 void MainWindow::setNewGameEnabled(bool enabled)
@@ -323,14 +323,14 @@ void MainWindow::showEndHighScore(const QString &reason)
     end.exec();
 }
 
-void MainWindow::DrawPadLit(Pad pad)
+void MainWindow::drawPadLit(Pad pad)
 {
-    boardView->DrawPadLit(pad);
+    boardView->drawPadLit(pad);
 }
 
-void MainWindow::DrawPadNormal(Pad pad)
+void MainWindow::drawPadNormal(Pad pad)
 {
-    boardView->DrawPadNormal(pad);
+    boardView->drawPadNormal(pad);
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
@@ -342,7 +342,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
         tmrChangeColours.stop();
         TimeOutTimer.stop();
         realPacer.stopAll();
-        inputLock.UnlockCursor();
+        inputLock.unlockCursor();
         // Every other window goes too, whether or not it may be closed by the player.
         const auto windows = QApplication::topLevelWidgets();
         for (QWidget *window : windows) {

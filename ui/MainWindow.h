@@ -114,8 +114,8 @@ private:
     void announce(const QString &message) override;
 
     // PadSurface
-    void DrawPadLit(Pad pad) override;
-    void DrawPadNormal(Pad pad) override;
+    void drawPadLit(Pad pad) override;
+    void drawPadNormal(Pad pad) override;
 
     QString settingsFile;
     BoardGeometry geometry{MainClientWidth, MainClientHeight};

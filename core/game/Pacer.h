@@ -11,7 +11,7 @@ public:
     // Waits at least `seconds`, processing pending events meanwhile. Returns false when the wait
     // was cut short (or not begun) because the program is closing; the caller then unwinds
     // without taking further game steps.
-    virtual bool Pause(double seconds) = 0;
+    virtual bool pause(double seconds) = 0;
 };
 
 } // namespace tonnix

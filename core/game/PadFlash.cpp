@@ -16,16 +16,16 @@ PadFlash::PadFlash(PadSurface &surface, InputLocker &locker, ClipPlayback &clips
 {
 }
 
-bool PadFlash::FlashPad(Pad pad, bool lockCursor)
+bool PadFlash::flashPad(Pad pad, bool lockCursor)
 {
-    surface.DrawPadLit(pad);
+    surface.drawPadLit(pad);
     if (lockCursor)
-        locker.LockCursor();
+        locker.lockCursor();
     const bool completed = sound.isOn() ? clips.PlayClip(padClip(pad), ClipMode::Synchronous)
-                                        : pacer.Pause(SilentFlashSeconds);
-    surface.DrawPadNormal(pad);
+                                        : pacer.pause(SilentFlashSeconds);
+    surface.drawPadNormal(pad);
     if (lockCursor)
-        locker.UnlockCursor();
+        locker.unlockCursor();
     return completed;
 }
 

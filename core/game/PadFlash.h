@@ -13,16 +13,16 @@ class PadSurface {
 public:
     virtual ~PadSurface() = default;
     // Both show on screen before they return; any number but 1..4 draws nothing.
-    virtual void DrawPadLit(Pad pad) = 0;
-    virtual void DrawPadNormal(Pad pad) = 0;
+    virtual void drawPadLit(Pad pad) = 0;
+    virtual void drawPadNormal(Pad pad) = 0;
 };
 
 // Takes the mouse away from the player while a pad is lit, and gives it back. Locks never nest.
 class InputLocker {
 public:
     virtual ~InputLocker() = default;
-    virtual void LockCursor() = 0;
-    virtual void UnlockCursor() = 0;
+    virtual void lockCursor() = 0;
+    virtual void unlockCursor() = 0;
 };
 
 // One flash of a pad: lit, (lock), its clip to the end or half a second, dim, (unlock).
@@ -33,7 +33,7 @@ public:
 
     // Returns false when the wait was cut short because the program is closing. The pad is
     // drawn dim and the lock given back either way.
-    bool FlashPad(Pad pad, bool lockCursor);
+    bool flashPad(Pad pad, bool lockCursor);
 
     static constexpr double SilentFlashSeconds = 0.5;
 

@@ -52,19 +52,19 @@ void RoundController::NextRound()
         return;
     }
 
-    parts.locker.LockCursor();
+    parts.locker.lockCursor();
     ++sequenceLength;
     const auto pad = static_cast<Pad>(4 * parts.random.next() + 1);
     sequence[static_cast<std::size_t>(sequenceLength - 1)] = std::clamp<Pad>(pad, 1, PadCount);
 
     for (int j = 1; j <= sequenceLength; ++j) {
-        if (!parts.flash.FlashPad(sequenceAt(j), false) || !parts.pacer.Pause(GapBetweenFlashes)) {
-            parts.locker.UnlockCursor();
+        if (!parts.flash.flashPad(sequenceAt(j), false) || !parts.pacer.pause(GapBetweenFlashes)) {
+            parts.locker.unlockCursor();
             return;
         }
     }
     pressCount = 0;
-    parts.locker.UnlockCursor();
+    parts.locker.unlockCursor();
     parts.host.startTimeOut(timeOutInterval);
     playState = StateAwaitingInput;
     parts.host.announce(QStringLiteral("Round %1, your turn").arg(sequenceLength));
@@ -85,13 +85,13 @@ void RoundController::HandlePad(Pad pad)
 
     parts.host.stopTimeOut();
     ++pressCount;
-    if (!parts.flash.FlashPad(pad, true))
+    if (!parts.flash.flashPad(pad, true))
         return;
 
     if (pad == sequenceAt(pressCount)) {
         if (pressCount == sequenceLength) {
             playState = StateBusy;
-            if (!parts.pacer.Pause(PauseBeforeNextRound))
+            if (!parts.pacer.pause(PauseBeforeNextRound))
                 return;
             NextRound();
         } else {

@@ -48,7 +48,7 @@ void PadFlashTest::aFlashRunsItsStepsInOrder()
     SoundOption sound{soundSetting};
     PadFlash flash(surface, locker, clips, pacer, sound);
 
-    QVERIFY(flash.FlashPad(Pad(pad), lock));
+    QVERIFY(flash.flashPad(Pad(pad), lock));
     QCOMPARE(log.events, steps);
 }
 
@@ -63,7 +63,7 @@ void PadFlashTest::aFlashCutShortByClosingStillDimsAndUnlocks()
     SoundOption sound{SoundOff};
     PadFlash flash(surface, locker, clips, pacer, sound);
 
-    QVERIFY(!flash.FlashPad(3, true));
+    QVERIFY(!flash.flashPad(3, true));
     QCOMPARE(log.events.last(2), QStringList({"dim 3", "unlock"}));
     QCOMPARE(locker.depth, 0);
 }

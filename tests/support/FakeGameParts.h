@@ -38,7 +38,7 @@ class FakePacer : public Pacer {
 public:
     explicit FakePacer(EventLog &log) : log(log) {}
 
-    bool Pause(double seconds) override
+    bool pause(double seconds) override
     {
         log.add(QStringLiteral("pause %1").arg(seconds));
         if (stopAfter >= 0 && pausesLeftBeforeStop() == 0)
@@ -65,7 +65,7 @@ public:
         log.add(QStringLiteral("clip %1 %2").arg(identifier).arg(sync ? u"sync" : u"async"));
         if (onPlay)
             onPlay(identifier);
-        return sync ? pacer.Pause(0.5) : true;
+        return sync ? pacer.pause(0.5) : true;
     }
 
     EventLog &log;
@@ -77,13 +77,13 @@ class FakeSurface : public PadSurface {
 public:
     explicit FakeSurface(EventLog &log) : log(log) {}
 
-    void DrawPadLit(Pad pad) override
+    void drawPadLit(Pad pad) override
     {
         log.add(QStringLiteral("lit %1").arg(pad));
         if (onLit)
             onLit(pad);
     }
-    void DrawPadNormal(Pad pad) override { log.add(QStringLiteral("dim %1").arg(pad)); }
+    void drawPadNormal(Pad pad) override { log.add(QStringLiteral("dim %1").arg(pad)); }
 
     EventLog &log;
     std::function<void(Pad)> onLit; // lets a test act while a pad is lit
@@ -93,13 +93,13 @@ class FakeLocker : public InputLocker {
 public:
     explicit FakeLocker(EventLog &log) : log(log) {}
 
-    void LockCursor() override
+    void lockCursor() override
     {
         log.add(QStringLiteral("lock"));
         ++depth;
         maxDepth = std::max(maxDepth, depth);
     }
-    void UnlockCursor() override
+    void unlockCursor() override
     {
         log.add(QStringLiteral("unlock"));
         --depth;

@@ -209,7 +209,7 @@ void ClipPlayerSoundTest::theFanfareCutsOffTheFailureClipWhenItStarts()
     clock.start();
     QVERIFY(player.PlayClip(ClipFail, ClipMode::Asynchronous));
     const qint64 failCalled = clock.nsecsElapsed();
-    QVERIFY(pacer.Pause(FanfareAfter));
+    QVERIFY(pacer.pause(FanfareAfter));
     const qint64 fanfareCalled = clock.nsecsElapsed();
     QVERIFY(player.PlayClip(ClipHighScore, ClipMode::Asynchronous));
     QCOMPARE(player.currentClip(), ClipHighScore);

@@ -45,7 +45,7 @@ void EventLoopPacerTest::aPauseLastsAtLeastItsTimeAndNotMuchLonger()
     EventLoopPacer pacer;
     QElapsedTimer clock;
     clock.start();
-    QVERIFY(pacer.Pause(seconds));
+    QVERIFY(pacer.pause(seconds));
     const double took = double(clock.nsecsElapsed()) / 1e9;
     QVERIFY2(took >= seconds && took < seconds + 0.5, qPrintable(QString::number(took)));
 }
@@ -57,7 +57,7 @@ void EventLoopPacerTest::timersKeepFiringDuringAPause()
     int ticks = 0;
     connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
     timer.start(20);
-    QVERIFY(pacer.Pause(0.5));
+    QVERIFY(pacer.pause(0.5));
     // 25 ticks fit; a loaded machine may lose some, a blocked wait would give none.
     QVERIFY2(ticks >= 10, qPrintable(QString::number(ticks)));
 }
@@ -73,7 +73,7 @@ void EventLoopPacerTest::aWindowKeepsRepaintingDuringAPause()
     widget.paints = 0;
 
     QTimer::singleShot(50, &widget, [&widget] { widget.update(); });
-    QVERIFY(pacer.Pause(0.5));
+    QVERIFY(pacer.pause(0.5));
     QVERIFY(widget.paints >= 1);
 }
 
@@ -83,12 +83,12 @@ void EventLoopPacerTest::stopAllEndsAPauseInProgressAndLaterPausesReturnAtOnce()
     QTimer::singleShot(100, [&pacer] { pacer.stopAll(); });
     QElapsedTimer clock;
     clock.start();
-    QVERIFY(!pacer.Pause(5.0));
+    QVERIFY(!pacer.pause(5.0));
     QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
     QVERIFY(pacer.stopped());
 
     clock.restart();
-    QVERIFY(!pacer.Pause(5.0));
+    QVERIFY(!pacer.pause(5.0));
     QVERIFY2(clock.elapsed() < 100, qPrintable(QString::number(clock.elapsed())));
 }
 
@@ -101,12 +101,12 @@ void EventLoopPacerTest::stopAllEndsEveryNestedPause()
     bool innerRan = false;
     QTimer::singleShot(50, [&] {
         innerRan = true;
-        innerCompleted = pacer.Pause(5.0);
+        innerCompleted = pacer.pause(5.0);
     });
     QTimer::singleShot(150, [&pacer] { pacer.stopAll(); });
     QElapsedTimer clock;
     clock.start();
-    const bool outerCompleted = pacer.Pause(5.0);
+    const bool outerCompleted = pacer.pause(5.0);
     QVERIFY(innerRan);
     QVERIFY(!innerCompleted);
     QVERIFY(!outerCompleted);

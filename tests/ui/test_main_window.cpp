@@ -243,14 +243,14 @@ void MainWindowTest::drawingAPadShowsItAndOtherNumbersDrawNothing()
     m.show();
     QVERIFY(QTest::qWaitForWindowExposed(&m));
     const QImage before = f.board();
-    m.board().DrawPadLit(0);
-    m.board().DrawPadNormal(5);
+    m.board().drawPadLit(0);
+    m.board().drawPadNormal(5);
     QCOMPARE(f.board(), before);
 
-    m.board().DrawPadLit(3);
+    m.board().drawPadLit(3);
     QCOMPARE(at(f.board(), padPoint(3)), QColor(0, 255, 0));
     QCOMPARE(at(f.board(), padPoint(1)), QColor(0, 0, 128));
-    m.board().DrawPadNormal(3);
+    m.board().drawPadNormal(3);
     QCOMPARE(f.board(), before);
 }
 

@@ -20,8 +20,8 @@ public:
     double litAt = -1;
     double dimAt = -1;
 
-    void DrawPadLit(Pad) override { litAt = seconds(); }
-    void DrawPadNormal(Pad) override { dimAt = seconds(); }
+    void drawPadLit(Pad) override { litAt = seconds(); }
+    void drawPadNormal(Pad) override { dimAt = seconds(); }
     double litSeconds() const { return dimAt - litAt; }
 
 private:
@@ -30,8 +30,8 @@ private:
 
 class NoLock : public InputLocker {
 public:
-    void LockCursor() override {}
-    void UnlockCursor() override {}
+    void lockCursor() override {}
+    void unlockCursor() override {}
 };
 
 // Longer than a silent flash by far, so that the two cannot be mistaken within wide bounds.
@@ -78,7 +78,7 @@ void PadFlashTimingTest::aPadStaysLitForItsClipWithSoundOnAndHalfASecondWithSoun
     PadFlash flash(surface, locker, player, pacer, sound);
 
     surface.clock.start();
-    QVERIFY(flash.FlashPad(3, true));
+    QVERIFY(flash.flashPad(3, true));
     QVERIFY2(surface.litSeconds() >= atLeast && surface.litSeconds() < below,
              qPrintable(QString::number(surface.litSeconds())));
     QCOMPARE(player.currentClip(), clipStarted);
@@ -103,7 +103,7 @@ void PadFlashTimingTest::aPadStaysLitForTheProgramsOwnClipWithSoundOn()
     PadFlash flash(surface, locker, player, pacer, sound);
 
     surface.clock.start();
-    QVERIFY(flash.FlashPad(pad, false));
+    QVERIFY(flash.flashPad(pad, false));
     QVERIFY2(surface.litSeconds() >= clipSeconds - 0.005 && surface.litSeconds() < clipSeconds + 1.0,
              qPrintable(QString("%1 for a clip of %2").arg(surface.litSeconds()).arg(clipSeconds)));
 }

@@ -69,7 +69,7 @@ bool ClipPlayer::PlayClip(int identifier, ClipMode mode)
     if (mode == ClipMode::Asynchronous)
         return true;
     const double remaining = clip.durationSeconds - double(clock.nsecsElapsed()) / 1e9;
-    return pacer.Pause(std::max(0.0, remaining));
+    return pacer.pause(std::max(0.0, remaining));
 }
 
 bool ClipPlayer::isSounding() const
