@@ -7,6 +7,8 @@ packages=(
     # build
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libgl-dev
+    # the translations: lupdate and lrelease with their CMake functions; Qt's own translations
+    qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
     # runtime: fonts and the sound server client
     fonts-dejavu-core fonts-liberation libpulse0
     # asset generators (tools/): the hand-lettered face of the splash picture

@@ -1,0 +1,274 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de" sourcelanguage="en">
+<context>
+    <name>Credits</name>
+    <message>
+        <source>Version 2</source>
+        <translation>Version 2</translation>
+    </message>
+    <message>
+        <source>Designed and written by Teodric.</source>
+        <translation>Entworfen und geschrieben von Teodric.</translation>
+    </message>
+    <message>
+        <extracomment>First line of a credit whose second line is “Norvane products...”; the next credit goes on “...click here to visit the Norvane web site.”</extracomment>
+        <source>To download and find out more about</source>
+        <translation>Um Norvane-Produkte herunterzuladen</translation>
+    </message>
+    <message>
+        <extracomment>Second line, below “To download and find out more about”.</extracomment>
+        <source>Norvane products...</source>
+        <translation>und mehr über sie zu erfahren...</translation>
+    </message>
+    <message>
+        <source>...click here to visit the Norvane web site.</source>
+        <translation>...klick hier für die Website von Norvane.</translation>
+    </message>
+    <message>
+        <extracomment>The second line is the e-mail address, which stays as it is.</extracomment>
+        <source>Alternatively, email Teodric at</source>
+        <translation>Oder schreib Teodric eine E-Mail an</translation>
+    </message>
+    <message>
+        <extracomment>First line of a credit whose second line is “Tonnix.”</extracomment>
+        <source>Click here for information about registering</source>
+        <translation>Klick hier für Informationen zur</translation>
+    </message>
+    <message>
+        <extracomment>Second line, below “Click here for information about registering”.</extracomment>
+        <source>Tonnix.</source>
+        <translation>Registrierung von Tonnix.</translation>
+    </message>
+</context>
+<context>
+    <name>Pads</name>
+    <message>
+        <source>Blue pad, top right</source>
+        <translation>Blaues Feld, oben rechts</translation>
+    </message>
+    <message>
+        <source>Red pad, top left</source>
+        <translation>Rotes Feld, oben links</translation>
+    </message>
+    <message>
+        <source>Green pad, bottom left</source>
+        <translation>Grünes Feld, unten links</translation>
+    </message>
+    <message>
+        <source>Yellow pad, bottom right</source>
+        <translation>Gelbes Feld, unten rechts</translation>
+    </message>
+    <message>
+        <extracomment>%1 is a letter key, %2 a digit on the numeric keypad.</extracomment>
+        <source>Key %1 or keypad %2</source>
+        <translation>Taste %1 oder Ziffernblock %2</translation>
+    </message>
+</context>
+<context>
+    <name>ProfileFile</name>
+    <message>
+        <source>It is not a regular file</source>
+        <translation>Es ist keine gewöhnliche Datei</translation>
+    </message>
+    <message>
+        <source>It is a link to %1, which does not exist</source>
+        <translation>Es ist ein Verweis auf %1, das es nicht gibt</translation>
+    </message>
+    <message>
+        <source>The file is read-only</source>
+        <translation>Die Datei ist schreibgeschützt</translation>
+    </message>
+    <message>
+        <source>The file&apos;s owner could not be kept: %1</source>
+        <translation>Der Eigentümer der Datei konnte nicht beibehalten werden: %1</translation>
+    </message>
+</context>
+<context>
+    <name>RoundController</name>
+    <message>
+        <source>You hit the wrong colour. You scored %1.</source>
+        <translation>Falsche Farbe getroffen. Punktzahl: %1.</translation>
+    </message>
+    <message>
+        <source>You ran out of time. You scored %1.</source>
+        <translation>Die Zeit ist um. Punktzahl: %1.</translation>
+    </message>
+    <message>
+        <source>You scored the maximum of 100</source>
+        <translation>Du hast die Höchstpunktzahl 100 erreicht</translation>
+    </message>
+    <message>
+        <source>Round %1, your turn</source>
+        <translation>Runde %1, du bist dran</translation>
+    </message>
+    <message>
+        <source>Game over, you scored %1</source>
+        <translation>Spiel vorbei, deine Punktzahl: %1</translation>
+    </message>
+</context>
+<context>
+    <name>Settings</name>
+    <message>
+        <source>The folder %1 could not be made</source>
+        <translation>Der Ordner %1 konnte nicht angelegt werden</translation>
+    </message>
+    <message>
+        <source>Another copy of Tonnix kept the file locked for too long</source>
+        <translation>Ein anderes laufendes Tonnix hat die Datei zu lange gesperrt</translation>
+    </message>
+</context>
+<context>
+    <name>tonnix::AboutDialog</name>
+    <message>
+        <source>About Tonnix</source>
+        <translation>Über Tonnix</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>tonnix::BoardView</name>
+    <message>
+        <source>Board</source>
+        <translation>Spielbrett</translation>
+    </message>
+</context>
+<context>
+    <name>tonnix::GameOverDialog</name>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
+    </message>
+</context>
+<context>
+    <name>tonnix::HighScoresDialog</name>
+    <message>
+        <source>High Scores</source>
+        <translation>Bestenliste</translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
+    </message>
+</context>
+<context>
+    <name>tonnix::HighScoresTableArea</name>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Score</source>
+        <translation>Punkte</translation>
+    </message>
+</context>
+<context>
+    <name>tonnix::MainWindow</name>
+    <message>
+        <extracomment>The button below the board; the key after the spaces starts a game too.</extracomment>
+        <source>&amp;New Game   F2</source>
+        <translation>&amp;Neues Spiel   F2</translation>
+    </message>
+    <message>
+        <source>&amp;Game</source>
+        <translation>&amp;Spiel</translation>
+    </message>
+    <message>
+        <source>&amp;New</source>
+        <translation>&amp;Neu</translation>
+    </message>
+    <message>
+        <source>&amp;High Scores</source>
+        <translation>&amp;Bestenliste</translation>
+    </message>
+    <message>
+        <source>&amp;Exit</source>
+        <translation>B&amp;eenden</translation>
+    </message>
+    <message>
+        <source>&amp;Options</source>
+        <translation>&amp;Optionen</translation>
+    </message>
+    <message>
+        <extracomment>The colour patches in the four corners of the window change colour slowly.</extracomment>
+        <source>&amp;Animated Borders</source>
+        <translation>&amp;Animierte Ecken</translation>
+    </message>
+    <message>
+        <source>&amp;Sound</source>
+        <translation>&amp;Ton</translation>
+    </message>
+    <message>
+        <extracomment>A menu of instruments.</extracomment>
+        <source>Sound &amp;Type</source>
+        <translation>&amp;Klangfarbe</translation>
+    </message>
+    <message>
+        <source>&amp;Drums</source>
+        <translation>&amp;Schlagzeug</translation>
+    </message>
+    <message>
+        <source>&amp;Guitar</source>
+        <translation>&amp;Gitarre</translation>
+    </message>
+    <message>
+        <source>&amp;Organ</source>
+        <translation>&amp;Orgel</translation>
+    </message>
+    <message>
+        <source>&amp;Piano</source>
+        <translation>&amp;Klavier</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Hilfe</translation>
+    </message>
+    <message>
+        <source>&amp;View Help</source>
+        <translation>&amp;Hilfe anzeigen</translation>
+    </message>
+    <message>
+        <source>&amp;About</source>
+        <translation>Ü&amp;ber Tonnix</translation>
+    </message>
+    <message>
+        <extracomment>Shown when the help page cannot be opened. Windows Write is a program and TONNIX.WRI a file: both names stay as they are.</extracomment>
+        <source>Windows Write or TONNIX.WRI not found</source>
+        <translation>Windows Write oder TONNIX.WRI nicht gefunden</translation>
+    </message>
+</context>
+<context>
+    <name>tonnix::NameEntryDialog</name>
+    <message>
+        <extracomment>Must fit on one line: the name box covers the line below it.</extracomment>
+        <source>That&apos;s a new high score! Please enter your name:</source>
+        <translation>Neuer Highscore! Bitte gib deinen Namen ein:</translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>Please enter your name</source>
+        <translation>Bitte gib deinen Namen ein</translation>
+    </message>
+    <message>
+        <source>Your high score could not be saved.</source>
+        <translation>Dein Highscore konnte nicht gespeichert werden.</translation>
+    </message>
+    <message>
+        <extracomment>%1 is the path of the settings file, %2 the reason the system gave.</extracomment>
+        <source>File: %1
+Reason: %2
+
+The table shows it until you close Tonnix.</source>
+        <translation>Datei: %1
+Grund: %2
+
+Die Bestenliste zeigt ihn, bis du Tonnix beendest.</translation>
+    </message>
+</context>
+</TS>

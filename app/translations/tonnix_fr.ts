@@ -1,0 +1,274 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="fr" sourcelanguage="en">
+<context>
+    <name>Credits</name>
+    <message>
+        <source>Version 2</source>
+        <translation>Version 2</translation>
+    </message>
+    <message>
+        <source>Designed and written by Teodric.</source>
+        <translation>Conçu et écrit par Teodric.</translation>
+    </message>
+    <message>
+        <extracomment>First line of a credit whose second line is “Norvane products...”; the next credit goes on “...click here to visit the Norvane web site.”</extracomment>
+        <source>To download and find out more about</source>
+        <translation>Pour télécharger les produits Norvane</translation>
+    </message>
+    <message>
+        <extracomment>Second line, below “To download and find out more about”.</extracomment>
+        <source>Norvane products...</source>
+        <translation>et en savoir plus...</translation>
+    </message>
+    <message>
+        <source>...click here to visit the Norvane web site.</source>
+        <translation>...cliquez ici pour visiter le site Norvane.</translation>
+    </message>
+    <message>
+        <extracomment>The second line is the e-mail address, which stays as it is.</extracomment>
+        <source>Alternatively, email Teodric at</source>
+        <translation>Vous pouvez aussi écrire à Teodric à</translation>
+    </message>
+    <message>
+        <extracomment>First line of a credit whose second line is “Tonnix.”</extracomment>
+        <source>Click here for information about registering</source>
+        <translation>Cliquez ici pour savoir comment</translation>
+    </message>
+    <message>
+        <extracomment>Second line, below “Click here for information about registering”.</extracomment>
+        <source>Tonnix.</source>
+        <translation>enregistrer votre copie de Tonnix.</translation>
+    </message>
+</context>
+<context>
+    <name>Pads</name>
+    <message>
+        <source>Blue pad, top right</source>
+        <translation>Zone bleue, en haut à droite</translation>
+    </message>
+    <message>
+        <source>Red pad, top left</source>
+        <translation>Zone rouge, en haut à gauche</translation>
+    </message>
+    <message>
+        <source>Green pad, bottom left</source>
+        <translation>Zone verte, en bas à gauche</translation>
+    </message>
+    <message>
+        <source>Yellow pad, bottom right</source>
+        <translation>Zone jaune, en bas à droite</translation>
+    </message>
+    <message>
+        <extracomment>%1 is a letter key, %2 a digit on the numeric keypad.</extracomment>
+        <source>Key %1 or keypad %2</source>
+        <translation>Touche %1 ou pavé numérique %2</translation>
+    </message>
+</context>
+<context>
+    <name>ProfileFile</name>
+    <message>
+        <source>It is not a regular file</source>
+        <translation>Ce n’est pas un fichier ordinaire</translation>
+    </message>
+    <message>
+        <source>It is a link to %1, which does not exist</source>
+        <translation>C’est un lien vers %1, qui n’existe pas</translation>
+    </message>
+    <message>
+        <source>The file is read-only</source>
+        <translation>Le fichier est en lecture seule</translation>
+    </message>
+    <message>
+        <source>The file&apos;s owner could not be kept: %1</source>
+        <translation>Le propriétaire du fichier n’a pas pu être conservé : %1</translation>
+    </message>
+</context>
+<context>
+    <name>RoundController</name>
+    <message>
+        <source>You hit the wrong colour. You scored %1.</source>
+        <translation>Mauvaise couleur. Votre score : %1.</translation>
+    </message>
+    <message>
+        <source>You ran out of time. You scored %1.</source>
+        <translation>Temps écoulé. Votre score : %1.</translation>
+    </message>
+    <message>
+        <source>You scored the maximum of 100</source>
+        <translation>Vous avez atteint le score maximal de 100</translation>
+    </message>
+    <message>
+        <source>Round %1, your turn</source>
+        <translation>Manche %1, à vous de jouer</translation>
+    </message>
+    <message>
+        <source>Game over, you scored %1</source>
+        <translation>Partie terminée, votre score : %1</translation>
+    </message>
+</context>
+<context>
+    <name>Settings</name>
+    <message>
+        <source>The folder %1 could not be made</source>
+        <translation>Le dossier %1 n’a pas pu être créé</translation>
+    </message>
+    <message>
+        <source>Another copy of Tonnix kept the file locked for too long</source>
+        <translation>Une autre instance de Tonnix a verrouillé le fichier trop longtemps</translation>
+    </message>
+</context>
+<context>
+    <name>tonnix::AboutDialog</name>
+    <message>
+        <source>About Tonnix</source>
+        <translation>À propos de Tonnix</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>tonnix::BoardView</name>
+    <message>
+        <source>Board</source>
+        <translation>Plateau</translation>
+    </message>
+</context>
+<context>
+    <name>tonnix::GameOverDialog</name>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
+    </message>
+</context>
+<context>
+    <name>tonnix::HighScoresDialog</name>
+    <message>
+        <source>High Scores</source>
+        <translation>Meilleurs scores</translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
+    </message>
+</context>
+<context>
+    <name>tonnix::HighScoresTableArea</name>
+    <message>
+        <source>Name</source>
+        <translation>Nom</translation>
+    </message>
+    <message>
+        <source>Score</source>
+        <translation>Score</translation>
+    </message>
+</context>
+<context>
+    <name>tonnix::MainWindow</name>
+    <message>
+        <extracomment>The button below the board; the key after the spaces starts a game too.</extracomment>
+        <source>&amp;New Game   F2</source>
+        <translation>&amp;Nouvelle partie   F2</translation>
+    </message>
+    <message>
+        <source>&amp;Game</source>
+        <translation>&amp;Jeu</translation>
+    </message>
+    <message>
+        <source>&amp;New</source>
+        <translation>&amp;Nouvelle partie</translation>
+    </message>
+    <message>
+        <source>&amp;High Scores</source>
+        <translation>&amp;Meilleurs scores</translation>
+    </message>
+    <message>
+        <source>&amp;Exit</source>
+        <translation>&amp;Quitter</translation>
+    </message>
+    <message>
+        <source>&amp;Options</source>
+        <translation>&amp;Options</translation>
+    </message>
+    <message>
+        <extracomment>The colour patches in the four corners of the window change colour slowly.</extracomment>
+        <source>&amp;Animated Borders</source>
+        <translation>Coins &amp;animés</translation>
+    </message>
+    <message>
+        <source>&amp;Sound</source>
+        <translation>&amp;Son</translation>
+    </message>
+    <message>
+        <extracomment>A menu of instruments.</extracomment>
+        <source>Sound &amp;Type</source>
+        <translation>&amp;Type de son</translation>
+    </message>
+    <message>
+        <source>&amp;Drums</source>
+        <translation>&amp;Batterie</translation>
+    </message>
+    <message>
+        <source>&amp;Guitar</source>
+        <translation>&amp;Guitare</translation>
+    </message>
+    <message>
+        <source>&amp;Organ</source>
+        <translation>&amp;Orgue</translation>
+    </message>
+    <message>
+        <source>&amp;Piano</source>
+        <translation>&amp;Piano</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Aide</translation>
+    </message>
+    <message>
+        <source>&amp;View Help</source>
+        <translation>Afficher l’&amp;aide</translation>
+    </message>
+    <message>
+        <source>&amp;About</source>
+        <translation>À &amp;propos de Tonnix</translation>
+    </message>
+    <message>
+        <extracomment>Shown when the help page cannot be opened. Windows Write is a program and TONNIX.WRI a file: both names stay as they are.</extracomment>
+        <source>Windows Write or TONNIX.WRI not found</source>
+        <translation>Windows Write ou TONNIX.WRI introuvable</translation>
+    </message>
+</context>
+<context>
+    <name>tonnix::NameEntryDialog</name>
+    <message>
+        <extracomment>Must fit on one line: the name box covers the line below it.</extracomment>
+        <source>That&apos;s a new high score! Please enter your name:</source>
+        <translation>Nouveau record ! Entrez votre nom :</translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>Please enter your name</source>
+        <translation>Veuillez entrer votre nom</translation>
+    </message>
+    <message>
+        <source>Your high score could not be saved.</source>
+        <translation>Votre score n’a pas pu être enregistré.</translation>
+    </message>
+    <message>
+        <extracomment>%1 is the path of the settings file, %2 the reason the system gave.</extracomment>
+        <source>File: %1
+Reason: %2
+
+The table shows it until you close Tonnix.</source>
+        <translation>Fichier : %1
+Raison : %2
+
+La liste des meilleurs scores l’affiche jusqu’à la fermeture de Tonnix.</translation>
+    </message>
+</context>
+</TS>
