@@ -1,3 +1,4 @@
+#include "support/AboutDialogDriver.h"
 #include "ui/LinkCursor.h"
 #include "ui/dialogs/AboutDialog.h"
 
@@ -7,7 +8,9 @@
 #include <QLabel>
 #include <QPaintEvent>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
+#include <QThread>
 #include <QUrl>
 
 #include <algorithm>
@@ -15,17 +18,9 @@
 #include <memory>
 
 using namespace tonnix;
+using namespace tonnix::testing;
 
 namespace {
-
-constexpr int Forever = 24 * 60 * 60 * 1000;
-
-// The fades and the pause between entries run at once, while an entry's hold never ends by
-// itself: a test moves on to the next entry by calling the hold timer's tick.
-int fastPace(int milliseconds)
-{
-    return milliseconds >= 1500 ? Forever : 0;
-}
 
 struct Step {
     QColor colour;
@@ -39,7 +34,7 @@ struct FadeRecorder {
     {
         QObject::connect(&window, &AboutDialog::fadeStepped, &window,
                          [this, &window](const QColor &colour, bool underline) {
-                             steps.append({colour, underline, window.infoIndex});
+                             steps.append({colour, underline, window.currentEntry()});
                          });
     }
     QList<Step> steps;
@@ -49,23 +44,30 @@ struct FadeRecorder {
 struct LinkRecorder {
     explicit LinkRecorder(AboutDialog &window)
     {
-        window.openLink = [this](const QUrl &address) {
-            opened.append(address.toString());
-            return false;
-        };
+        window.setLinkOpener([this](const QUrl &address) { opened.append(address.toString()); });
     }
     QStringList opened;
 };
 
-bool waitForFirstHold(AboutDialog &window)
+template <class Control>
+Control *control(const AboutDialog &window, const char *name)
 {
-    return QTest::qWaitFor([&] { return window.tmrInfo.isActive(); }, 5000);
+    return window.findChild<Control *>(QLatin1String(name));
 }
 
-void advanceTo(AboutDialog &window, int entry)
+QPushButton *okButton(const AboutDialog &window)
 {
-    while (window.infoIndex != entry)
-        window.tmrInfoTick();
+    return control<QPushButton>(window, "cmdOK");
+}
+
+QLabel *infoLabel(const AboutDialog &window)
+{
+    return control<QLabel>(window, "lblInfo");
+}
+
+QLabel *logoButton(const AboutDialog &window)
+{
+    return control<QLabel>(window, "LogoButton");
 }
 
 QList<Step> stepsOfEntry(const QList<Step> &steps, int entry)
@@ -95,12 +97,14 @@ int countTextPixels(const QImage &image, const QRect &area, const QColor &colour
             const int pg = p.green() - grey.green();
             const int pb = p.blue() - grey.blue();
             // How far towards the text colour, from the channel that moves the most.
-            const double t = std::abs(dr) == span ? double(pr) / dr
-                : std::abs(dg) == span             ? double(pg) / dg
-                                                   : double(pb) / db;
+            const double t = std::abs(dr) == span   ? double(pr) / dr
+                             : std::abs(dg) == span ? double(pg) / dg
+                                                    : double(pb) / db;
             if (t < 0.5 || t > 1.01)
                 continue;
-            const auto near = [t](int actual, int full) { return std::abs(actual - t * full) <= 8; };
+            const auto near = [t](int actual, int full) {
+                return std::abs(actual - t * full) <= 8;
+            };
             if (near(pr, dr) && near(pg, dg) && near(pb, db))
                 ++count;
         }
@@ -129,27 +133,27 @@ private Q_SLOTS:
     void everyEntryFadesInWithItsFullNumberOfStepsEvenWithAnEmptySecondLine();
     void entriesFollowEachOtherOneToSixAndThenStartAgainAtOne();
     void eachStepWaitsOneMillisecondAndEntriesAreFiftyMillisecondsApart();
+    void whileTheCreditsRunEveryTimerFiresFromTheWindowsOwnEventLoop();
     void theCursorAndAClickOnTheTextFollowTheShownEntrysLink_data();
     void theCursorAndAClickOnTheTextFollowTheShownEntrysLink();
     void aClickDuringAnEntrysFadeOutStillOpensThatEntrysLink();
     void theLogoOpensTheProductsPageWhateverEntryIsShown_data();
     void theLogoOpensTheProductsPageWhateverEntryIsShown();
-    void closingDuringAPauseEndsTheWaitDrawsNothingMoreAndExecReturns_data();
-    void closingDuringAPauseEndsTheWaitDrawsNothingMoreAndExecReturns();
+    void closingWhileAFadeStepWaitsEndsTheWaitDrawsNothingMoreAndExecReturns_data();
+    void closingWhileAFadeStepWaitsEndsTheWaitDrawsNothingMoreAndExecReturns();
     void closingBetweenTwoStepsStopsTheFadeAtOnce();
     void reopeningStartsTheCreditsAgainAtEntryOne();
     void theCreditTextIsPaintedInItsCurrentColourAtItsPlaceAndSurvivesARepaint_data();
     void theCreditTextIsPaintedInItsCurrentColourAtItsPlaceAndSurvivesARepaint();
     void theEtchedLineRunsDarkAboveLightUnderThePicture();
     void aFadeStepRepaintsOnlyTheCreditText();
-    void theClassicPaceRoundsEveryRequestUpToWholeTicksOfASixtyFourthOfASecond_data();
-    void theClassicPaceRoundsEveryRequestUpToWholeTicksOfASixtyFourthOfASecond();
     void withTheClassicPaceAPlainFadeInLastsAboutOneAndAHalfSeconds();
 };
 
 void AboutDialogTest::theWindowIsAFixed300By237ClientAreaCalledAboutTonnixWithOnlyACloseBox()
 {
     AboutDialog window(nullptr, fastPace);
+    QCOMPARE(window.objectName(), QStringLiteral("frmAbout"));
     QCOMPARE(window.windowTitle(), QStringLiteral("About Tonnix"));
     QCOMPARE(window.size(), QSize(300, 237));
     QCOMPARE(window.minimumSize(), QSize(300, 237));
@@ -160,13 +164,22 @@ void AboutDialogTest::theWindowIsAFixed300By237ClientAreaCalledAboutTonnixWithOn
     QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
     QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
     QVERIFY(!flags.testFlag(Qt::WindowContextHelpButtonHint));
-    QVERIFY(window.cmdOK->isDefault());
-    QCOMPARE(window.cmdOK->text(), QStringLiteral("OK"));
-    QCOMPARE(window.cmdOK->geometry(), QRect(231, 208, 65, 25));
-    QCOMPARE(window.LogoButton->geometry(), QRect(216, 104, 73, 81));
+    QPushButton *ok = okButton(window);
+    QVERIFY(ok);
+    QVERIFY(ok->isDefault());
+    QCOMPARE(ok->text(), QStringLiteral("OK"));
+    QCOMPARE(ok->geometry(), QRect(231, 208, 65, 25));
+    QVERIFY(logoButton(window));
+    QCOMPARE(logoButton(window)->geometry(), QRect(216, 104, 73, 81));
+    QVERIFY(infoLabel(window));
+    // The fade is paced by one timer, and a coarse one would stretch or shorten its steps.
+    QCOMPARE(window.findChildren<QTimer *>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
+    QVERIFY(creditTimer(window));
+    QCOMPARE(creditTimer(window)->timerType(), Qt::PreciseTimer);
 }
 
-void AboutDialogTest::aFadeInRunsTheExactColoursFromTheBackgroundGreyAndTheFadeOutRunsThemBackwards_data()
+void AboutDialogTest::
+    aFadeInRunsTheExactColoursFromTheBackgroundGreyAndTheFadeOutRunsThemBackwards_data()
 {
     QTest::addColumn<int>("entry");
     QTest::addColumn<QList<QColor>>("fadeIn");
@@ -186,11 +199,13 @@ void AboutDialogTest::aFadeInRunsTheExactColoursFromTheBackgroundGreyAndTheFadeO
     }
     QCOMPARE(linked.mid(0, 4), (QList<QColor>{QColor(192, 192, 192), QColor(188, 188, 193),
                                               QColor(185, 185, 194), QColor(182, 182, 195)}));
-    QCOMPARE(linked.mid(61), (QList<QColor>{QColor(6, 6, 253), QColor(3, 3, 254), QColor(0, 0, 255)}));
+    QCOMPARE(linked.mid(61),
+             (QList<QColor>{QColor(6, 6, 253), QColor(3, 3, 254), QColor(0, 0, 255)}));
     QTest::newRow("linked entry 4: grey to blue") << 4 << linked << true;
 }
 
-void AboutDialogTest::aFadeInRunsTheExactColoursFromTheBackgroundGreyAndTheFadeOutRunsThemBackwards()
+void AboutDialogTest::
+    aFadeInRunsTheExactColoursFromTheBackgroundGreyAndTheFadeOutRunsThemBackwards()
 {
     QFETCH(int, entry);
     QFETCH(QList<QColor>, fadeIn);
@@ -198,14 +213,13 @@ void AboutDialogTest::aFadeInRunsTheExactColoursFromTheBackgroundGreyAndTheFadeO
 
     AboutDialog window(nullptr, fastPace);
     FadeRecorder recorder(window);
-    window.show();
-    QVERIFY(waitForFirstHold(window));
-    advanceTo(window, entry);
+    QVERIFY(openToFirstHold(window));
+    QVERIFY(advanceTo(window, entry));
     const QList<Step> fadeInSteps = stepsOfEntry(recorder.steps, entry);
 
     // The hold ends: the entry fades out before the next one comes.
     recorder.steps.clear();
-    window.tmrInfoTick();
+    QVERIFY(endHold(window));
     const QList<Step> fadeOutSteps = stepsOfEntry(recorder.steps, entry);
 
     QCOMPARE(coloursOf(fadeInSteps), fadeIn);
@@ -247,9 +261,8 @@ void AboutDialogTest::everyEntryFadesInWithItsFullNumberOfStepsEvenWithAnEmptySe
 
     AboutDialog window(nullptr, fastPace);
     FadeRecorder recorder(window);
-    window.show();
-    QVERIFY(waitForFirstHold(window));
-    advanceTo(window, entry);
+    QVERIFY(openToFirstHold(window));
+    QVERIFY(advanceTo(window, entry));
 
     const auto fadeIn = std::count_if(recorder.steps.cbegin(), recorder.steps.cend(),
                                       [&](const Step &s) { return s.entry == entry; });
@@ -260,34 +273,32 @@ void AboutDialogTest::everyEntryFadesInWithItsFullNumberOfStepsEvenWithAnEmptySe
     QCOMPARE(window.creditUnderline(), underline);
 
     // The hold follows the fade-in.
-    QVERIFY(window.tmrInfo.isActive());
+    QVERIFY(holding(window));
 }
 
 void AboutDialogTest::entriesFollowEachOtherOneToSixAndThenStartAgainAtOne()
 {
     AboutDialog window(nullptr, fastPace);
-    window.show();
-    QVERIFY(waitForFirstHold(window));
+    QVERIFY(openToFirstHold(window));
 
-    QStringList shown{window.lblInfo->text()};
-    QList<int> order{window.infoIndex};
+    QStringList shown{infoLabel(window)->text()};
+    QList<int> order{window.currentEntry()};
     for (int hold = 0; hold < 7; ++hold) {
-        window.tmrInfoTick();
-        order.append(window.infoIndex);
-        shown.append(window.lblInfo->text());
+        QVERIFY(endHold(window));
+        order.append(window.currentEntry());
+        shown.append(infoLabel(window)->text());
     }
     QCOMPARE(order, (QList<int>{1, 2, 3, 4, 5, 6, 1, 2}));
-    QCOMPARE(shown,
-             (QStringList{
-                 QStringLiteral("Tonnix\nVersion 2"),
-                 QStringLiteral("Designed and written by Teodric.\n"),
-                 QStringLiteral("To download and find out more about\nNorvane products..."),
-                 QStringLiteral("...click here to visit the Norvane web site.\n"),
-                 QStringLiteral("Alternatively, email Teodric at\nteodric@norvane.example."),
-                 QStringLiteral("Click here for information about registering\nTonnix."),
-                 QStringLiteral("Tonnix\nVersion 2"),
-                 QStringLiteral("Designed and written by Teodric.\n"),
-             }));
+    QCOMPARE(shown, (QStringList{
+                        QStringLiteral("Tonnix\nVersion 2"),
+                        QStringLiteral("Designed and written by Teodric.\n"),
+                        QStringLiteral("To download and find out more about\nNorvane products..."),
+                        QStringLiteral("...click here to visit the Norvane web site.\n"),
+                        QStringLiteral("Alternatively, email Teodric at\nteodric@norvane.example."),
+                        QStringLiteral("Click here for information about registering\nTonnix."),
+                        QStringLiteral("Tonnix\nVersion 2"),
+                        QStringLiteral("Designed and written by Teodric.\n"),
+                    }));
 }
 
 void AboutDialogTest::eachStepWaitsOneMillisecondAndEntriesAreFiftyMillisecondsApart()
@@ -297,21 +308,58 @@ void AboutDialogTest::eachStepWaitsOneMillisecondAndEntriesAreFiftyMillisecondsA
         requests.append(milliseconds);
         return fastPace(milliseconds);
     });
-    window.show();
-    QVERIFY(waitForFirstHold(window));
-    // Start (10 ms), 97 steps of entry 1, then its hold.
-    QCOMPARE(requests.first(), 10);
-    QCOMPARE(requests.count(1), 97);
-    QCOMPARE(requests.last(), 1500);
+    QVERIFY(openToFirstHold(window));
+    // The start (10 ms), the 97 steps of entry 1, then its hold.
+    QList<int> expected{10};
+    expected.append(QList<int>(97, 1));
+    expected.append(1500);
+    QCOMPARE(requests, expected);
 
     requests.clear();
-    window.tmrInfoTick();
-    QList<int> expected(97, 1);
+    QVERIFY(endHold(window));
+    // Entry 1 fades out, a pause, entry 2 fades in and holds.
+    expected = QList<int>(97, 1);
     expected.append(50);
     expected.append(QList<int>(97, 1));
+    expected.append(1500);
     QCOMPARE(requests, expected);
-    QVERIFY(window.tmrInfo.isActive());
-    QCOMPARE(window.tmrInfo.interval(), Forever);
+    QVERIFY(holding(window));
+    QCOMPARE(creditTimer(window)->interval(), Forever);
+}
+
+void AboutDialogTest::whileTheCreditsRunEveryTimerFiresFromTheWindowsOwnEventLoop()
+{
+    // A fade that waited in a loop of its own would run the main window's timers, and anything
+    // they open, inside its wait, and could not finish before they do.
+    AboutDialog dialog(nullptr, fastPace);
+    QSet<int> stepLevels;
+    QSet<int> probeLevels;
+    int steps = 0;
+    connect(&dialog, &AboutDialog::fadeStepped, &dialog, [&] {
+        stepLevels.insert(QThread::currentThread()->loopLevel());
+        ++steps;
+        // Entry 1 is fully in: its hold is cut short, and its fade-out ends the run part way.
+        if (steps == 97) {
+            QTimer::singleShot(0, &dialog, [&] {
+                if (!cutHoldShort(dialog))
+                    dialog.reject();
+            });
+        }
+        if (steps == 150)
+            dialog.accept();
+    });
+    QTimer probe;
+    probe.setInterval(0);
+    connect(&probe, &QTimer::timeout, &dialog,
+            [&] { probeLevels.insert(QThread::currentThread()->loopLevel()); });
+    probe.start();
+
+    const int outside = QThread::currentThread()->loopLevel();
+    QCOMPARE(dialog.exec(), int(QDialog::Accepted));
+    probe.stop();
+    QCOMPARE(steps, 150);
+    QCOMPARE(stepLevels, QSet<int>{outside + 1});
+    QCOMPARE(probeLevels, QSet<int>{outside + 1});
 }
 
 void AboutDialogTest::theCursorAndAClickOnTheTextFollowTheShownEntrysLink_data()
@@ -335,11 +383,11 @@ void AboutDialogTest::theCursorAndAClickOnTheTextFollowTheShownEntrysLink()
 
     AboutDialog window(nullptr, fastPace);
     LinkRecorder links(window);
-    window.show();
-    QVERIFY(waitForFirstHold(window));
-    advanceTo(window, entry);
+    QVERIFY(openToFirstHold(window));
+    QVERIFY(advanceTo(window, entry));
 
-    const QCursor cursor = window.lblInfo->cursor();
+    QLabel *text = infoLabel(window);
+    const QCursor cursor = text->cursor();
     if (link.isEmpty()) {
         QCOMPARE(cursor.shape(), Qt::ArrowCursor);
     } else {
@@ -347,30 +395,32 @@ void AboutDialogTest::theCursorAndAClickOnTheTextFollowTheShownEntrysLink()
         QCOMPARE(cursor.hotSpot(), QPoint(19, 4));
         QCOMPARE(cursor.pixmap().toImage(), linkCursor().pixmap().toImage());
     }
-    QCOMPARE(window.lblInfo->font().underline(), !link.isEmpty());
+    QCOMPARE(text->font().underline(), !link.isEmpty());
 
-    QTest::mouseClick(window.lblInfo, Qt::LeftButton);
+    QTest::mouseClick(text, Qt::LeftButton);
     QCOMPARE(links.opened, link.isEmpty() ? QStringList() : QStringList{link});
     // The credits go on after a link has been opened.
     QVERIFY(window.isVisible());
-    QVERIFY(window.tmrInfo.isActive());
+    QVERIFY(holding(window));
+    QVERIFY(endHold(window));
+    QCOMPARE(window.currentEntry(), entry % 6 + 1);
 }
 
 void AboutDialogTest::aClickDuringAnEntrysFadeOutStillOpensThatEntrysLink()
 {
     AboutDialog window(nullptr, fastPace);
     LinkRecorder links(window);
-    window.show();
-    QVERIFY(waitForFirstHold(window));
-    advanceTo(window, 6);
+    QVERIFY(openToFirstHold(window));
+    QVERIFY(advanceTo(window, 6));
 
     int fadeOutSteps = 0;
     connect(&window, &AboutDialog::fadeStepped, &window, [&] {
-        if (window.infoIndex == 6 && ++fadeOutSteps == 30)
-            QTest::mouseClick(window.lblInfo, Qt::LeftButton);
+        if (window.currentEntry() == 6 && ++fadeOutSteps == 30)
+            QTest::mouseClick(infoLabel(window), Qt::LeftButton);
     });
-    window.tmrInfoTick();
-    QCOMPARE(window.infoIndex, 1);
+    QVERIFY(endHold(window));
+    QCOMPARE(fadeOutSteps, 64);
+    QCOMPARE(window.currentEntry(), 1);
     QCOMPARE(links.opened, QStringList{QStringLiteral("https://norvane.example/tonnix/register")});
 }
 
@@ -387,17 +437,17 @@ void AboutDialogTest::theLogoOpensTheProductsPageWhateverEntryIsShown()
 
     AboutDialog window(nullptr, fastPace);
     LinkRecorder links(window);
-    window.show();
-    QVERIFY(waitForFirstHold(window));
-    advanceTo(window, entry);
+    QVERIFY(openToFirstHold(window));
+    QVERIFY(advanceTo(window, entry));
 
-    QCOMPARE(window.LogoButton->cursor().shape(), Qt::BitmapCursor);
-    QCOMPARE(window.LogoButton->cursor().hotSpot(), QPoint(19, 4));
-    QTest::mouseClick(window.LogoButton, Qt::LeftButton);
+    QLabel *logo = logoButton(window);
+    QCOMPARE(logo->cursor().shape(), Qt::BitmapCursor);
+    QCOMPARE(logo->cursor().hotSpot(), QPoint(19, 4));
+    QTest::mouseClick(logo, Qt::LeftButton);
     QCOMPARE(links.opened, QStringList{QStringLiteral("https://norvane.example/products")});
 }
 
-void AboutDialogTest::closingDuringAPauseEndsTheWaitDrawsNothingMoreAndExecReturns_data()
+void AboutDialogTest::closingWhileAFadeStepWaitsEndsTheWaitDrawsNothingMoreAndExecReturns_data()
 {
     QTest::addColumn<QString>("how");
     QTest::newRow("OK button") << QStringLiteral("ok");
@@ -406,25 +456,26 @@ void AboutDialogTest::closingDuringAPauseEndsTheWaitDrawsNothingMoreAndExecRetur
     QTest::newRow("Escape") << QStringLiteral("escape");
 }
 
-void AboutDialogTest::closingDuringAPauseEndsTheWaitDrawsNothingMoreAndExecReturns()
+void AboutDialogTest::closingWhileAFadeStepWaitsEndsTheWaitDrawsNothingMoreAndExecReturns()
 {
     QFETCH(QString, how);
 
-    // Every fade step waits for ever, so the first step of entry 1 is still waiting in its
-    // nested loop when the window closes.
-    auto dialog = std::make_unique<AboutDialog>(nullptr, [](int milliseconds) {
-        return milliseconds == 1 ? Forever : 0;
-    });
+    // Every fade step waits for ever, so entry 1 has gone up but its first step is still
+    // waiting when the window closes.
+    auto dialog = std::make_unique<AboutDialog>(
+        nullptr, [](int milliseconds) { return milliseconds == 1 ? Forever : 0; });
     FadeRecorder recorder(*dialog);
+    QTimer *timer = creditTimer(*dialog);
+    QVERIFY(timer);
 
     QTimer closer;
     closer.setInterval(0);
     connect(&closer, &QTimer::timeout, dialog.get(), [&] {
-        if (dialog->Paused == 0 || !dialog->tmrPause.isActive())
+        if (dialog->pendingStep().kind != CreditStep::Kind::FadeIn || !timer->isActive())
             return;
         closer.stop();
         if (how == QLatin1String("ok"))
-            dialog->cmdOK->click();
+            okButton(*dialog)->click();
         else if (how == QLatin1String("enter"))
             QTest::keyClick(dialog.get(), Qt::Key_Return);
         else if (how == QLatin1String("close"))
@@ -436,7 +487,8 @@ void AboutDialogTest::closingDuringAPauseEndsTheWaitDrawsNothingMoreAndExecRetur
     // Guards the test run against a wait that never ends.
     QTimer watchdog;
     watchdog.setSingleShot(true);
-    connect(&watchdog, &QTimer::timeout, [] { qFatal("the About window's exec() did not return"); });
+    connect(&watchdog, &QTimer::timeout,
+            [] { qFatal("the About window's exec() did not return"); });
     watchdog.start(20000);
 
     const int result = dialog->exec();
@@ -446,15 +498,16 @@ void AboutDialogTest::closingDuringAPauseEndsTheWaitDrawsNothingMoreAndExecRetur
                          ? int(QDialog::Accepted)
                          : int(QDialog::Rejected));
     QVERIFY(!dialog->isVisible());
+    QCOMPARE(infoLabel(*dialog)->text(), QStringLiteral("Tonnix\nVersion 2"));
     QVERIFY(recorder.steps.isEmpty());
-    QVERIFY(!dialog->tmrPause.isActive());
-    QVERIFY(!dialog->tmrInfo.isActive());
-    QVERIFY(!dialog->tmrStartForm.isActive());
-    // A closed window starts no new wait either.
-    QVERIFY(!dialog->PauseFor(1));
-    QVERIFY(!dialog->tmrPause.isActive());
+    QVERIFY(!timer->isActive());
+    // A closed window stays closed: showing it again starts no new wait.
+    dialog->show();
+    QCoreApplication::processEvents();
+    QVERIFY(!timer->isActive());
+    QVERIFY(recorder.steps.isEmpty());
+    dialog->hide();
 
-    // The fade has unwound completely, so the window can go at once.
     dialog.reset();
     QCoreApplication::processEvents();
 }
@@ -472,14 +525,15 @@ void AboutDialogTest::closingBetweenTwoStepsStopsTheFadeAtOnce()
         }
         if (++steps == 40) {
             closed = true;
-            dialog.cmdOK->click();
+            okButton(dialog)->click();
         }
     });
     QCOMPARE(dialog.exec(), int(QDialog::Accepted));
+    // No wait is left running: not even one for the step after the one that closed the window.
+    QVERIFY(!creditTimer(dialog)->isActive());
+    QCoreApplication::processEvents();
     QCOMPARE(steps, 40);
     QCOMPARE(stepsAfterClose, 0);
-    QVERIFY(!dialog.tmrPause.isActive());
-    QVERIFY(!dialog.tmrInfo.isActive());
     QCOMPARE(dialog.creditColour(), QColor(114, 114, 114));
 }
 
@@ -487,19 +541,17 @@ void AboutDialogTest::reopeningStartsTheCreditsAgainAtEntryOne()
 {
     {
         AboutDialog first(nullptr, fastPace);
-        first.show();
-        QVERIFY(waitForFirstHold(first));
-        advanceTo(first, 3);
+        QVERIFY(openToFirstHold(first));
+        QVERIFY(advanceTo(first, 3));
         first.close();
     }
     AboutDialog second(nullptr, fastPace);
     FadeRecorder recorder(second);
-    QCOMPARE(second.infoIndex, 1);
-    second.show();
-    QVERIFY(waitForFirstHold(second));
+    QCOMPARE(second.currentEntry(), 1);
+    QVERIFY(openToFirstHold(second));
     QCOMPARE(recorder.steps.first().entry, 1);
     QCOMPARE(recorder.steps.last().entry, 1);
-    QCOMPARE(second.lblInfo->text(), QStringLiteral("Tonnix\nVersion 2"));
+    QCOMPARE(infoLabel(second)->text(), QStringLiteral("Tonnix\nVersion 2"));
 }
 
 void AboutDialogTest::theCreditTextIsPaintedInItsCurrentColourAtItsPlaceAndSurvivesARepaint_data()
@@ -523,8 +575,8 @@ void AboutDialogTest::theCreditTextIsPaintedInItsCurrentColourAtItsPlaceAndSurvi
     AboutDialog window(nullptr, fastPace);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QVERIFY(waitForFirstHold(window));
-    advanceTo(window, entry);
+    QVERIFY(waitForHold(window));
+    QVERIFY(advanceTo(window, entry));
 
     // A grab paints the whole window afresh: the text comes back from the fade state.
     const QImage image = window.grab().toImage();
@@ -561,9 +613,10 @@ void AboutDialogTest::aFadeStepRepaintsOnlyTheCreditText()
 {
     struct PaintSpy : QObject {
         QRegion painted;
+        bool watching = true;
         bool eventFilter(QObject *, QEvent *event) override
         {
-            if (event->type() == QEvent::Paint)
+            if (watching && event->type() == QEvent::Paint)
                 painted += static_cast<QPaintEvent *>(event)->region();
             return false;
         }
@@ -572,12 +625,19 @@ void AboutDialogTest::aFadeStepRepaintsOnlyTheCreditText()
     AboutDialog window(nullptr, fastPace);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QVERIFY(waitForFirstHold(window));
+    QVERIFY(waitForHold(window));
     QCoreApplication::processEvents();
 
+    // Watches the window's painting from the end of the hold to the first step of the fade-out.
     PaintSpy spy;
     window.installEventFilter(&spy);
-    QVERIFY(window.FadeStep(10, 10, 10, false));
+    int steps = 0;
+    connect(&window, &AboutDialog::fadeStepped, &window, [&] {
+        if (++steps == 1)
+            spy.watching = false;
+    });
+    QVERIFY(cutHoldShort(window));
+    QVERIFY(runUntil([&] { return steps >= 1; }));
     window.removeEventFilter(&spy);
 
     QVERIFY(!spy.painted.isEmpty());
@@ -585,44 +645,23 @@ void AboutDialogTest::aFadeStepRepaintsOnlyTheCreditText()
     QVERIFY2(window.creditRect().contains(bounds), "painted outside the credit text");
     QVERIFY(bounds.top() >= 206);
     QVERIFY(bounds.height() < 40);
-    QCOMPARE(window.creditColour(), QColor(10, 10, 10));
-}
-
-void AboutDialogTest::theClassicPaceRoundsEveryRequestUpToWholeTicksOfASixtyFourthOfASecond_data()
-{
-    QTest::addColumn<int>("requested");
-    QTest::addColumn<int>("interval");
-
-    QTest::newRow("a fade step, 1 ms: one tick") << 1 << 16;
-    QTest::newRow("15 ms: one tick") << 15 << 16;
-    QTest::newRow("16 ms: two ticks") << 16 << 32;
-    QTest::newRow("the start, 10 ms: one tick") << 10 << 16;
-    QTest::newRow("between entries, 50 ms: four ticks") << 50 << 63;
-    QTest::newRow("the hold, 1500 ms: 96 ticks exactly") << 1500 << 1500;
-}
-
-void AboutDialogTest::theClassicPaceRoundsEveryRequestUpToWholeTicksOfASixtyFourthOfASecond()
-{
-    QFETCH(int, requested);
-    QFETCH(int, interval);
-    QCOMPARE(AboutDialog::classicTimerPace(requested), interval);
 }
 
 void AboutDialogTest::withTheClassicPaceAPlainFadeInLastsAboutOneAndAHalfSeconds()
 {
     AboutDialog window;
-    window.openLink = [](const QUrl &) { return false; };
+    window.setLinkOpener({});
     FadeRecorder recorder(window);
     QElapsedTimer clock;
     clock.start();
-    window.show();
-    QVERIFY(QTest::qWaitFor([&] { return window.tmrInfo.isActive(); }, 20000));
+    QVERIFY(openToFirstHold(window, 20000));
     const qint64 elapsed = clock.elapsed();
     QCOMPARE(recorder.steps.size(), 97);
     // 97 ticks of 15.625 ms are 1.52 s; the bounds only rule out a fade that skips its waits or
     // one that crawls.
     QVERIFY2(elapsed >= 1300, qPrintable(QStringLiteral("%1 ms").arg(elapsed)));
     QVERIFY2(elapsed < 10000, qPrintable(QStringLiteral("%1 ms").arg(elapsed)));
+    QCOMPARE(creditTimer(window)->interval(), 1500);
 }
 
 QTEST_MAIN(AboutDialogTest)

@@ -1,14 +1,13 @@
 #include "ui/dialogs/AboutDialog.h"
 
-#include "ui/LinkCursor.h"
-#include "ui/dialogs/SplashScreen.h"
-#include "ui/Twips.h"
 #include "ui/DialogStyle.h"
+#include "ui/LinkCursor.h"
+#include "ui/Twips.h"
 #include "ui/WindowPlacement.h"
+#include "ui/dialogs/SplashScreen.h"
 
 #include <QCloseEvent>
 #include <QDesktopServices>
-#include <QEventLoop>
 #include <QFontMetrics>
 #include <QHideEvent>
 #include <QLabel>
@@ -16,6 +15,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
@@ -24,9 +24,6 @@
 namespace tonnix {
 
 namespace {
-
-constexpr qint16 FlagTrue = -1;
-constexpr qint16 FlagFalse = 0;
 
 // The window's places are given in twips; a coordinate falls on the nearest pixel, so that the
 // two rows of the etched line (3000 and 3010 twips) land on neighbouring pixel rows.
@@ -40,7 +37,10 @@ constexpr QRect nearestPixelRect(int left, int top, int width, int height)
     return {px(left), px(top), px(width), px(height)};
 }
 
-const QColor BackgroundGrey(192, 192, 192);
+constexpr int ClientWidthTwips = 4500;
+constexpr int ClientHeightTwips = 3555;
+
+const QColor BackgroundGrey(CreditBackground.red, CreditBackground.green, CreditBackground.blue);
 const QColor EtchShadow(128, 128, 128);
 
 constexpr int TextLeft = 90;
@@ -51,37 +51,18 @@ constexpr int EtchBottom = 3010;
 // The etched line reaches past the right edge of the client area.
 constexpr int EtchRight = 4560;
 
-constexpr int HoldMilliseconds = 1500;
-constexpr int StepMilliseconds = 1;
-constexpr int BetweenEntriesMilliseconds = 50;
-constexpr int StartMilliseconds = 10;
-
-// A linked entry fades between the background grey and pure blue: the grey components fall to
-// 0 as blue rises from 192 to 255.
-constexpr int linkLevel(int blue)
+void openInBrowser(const QUrl &address)
 {
-    return (255 - blue) * 192 / 63;
+    QDesktopServices::openUrl(address);
 }
 
 } // namespace
-
-int AboutDialog::classicTimerPace(int requestedMilliseconds)
-{
-    constexpr qint64 TicksPerSecond = 64;
-    const qint64 requested = std::max(0, requestedMilliseconds);
-    const qint64 ticks = std::max<qint64>(1, (requested * TicksPerSecond + 999) / 1000);
-    return static_cast<int>((ticks * 1000 + TicksPerSecond - 1) / TicksPerSecond);
-}
-
-bool AboutDialog::defaultOpenLink(const QUrl &address)
-{
-    return QDesktopServices::openUrl(address);
-}
 
 AboutDialog::AboutDialog(QWidget *parent, Pace timerPace)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowCloseButtonHint)
     , pace(timerPace ? std::move(timerPace) : Pace(classicTimerPace))
+    , linkOpener(openInBrowser)
     , handCursor(linkCursor())
 {
     setObjectName(QStringLiteral("frmAbout"));
@@ -99,220 +80,118 @@ AboutDialog::AboutDialog(QWidget *parent, Pace timerPace)
     splash = new SplashScreen(this);
     picture = splash->picture();
 
-    LogoButton = new QLabel(this);
-    LogoButton->setObjectName(QStringLiteral("LogoButton"));
-    LogoButton->setGeometry(nearestPixelRect(3240, 1560, 1095, 1215));
-    LogoButton->setCursor(handCursor);
-    LogoButton->installEventFilter(this);
+    logoButton = new QLabel(this);
+    logoButton->setObjectName(QStringLiteral("LogoButton"));
+    logoButton->setGeometry(nearestPixelRect(3240, 1560, 1095, 1215));
+    logoButton->setCursor(handCursor);
+    logoButton->installEventFilter(this);
 
-    // lblInfo lies exactly under the credit text: it is the text's click target and carries
-    // its cursor, but shows nothing of its own. A child paints over its parent here, so its
-    // grey text, drawn in the very glyphs of the credits, would wipe them out; it is therefore
-    // made fully transparent rather than merely background grey.
-    lblInfo = new QLabel(this);
-    lblInfo->setObjectName(QStringLiteral("lblInfo"));
-    lblInfo->setTextFormat(Qt::PlainText);
-    lblInfo->move(px(TextLeft), px(FirstLineTop));
-    QPalette invisible = lblInfo->palette();
+    // The info label lies exactly under the credit text: it is the text's click target and
+    // carries its cursor, but shows nothing of its own. A child paints over its parent here, so
+    // its grey text, drawn in the very glyphs of the credits, would wipe them out; it is
+    // therefore made fully transparent rather than merely background grey.
+    infoLabel = new QLabel(this);
+    infoLabel->setObjectName(QStringLiteral("lblInfo"));
+    infoLabel->setTextFormat(Qt::PlainText);
+    infoLabel->move(px(TextLeft), px(FirstLineTop));
+    QPalette invisible = infoLabel->palette();
     QColor hidden = BackgroundGrey;
     hidden.setAlpha(0);
     invisible.setColor(QPalette::WindowText, hidden);
     invisible.setColor(QPalette::Text, hidden);
-    lblInfo->setPalette(invisible);
-    lblInfo->installEventFilter(this);
+    infoLabel->setPalette(invisible);
+    infoLabel->installEventFilter(this);
 
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setGeometry(nearestPixelRect(3470, 3120, 975, 375));
-    cmdOK->setDefault(true);
-    connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
+    okButton = new QPushButton(QStringLiteral("OK"), this);
+    okButton->setObjectName(QStringLiteral("cmdOK"));
+    okButton->setGeometry(nearestPixelRect(3470, 3120, 975, 375));
+    okButton->setDefault(true);
+    connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
 
-    tmrStartForm.setTimerType(Qt::PreciseTimer);
-    tmrInfo.setTimerType(Qt::PreciseTimer);
-    tmrPause.setTimerType(Qt::PreciseTimer);
-    connect(&tmrStartForm, &QTimer::timeout, this, &AboutDialog::tmrStartFormTick);
-    connect(&tmrInfo, &QTimer::timeout, this, &AboutDialog::tmrInfoTick);
-    connect(&tmrPause, &QTimer::timeout, this, &AboutDialog::tmrPauseTick);
+    stepTimer = new QTimer(this);
+    stepTimer->setObjectName(QStringLiteral("tmrInfo"));
+    stepTimer->setTimerType(Qt::PreciseTimer);
+    stepTimer->setSingleShot(true);
+    connect(stepTimer, &QTimer::timeout, this, &AboutDialog::showNextStep);
 
     // A first placement from the client size; the real frame corrects it once shown.
     placedOuter = size();
     centreOnScreen();
 
-    fillEntries();
-    infoIndex = 1;
-    tmrStartForm.setInterval(pace(StartMilliseconds));
-    tmrStartForm.start();
+    // The first entry goes up shortly after the window is created.
+    waitForPendingStep();
 }
 
-AboutDialog::~AboutDialog()
+void AboutDialog::setLinkOpener(LinkOpener opener)
 {
-    // Ends a pause that is still waiting, should the window be destroyed from inside it.
-    stopAnimation();
+    linkOpener = std::move(opener);
 }
 
-void AboutDialog::fillEntries()
+void AboutDialog::waitForPendingStep()
 {
-    infoLine[1] = {QStringLiteral("Tonnix"), QStringLiteral("Version 2")};
-    infoLine[2] = {QStringLiteral("Designed and written by Teodric."), QString()};
-    infoLine[3] = {QStringLiteral("To download and find out more about"),
-                   QStringLiteral("Norvane products...")};
-    infoLine[4] = {QStringLiteral("...click here to visit the Norvane web site."), QString()};
-    infoLine[5] = {QStringLiteral("Alternatively, email Teodric at"), AuthorEmail + QLatin1Char('.')};
-    infoLine[6] = {QStringLiteral("Click here for information about registering"),
-                   QStringLiteral("Tonnix.")};
-
-    infoLink.fill(QString());
-    infoLink[4] = ProductsPageUrl;
-    infoLink[6] = RegistrationInfoUrl;
+    stepTimer->start(pace(cycle.current().waitMilliseconds));
 }
 
-bool AboutDialog::PauseFor(int milliseconds)
+void AboutDialog::showNextStep()
 {
-    if (closing)
-        return false;
+    if (finished)
+        return;
 
-    Paused = FlagTrue;
-    tmrPause.setInterval(pace(milliseconds));
-    tmrPause.start();
-
-    const QPointer<AboutDialog> alive(this);
-    QEventLoop loop;
-    const QPointer<QEventLoop> outer = std::exchange(pauseLoop, &loop);
-    while (alive && Paused != FlagFalse && !closing)
-        loop.exec();
-    if (!alive)
-        return false;
-
-    pauseLoop = outer;
-    tmrPause.stop();
-    // A pause begun inside this one shares the flag, which is now clear; let the outer one see
-    // that instead of waiting on a timer that no longer runs for it.
-    if (outer)
-        outer->quit();
-    return !closing;
+    const CreditStep step = cycle.current();
+    switch (step.kind) {
+    case CreditStep::Kind::ShowEntry: putUpEntry(step.entry); break;
+    case CreditStep::Kind::FadeIn:
+    case CreditStep::Kind::FadeOut: drawCredit(step.fade); break;
+    case CreditStep::Kind::Hold: break;
+    }
+    // Whoever watched the step may have closed the window.
+    if (finished)
+        return;
+    cycle.advance();
+    waitForPendingStep();
 }
 
-void AboutDialog::tmrPauseTick()
+void AboutDialog::putUpEntry(int entry)
 {
-    Paused = FlagFalse;
-    if (pauseLoop)
-        pauseLoop->quit();
+    shownEntry = entry;
+    const CreditEntry &credit = creditEntry(entry);
+
+    // A label breaks its lines at a line feed.
+    infoLabel->setText(QString(credit.firstLine) + QLatin1Char('\n') + QString(credit.secondLine));
+    QFont labelFont = infoLabel->font();
+    labelFont.setUnderline(credit.linked());
+    infoLabel->setFont(labelFont);
+    infoLabel->adjustSize();
+    if (credit.linked())
+        infoLabel->setCursor(handCursor);
+    else
+        infoLabel->setCursor(Qt::ArrowCursor);
 }
 
-bool AboutDialog::FadeStep(int red, int green, int blue, bool underline)
+void AboutDialog::drawCredit(const FadeColour &fade)
 {
-    if (!PauseFor(StepMilliseconds))
-        return false;
-
     // The new entry's lines may be shorter than the ones they replace; both areas are redrawn.
-    QRect dirty = creditRect();
-    textColour = QColor(red, green, blue);
-    textUnderline = underline;
-    shownLines = infoLine[infoIndex];
+    const QRect dirty = creditRect();
+    const CreditEntry &credit = creditEntry(shownEntry);
+    shownLines = {QString(credit.firstLine), QString(credit.secondLine)};
+    textColour = QColor(fade.colour.red, fade.colour.green, fade.colour.blue);
+    textUnderline = fade.underline;
     textDrawn = true;
     repaint(dirty | creditRect());
-    Q_EMIT fadeStepped(textColour, underline);
-    return !closing;
+    Q_EMIT fadeStepped(textColour, textUnderline);
 }
 
-bool AboutDialog::FadeIn()
+void AboutDialog::openLink(const QString &address)
 {
-    if (closing)
-        return false;
-    if (!infoLink[infoIndex].isEmpty()) {
-        for (int blue = 192; blue <= 255; ++blue) {
-            const int level = linkLevel(blue);
-            if (!FadeStep(level, level, blue, true))
-                return false;
-        }
-    } else {
-        for (int level = 192; level >= 0; level -= 2) {
-            if (!FadeStep(level, level, level, false))
-                return false;
-        }
-    }
-    return true;
+    if (linkOpener)
+        linkOpener(QUrl(address));
 }
 
-bool AboutDialog::FadeOut()
+void AboutDialog::openShownEntrysLink()
 {
-    if (closing)
-        return false;
-    if (!infoLink[infoIndex].isEmpty()) {
-        for (int blue = 255; blue >= 192; --blue) {
-            const int level = linkLevel(blue);
-            if (!FadeStep(level, level, blue, true))
-                return false;
-        }
-    } else {
-        for (int level = 0; level <= 192; level += 2) {
-            if (!FadeStep(level, level, level, false))
-                return false;
-        }
-    }
-    return true;
-}
-
-bool AboutDialog::ShowEntry()
-{
-    if (closing)
-        return false;
-
-    // The design joins the two lines with a carriage return; a label breaks lines at a line feed.
-    lblInfo->setText(infoLine[infoIndex][0] + QLatin1Char('\n') + infoLine[infoIndex][1]);
-    const bool linked = !infoLink[infoIndex].isEmpty();
-    QFont labelFont = lblInfo->font();
-    labelFont.setUnderline(linked);
-    lblInfo->setFont(labelFont);
-    lblInfo->adjustSize();
-    if (linked)
-        lblInfo->setCursor(handCursor);
-    else
-        lblInfo->setCursor(Qt::ArrowCursor);
-
-    return FadeIn();
-}
-
-void AboutDialog::tmrStartFormTick()
-{
-    tmrStartForm.stop();
-    if (!ShowEntry())
-        return;
-    tmrInfo.setInterval(pace(HoldMilliseconds));
-    tmrInfo.start();
-}
-
-void AboutDialog::tmrInfoTick()
-{
-    tmrInfo.stop();
-    if (!FadeOut())
-        return;
-    if (!PauseFor(BetweenEntriesMilliseconds))
-        return;
-    ++infoIndex;
-    if (infoIndex == EntryCount + 1)
-        infoIndex = 1;
-    if (!ShowEntry())
-        return;
-    tmrInfo.start();
-}
-
-void AboutDialog::OpenLink(const QString &address)
-{
-    if (openLink)
-        openLink(QUrl(address));
-}
-
-void AboutDialog::lblInfoClick()
-{
-    // The entry moves on only after its fade-out, so a click while it fades out still opens it.
-    if (!infoLink[infoIndex].isEmpty())
-        OpenLink(infoLink[infoIndex]);
-}
-
-void AboutDialog::LogoButtonClick()
-{
-    OpenLink(ProductsPageUrl);
+    const CreditEntry &credit = creditEntry(shownEntry);
+    if (credit.linked())
+        openLink(credit.link);
 }
 
 QRect AboutDialog::creditRect() const
@@ -359,14 +238,16 @@ void AboutDialog::paintEvent(QPaintEvent *)
 
 bool AboutDialog::eventFilter(QObject *watched, QEvent *event)
 {
-    if ((watched == lblInfo || watched == LogoButton) && event->type() == QEvent::MouseButtonRelease) {
+    if ((watched == infoLabel || watched == logoButton)
+        && event->type() == QEvent::MouseButtonRelease) {
         const auto *mouse = static_cast<QMouseEvent *>(event);
         const auto *label = static_cast<QWidget *>(watched);
-        if (mouse->button() == Qt::LeftButton && label->rect().contains(mouse->position().toPoint())) {
-            if (watched == lblInfo)
-                lblInfoClick();
+        if (mouse->button() == Qt::LeftButton
+            && label->rect().contains(mouse->position().toPoint())) {
+            if (watched == infoLabel)
+                openShownEntrysLink();
             else
-                LogoButtonClick();
+                openLink(ProductsPageUrl);
             return true;
         }
     }
@@ -375,12 +256,8 @@ bool AboutDialog::eventFilter(QObject *watched, QEvent *event)
 
 void AboutDialog::stopAnimation()
 {
-    closing = true;
-    tmrStartForm.stop();
-    tmrInfo.stop();
-    tmrPause.stop();
-    if (pauseLoop)
-        pauseLoop->quit();
+    finished = true;
+    stepTimer->stop();
     // The borrowed picture is released with the splash window that lent it.
     if (splash)
         splash->close();
@@ -388,8 +265,7 @@ void AboutDialog::stopAnimation()
 
 void AboutDialog::done(int result)
 {
-    // The pause's nested loop must end before exec() can return; the fade that waited in it then
-    // sees the window closing and unwinds without drawing.
+    // Whatever ends the window ends the credits with it: no step is drawn after this.
     stopAnimation();
     QDialog::done(result);
 }
@@ -405,7 +281,7 @@ void AboutDialog::closeEvent(QCloseEvent *event)
 void AboutDialog::hideEvent(QHideEvent *event)
 {
     QDialog::hideEvent(event);
-    // Hiding ends exec() just as closing does; a minimised window only pauses the picture.
+    // Hiding ends exec() just as closing does; a minimised window keeps its credits going.
     if (!event->spontaneous())
         stopAnimation();
 }
@@ -423,8 +299,7 @@ bool AboutDialog::event(QEvent *event)
         if (isVisible())
             QTimer::singleShot(0, this, &AboutDialog::correctPlacement);
         break;
-    default:
-        break;
+    default: break;
     }
     return QDialog::event(event);
 }

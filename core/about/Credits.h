@@ -1,0 +1,79 @@
+#pragma once
+
+#include "core/game/Colour.h"
+
+#include <QLatin1String>
+
+#include <array>
+
+namespace tonnix {
+
+// Where the About window's links go, and the address it only shows.
+inline constexpr QLatin1String ProductsPageUrl{"https://norvane.example/products"};
+inline constexpr QLatin1String RegistrationInfoUrl{"https://norvane.example/tonnix/register"};
+inline constexpr QLatin1String AuthorEmail{"teodric@norvane.example"};
+
+// One credit of the About window: two lines of text (the second may be empty) and, for the
+// entries that are links, the page a click on them opens.
+struct CreditEntry {
+    QLatin1String firstLine;
+    QLatin1String secondLine;
+    QLatin1String link;
+
+    constexpr bool linked() const { return !link.isEmpty(); }
+};
+
+inline constexpr int CreditEntryCount = 6;
+
+// The credits in the order they are shown. Entry 5 only shows the author's address; it is no link.
+inline constexpr std::array<CreditEntry, CreditEntryCount> CreditEntries{{
+    {QLatin1String("Tonnix"), QLatin1String("Version 2"), QLatin1String()},
+    {QLatin1String("Designed and written by Teodric."), QLatin1String(), QLatin1String()},
+    {QLatin1String("To download and find out more about"), QLatin1String("Norvane products..."),
+     QLatin1String()},
+    {QLatin1String("...click here to visit the Norvane web site."), QLatin1String(),
+     ProductsPageUrl},
+    {QLatin1String("Alternatively, email Teodric at"), QLatin1String("teodric@norvane.example."),
+     QLatin1String()},
+    {QLatin1String("Click here for information about registering"), QLatin1String("Tonnix."),
+     RegistrationInfoUrl},
+}};
+
+// Entries are numbered 1 to 6 where the player sees them; this is entry `number`.
+const CreditEntry &creditEntry(int number);
+
+// The colour of the credit text at one step of a fade, and whether it is underlined.
+struct FadeColour {
+    Rgb colour;
+    bool underline = false;
+
+    friend constexpr bool operator==(FadeColour, FadeColour) = default;
+};
+
+// Every fade starts (fade-in) or ends (fade-out) in the window's background grey, where the text
+// cannot be seen. A plain entry darkens to black two levels a step; a linked one turns blue and
+// underlined, one step of blue at a time.
+inline constexpr Rgb CreditBackground{192, 192, 192};
+inline constexpr int PlainFadeSteps = 97;
+inline constexpr int LinkedFadeSteps = 64;
+
+constexpr int fadeStepCount(bool linked)
+{
+    return linked ? LinkedFadeSteps : PlainFadeSteps;
+}
+
+// Step `step` (0 first) of a fade-in; a fade-out runs the same colours backwards.
+constexpr FadeColour fadeInColour(bool linked, int step)
+{
+    if (linked) {
+        // The grey components fall from 192 to 0 as blue rises from 192 to 255, the level cut to
+        // a whole number.
+        const int blue = CreditBackground.blue + step;
+        const auto level = static_cast<std::uint8_t>((255 - blue) * 192 / 63);
+        return {{level, level, static_cast<std::uint8_t>(blue)}, true};
+    }
+    const auto level = static_cast<std::uint8_t>(CreditBackground.red - 2 * step);
+    return {{level, level, level}, false};
+}
+
+} // namespace tonnix
