@@ -24,15 +24,14 @@ int main(int argc, char *argv[])
 
     // The splash deletes itself when closed.
     QPointer<tonnix::SplashScreen> splash = new tonnix::SplashScreen;
-    tonnix::CentreOnScreen(*splash);
+    tonnix::centreOnScreen(*splash);
     splash->show();
-    QObject::connect(&splash->tmrEndSplash, &QTimer::timeout, &app, [&] {
-        splash->tmrEndSplash.stop();
+    QObject::connect(splash, &tonnix::SplashScreen::finished, &app, [&] {
         mainForm = std::make_unique<tonnix::MainWindow>();
         mainForm->showCentred();
         splash->close();
     });
-    splash->tmrEndSplash.start();
+    splash->start();
 
     const int status = QApplication::exec();
     mainForm.reset();

@@ -39,9 +39,9 @@ public:
         setGeometry(bounds);
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setFocusPolicy(Qt::NoFocus);
-        setText(BoardView::padName(pad));
-        setAccessibleName(BoardView::padName(pad));
-        setAccessibleDescription(BoardView::padKeys(pad));
+        setText(padName(pad));
+        setAccessibleName(padName(pad));
+        setAccessibleDescription(padKeys(pad));
     }
 
 protected:
@@ -50,36 +50,14 @@ protected:
 
 } // namespace
 
-QString BoardView::padName(Pad pad)
-{
-    switch (pad) {
-    case 1: return QStringLiteral("Blue pad, top right");
-    case 2: return QStringLiteral("Red pad, top left");
-    case 3: return QStringLiteral("Green pad, bottom left");
-    case 4: return QStringLiteral("Yellow pad, bottom right");
-    default: return {};
-    }
-}
-
-QString BoardView::padKeys(Pad pad)
-{
-    switch (pad) {
-    case 1: return QStringLiteral("Key W or keypad 9");
-    case 2: return QStringLiteral("Key Q or keypad 7");
-    case 3: return QStringLiteral("Key A or keypad 1");
-    case 4: return QStringLiteral("Key S or keypad 3");
-    default: return {};
-    }
-}
-
 BoardView::BoardView(const BoardGeometry &board, std::function<Rgb(int)> cornerColour,
                      QWidget *parent)
     : QWidget(parent)
     , board(board)
     , cornerColour(std::move(cornerColour))
 {
-    setFixedSize(twipsToPixels(static_cast<int>(board.clientWidth)),
-                 twipsToPixels(static_cast<int>(board.clientHeight)));
+    setFixedSize(twipsToPixels(static_cast<int>(board.clientWidth())),
+                 twipsToPixels(static_cast<int>(board.clientHeight())));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAccessibleName(QStringLiteral("Board"));
     for (Pad pad = 1; pad <= PadCount; ++pad) {
@@ -92,7 +70,7 @@ bool BoardView::event(QEvent *event)
 {
     if (event->type() == QEvent::ToolTip) {
         auto *help = static_cast<QHelpEvent *>(event);
-        const Pad pad = board.HitTestPad(static_cast<float>(pixelsToTwips(help->pos().x())),
+        const Pad pad = board.hitTestPad(static_cast<float>(pixelsToTwips(help->pos().x())),
                                          static_cast<float>(pixelsToTwips(help->pos().y())));
         if (isPad(pad))
             QToolTip::showText(help->globalPos(), padName(pad) + QStringLiteral(": ") + padKeys(pad), this);

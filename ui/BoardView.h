@@ -31,10 +31,6 @@ public:
 
     Pad litPad() const { return lit; }
 
-    // How a pad is named to screen readers and which keys press it.
-    static QString padName(Pad pad);
-    static QString padKeys(Pad pad);
-
     static constexpr Rgb Background{192, 192, 192};
 
 Q_SIGNALS:

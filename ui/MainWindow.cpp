@@ -1,14 +1,14 @@
 #include "ui/MainWindow.h"
 
-#include "ui/HelpDocument.h"
-#include "ui/dialogs/AboutDialog.h"
+#include "core/scores/Settings.h"
 #include "ui/BoardView.h"
 #include "ui/DialogStyle.h"
-#include "ui/dialogs/GameOverDialog.h"
-#include "ui/dialogs/NameEntryDialog.h"
-#include "ui/dialogs/HighScoresDialog.h"
-#include "core/scores/Settings.h"
+#include "ui/HelpDocument.h"
 #include "ui/WindowPlacement.h"
+#include "ui/dialogs/AboutDialog.h"
+#include "ui/dialogs/GameOverDialog.h"
+#include "ui/dialogs/HighScoresDialog.h"
+#include "ui/dialogs/NameEntryDialog.h"
 #include "ui/sound/ClipPlayer.h"
 
 #include <QAccessible>
@@ -21,8 +21,15 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 
 namespace tonnix {
+
+namespace {
+
+constexpr int AnimationStepMs = 100;
+
+} // namespace
 
 MainWindow::MainWindow()
     : MainWindow(Replacements{})
@@ -33,7 +40,7 @@ MainWindow::MainWindow(const Replacements &replacements)
     : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                                | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                                | Qt::WindowCloseButtonHint)
-    , settingsFile(replacements.settingsPath.isEmpty() ? settingsFilePath() : replacements.settingsPath)
+    , settingsFile(replacements.settingsPath.isEmpty() ? prepareSettingsFile() : replacements.settingsPath)
     , pacer(replacements.pacer ? *replacements.pacer : static_cast<Pacer &>(realPacer))
     , random(replacements.random ? *replacements.random : static_cast<RandomSource &>(realRandom))
     , realClips(replacements.clips ? nullptr : std::make_unique<ClipPlayer>(pacer))
@@ -41,117 +48,129 @@ MainWindow::MainWindow(const Replacements &replacements)
     , flash(*this, inputLock, clips, pacer, sound)
     , controller({*this, geometry, flash, inputLock, pacer, clips, sound, scores, random})
 {
+    setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Tonnix"));
     setFont(windowFont());
 
-    boardView = new BoardView(geometry, [this](int corner) { return borderCycle.borderColour(corner); }, this);
-    setCentralWidget(boardView);
-    connect(boardView, &BoardView::pressed, this, &MainWindow::HandlePadPress);
-    connect(boardView, &BoardView::padActivated, this, &MainWindow::pressPad);
-
-    buttonNewGame = new QPushButton(QStringLiteral("&New Game   F2"), boardView);
-    buttonNewGame->setFont(regularFont());
-    buttonNewGame->setGeometry(twipsRect(2685, 5730, 1635, 375));
-    connect(buttonNewGame, &QPushButton::clicked, this, &MainWindow::StartNewGame);
-
+    buildBoard();
     buildMenus();
+    buildTimers();
     // The window has a fixed frame: its client area never changes.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
-    tmrChangeColours.setInterval(100);
-    connect(&tmrChangeColours, &QTimer::timeout, this, &MainWindow::StepBorderColours);
-    // The design's 5000 ms is never used: every start sets the interval first.
-    TimeOutTimer.setInterval(5000);
-    connect(&TimeOutTimer, &QTimer::timeout, this, [this] { controller.TimeOutTick(); });
-
-    Form_Load();
+    loadOptions();
+    // The corner colours begin at their start colours and the game is idle, as both were built.
+    random.reseedFromClock();
 }
 
 MainWindow::~MainWindow() = default;
 
+void MainWindow::buildBoard()
+{
+    boardView = new BoardView(geometry, [this](int corner) { return borderCycle.borderColour(corner); }, this);
+    boardView->setObjectName(QStringLiteral("board"));
+    setCentralWidget(boardView);
+    connect(boardView, &BoardView::pressed, this, &MainWindow::handlePadPress);
+    connect(boardView, &BoardView::padActivated, this, &MainWindow::pressPad);
+
+    newGameButton = new QPushButton(QStringLiteral("&New Game   F2"), boardView);
+    newGameButton->setObjectName(QStringLiteral("buttonNewGame"));
+    newGameButton->setFont(regularFont());
+    newGameButton->setGeometry(twipsRect(2685, 5730, 1635, 375));
+    connect(newGameButton, &QPushButton::clicked, this, &MainWindow::startNewGame);
+}
+
 void MainWindow::buildMenus()
 {
-    menuFile = menuBar()->addMenu(QStringLiteral("&Game"));
-    menuItemNew = menuFile->addAction(QStringLiteral("&New"), this, &MainWindow::StartNewGame);
-    menuItemNew->setShortcut(Qt::Key_F2);
-    menuFile->addSeparator();
-    menuItemHighScores = menuFile->addAction(QStringLiteral("&High Scores"), this, &MainWindow::ShowHighScores);
-    menuFile->addSeparator();
-    menuItemExit = menuFile->addAction(QStringLiteral("&Exit"), this, &QWidget::close);
-    menuItemExit->setShortcut(Qt::CTRL | Qt::Key_X);
+    const auto named = [](auto *object, const char *name) {
+        object->setObjectName(QString::fromLatin1(name));
+        return object;
+    };
 
-    menuOptions = menuBar()->addMenu(QStringLiteral("&Options"));
-    mnuAniBorders = menuOptions->addAction(QStringLiteral("&Animated Borders"), this, &MainWindow::mnuAniBorders_Click);
-    mnuAniBorders->setCheckable(true);
-    mnuAniBorders->setChecked(true);
-    menuItemSound = menuOptions->addAction(QStringLiteral("&Sound"), this, &MainWindow::menuItemSound_Click);
-    menuItemSound->setCheckable(true);
-    menuItemSound->setChecked(true);
-    menuItemSoundType = menuOptions->addMenu(QStringLiteral("Sound &Type"));
-    menuItemSoundType->menuAction()->setVisible(false);
+    QMenu *game = named(menuBar()->addMenu(QStringLiteral("&Game")), "menuFile");
+    newAction = named(game->addAction(QStringLiteral("&New"), this, &MainWindow::startNewGame), "menuItemNew");
+    newAction->setShortcut(Qt::Key_F2);
+    named(game->addSeparator(), "gap1");
+    named(game->addAction(QStringLiteral("&High Scores"), this, &MainWindow::showHighScores), "menuItemHighScores");
+    named(game->addSeparator(), "gap2");
+    QAction *exit = named(game->addAction(QStringLiteral("&Exit"), this, &QWidget::close), "menuItemExit");
+    exit->setShortcut(Qt::CTRL | Qt::Key_X);
+
+    QMenu *options = named(menuBar()->addMenu(QStringLiteral("&Options")), "menuOptions");
+    animatedBordersAction = named(options->addAction(QStringLiteral("&Animated Borders"), this,
+                                                     &MainWindow::toggleAnimatedBorders),
+                                  "mnuAniBorders");
+    animatedBordersAction->setCheckable(true);
+    animatedBordersAction->setChecked(true);
+    soundAction = named(options->addAction(QStringLiteral("&Sound"), this, &MainWindow::toggleSound), "menuItemSound");
+    soundAction->setCheckable(true);
+    soundAction->setChecked(true);
+    soundTypeMenu = named(options->addMenu(QStringLiteral("Sound &Type")), "menuItemSoundType");
+    soundTypeMenu->menuAction()->setVisible(false);
 
     // The instruments form one radio group; the choice has no other effect.
     auto *instruments = new QActionGroup(this);
     instruments->setExclusive(true);
-    for (auto [item, caption] : {std::pair{&menuItemDrums, "&Drums"}, {&menuItemGuitar, "&Guitar"},
-                                 {&menuItemOrgan, "&Organ"}, {&menuItemPiano, "&Piano"}}) {
-        *item = menuItemSoundType->addAction(QString::fromLatin1(caption));
-        (*item)->setCheckable(true);
-        instruments->addAction(*item);
+    for (auto [name, caption] : {std::pair{"menuItemDrums", "&Drums"}, {"menuItemGuitar", "&Guitar"},
+                                 {"menuItemOrgan", "&Organ"}, {"menuItemPiano", "&Piano"}}) {
+        QAction *item = named(soundTypeMenu->addAction(QString::fromLatin1(caption)), name);
+        item->setCheckable(true);
+        item->setChecked(item->objectName() == u"menuItemPiano");
+        instruments->addAction(item);
     }
-    menuItemPiano->setChecked(true);
 
-    menuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
-    menuItemViewHelp = menuHelp->addAction(QStringLiteral("&View Help"), this, &MainWindow::ViewHelp);
-    menuItemViewHelp->setShortcut(Qt::Key_F1);
+    QMenu *help = named(menuBar()->addMenu(QStringLiteral("&Help")), "menuHelp");
+    QAction *viewHelp = named(help->addAction(QStringLiteral("&View Help"), this, &MainWindow::viewHelp),
+                              "menuItemViewHelp");
+    viewHelp->setShortcut(Qt::Key_F1);
     // Hidden: neither shown nor reachable by its shortcut.
-    menuItemViewHelp->setVisible(false);
-    menuItemAbout = menuHelp->addAction(QStringLiteral("&About"), this, &MainWindow::ShowAbout);
+    viewHelp->setVisible(false);
+    named(help->addAction(QStringLiteral("&About"), this, &MainWindow::showAbout), "menuItemAbout");
 }
 
-void MainWindow::Form_Load()
+void MainWindow::buildTimers()
 {
-    // 1. Centring needs the outer size, known once the window is shown (showCentred).
-    const StoredOptions stored = LoadSettings(settingsFile, scores);
+    animationTimer = new QTimer(this);
+    animationTimer->setObjectName(QStringLiteral("tmrChangeColours"));
+    animationTimer->setInterval(AnimationStepMs);
+    connect(animationTimer, &QTimer::timeout, this, &MainWindow::stepBorderColours);
 
-    // 2. Animated borders.
-    aniBordersOn = stored.aniBorders != 0;
-    mnuAniBorders->setChecked(aniBordersOn);
-    if (aniBordersOn)
-        tmrChangeColours.start();
+    // Every start sets the interval afresh; the timer runs only while a press is due.
+    timeOutTimer = new QTimer(this);
+    timeOutTimer->setObjectName(QStringLiteral("TimeOutTimer"));
+    timeOutTimer->setSingleShot(true);
+    connect(timeOutTimer, &QTimer::timeout, this, [this] { controller.handleTimeOut(); });
+}
 
-    // 3. Sound.
+void MainWindow::loadOptions()
+{
+    // The table comes with the options; a file that cannot be read gives the defaults.
+    const StoredOptions stored = loadSettings(settingsFile, scores);
+
+    animated = stored.aniBorders != 0;
+    animatedBordersAction->setChecked(animated);
+    if (animated)
+        animationTimer->start();
+
     sound.soundSetting = stored.soundSetting;
     applySoundOption();
-
-    // 4. Corner start colours.
-    borderCycle.ResetBorderColours();
-
-    // 5. The high-score table was read with the options. 6. The random generator.
-    random.reseedFromClock();
-
-    // 7. The board geometry is fixed by the client size (geometry member). 8. Idle game state.
-    controller.playState = StateBusy;
-    controller.sequenceLength = 0;
-    controller.pressCount = 0;
-    controller.timeOutInterval = 2500;
 }
 
 void MainWindow::applySoundOption()
 {
-    menuItemSound->setChecked(sound.isOn());
-    menuItemSoundType->setEnabled(sound.isOn());
+    soundAction->setChecked(sound.isOn());
+    soundTypeMenu->setEnabled(sound.isOn());
 }
 
 void MainWindow::showCentred()
 {
-    centreOnScreen();
+    placeOnScreen();
     show();
 }
 
-void MainWindow::centreOnScreen()
+void MainWindow::placeOnScreen()
 {
-    CentreOnScreen(*this);
+    centreOnScreen(*this);
 }
 
 void MainWindow::showEvent(QShowEvent *event)
@@ -162,45 +181,22 @@ void MainWindow::showEvent(QShowEvent *event)
     placedOnce = true;
     // The window manager adds its frame only once the window is mapped: centre again by the
     // real outer size as soon as it is known.
-    QTimer::singleShot(0, this, &MainWindow::centreOnScreen);
+    QTimer::singleShot(0, this, &MainWindow::placeOnScreen);
 }
 
-void MainWindow::StartNewGame()
+void MainWindow::startNewGame()
 {
-    if (!menuItemNew->isEnabled() || isClosing)
+    if (!newAction->isEnabled() || isClosing)
         return;
-    controller.StartNewGame();
+    controller.startNewGame();
 }
 
-void MainWindow::HandlePadPress(float x, float y)
+void MainWindow::handlePadPress(float x, float y)
 {
     // While a pad is lit the mouse belongs to the game, not to the player.
     if (inputLock.isLocked())
         return;
-    controller.HandlePadPress(x, y);
-}
-
-Pad MainWindow::padForKey(int key, Qt::KeyboardModifiers modifiers)
-{
-    if (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-        return NoPad;
-    if (modifiers & Qt::KeypadModifier) {
-        // With Num Lock off the keypad sends its navigation keys instead of digits.
-        switch (key) {
-        case Qt::Key_9: case Qt::Key_PageUp: return 1;
-        case Qt::Key_7: case Qt::Key_Home: return 2;
-        case Qt::Key_1: case Qt::Key_End: return 3;
-        case Qt::Key_3: case Qt::Key_PageDown: return 4;
-        default: return NoPad;
-        }
-    }
-    switch (key) {
-    case Qt::Key_W: return 1;
-    case Qt::Key_Q: return 2;
-    case Qt::Key_A: return 3;
-    case Qt::Key_S: return 4;
-    default: return NoPad;
-    }
+    controller.handlePadPress(x, y);
 }
 
 void MainWindow::keyPressEvent(QKeyEvent *event)
@@ -221,7 +217,7 @@ void MainWindow::pressPad(Pad pad)
     // Judged exactly like a click on the pad, lock included.
     if (inputLock.isLocked())
         return;
-    controller.HandlePad(pad);
+    controller.handlePad(pad);
 }
 
 void MainWindow::announce(const QString &message)
@@ -234,16 +230,16 @@ void MainWindow::announce(const QString &message)
     QAccessible::updateAccessibility(&alert);
 }
 
-void MainWindow::ShowHighScores()
+void MainWindow::showHighScores()
 {
     if (isClosing)
         return;
     HighScoresDialog table(scores, this);
-    CentreOnMain(table, *this);
+    centreOnMain(table, *this);
     table.exec();
 }
 
-void MainWindow::ShowAbout()
+void MainWindow::showAbout()
 {
     if (isClosing)
         return;
@@ -251,7 +247,7 @@ void MainWindow::ShowAbout()
     about.exec();
 }
 
-void MainWindow::ViewHelp()
+void MainWindow::viewHelp()
 {
     if (!openHelpDocument()) {
         QMessageBox::warning(this, QStringLiteral("Tonnix"),
@@ -259,66 +255,64 @@ void MainWindow::ViewHelp()
     }
 }
 
-void MainWindow::menuItemSound_Click()
+void MainWindow::toggleSound()
 {
     // The action has already toggled its own check mark.
-    sound.soundSetting = menuItemSound->isChecked() ? SoundOn : SoundOff;
+    sound.soundSetting = soundAction->isChecked() ? SoundOn : SoundOff;
     applySoundOption();
 }
 
-void MainWindow::mnuAniBorders_Click()
+void MainWindow::toggleAnimatedBorders()
 {
     // The action has already toggled its own check mark.
-    aniBordersOn = mnuAniBorders->isChecked();
-    if (aniBordersOn) {
-        tmrChangeColours.start();
+    animated = animatedBordersAction->isChecked();
+    if (animated) {
+        animationTimer->start();
     } else {
-        tmrChangeColours.stop();
+        animationTimer->stop();
         // Back to the start colours without drawing them: the patches keep their last colours
         // until the window is next repainted.
-        borderCycle.ResetBorderColours();
+        borderCycle.resetBorderColours();
     }
 }
 
-void MainWindow::StepBorderColours()
+void MainWindow::stepBorderColours()
 {
-    borderCycle.StepBorderColours([this](int corner) { boardView->drawCorner(corner); });
+    borderCycle.stepBorderColours([this](int corner) { boardView->drawCorner(corner); });
 }
 
 void MainWindow::setNewGameEnabled(bool enabled)
 {
-    buttonNewGame->setEnabled(enabled);
-    menuItemNew->setEnabled(enabled);
+    newGameButton->setEnabled(enabled);
+    newAction->setEnabled(enabled);
 }
 
 void MainWindow::startTimeOut(int milliseconds)
 {
-    TimeOutTimer.setInterval(milliseconds);
-    TimeOutTimer.start();
+    timeOutTimer->start(milliseconds);
 }
 
 void MainWindow::stopTimeOut()
 {
-    TimeOutTimer.stop();
-    TimeOutTimer.setInterval(controller.timeOutInterval);
+    timeOutTimer->stop();
 }
 
-void MainWindow::showEndForm(const QString &reason)
+void MainWindow::showGameOver(const QString &reason)
 {
     if (isClosing)
         return;
     GameOverDialog end(this);
-    CentreOnMainClient(end, *this);
+    centreOnMainClient(end, *this);
     end.setReason(reason);
     end.exec();
 }
 
-void MainWindow::showEndHighScore(const QString &reason)
+void MainWindow::showNewHighScore(const QString &reason, const PendingHighScore &entry)
 {
     if (isClosing)
         return;
-    NameEntryDialog end(scores, settingsFile, clips, sound, this);
-    CentreOnMainClient(end, *this);
+    NameEntryDialog end(scores, entry, settingsFile, clips, sound, this);
+    centreOnMainClient(end, *this);
     end.setReason(reason);
     end.exec();
 }
@@ -338,9 +332,9 @@ void MainWindow::closeEvent(QCloseEvent *event)
     if (!isClosing) {
         isClosing = true;
         // A failed write leaves the previous file whole; there is nothing more to do about it.
-        SaveOptions(settingsFile, sound.soundSetting, aniBordersOn);
-        tmrChangeColours.stop();
-        TimeOutTimer.stop();
+        saveOptions(settingsFile, sound.soundSetting, animated);
+        animationTimer->stop();
+        timeOutTimer->stop();
         realPacer.stopAll();
         inputLock.unlockCursor();
         // Every other window goes too, whether or not it may be closed by the player.

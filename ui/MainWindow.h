@@ -2,31 +2,34 @@
 
 #include "core/game/BoardGeometry.h"
 #include "core/game/BorderCycle.h"
-#include "ui/EventLoopPacer.h"
-#include "ui/InputLock.h"
 #include "core/game/PadFlash.h"
 #include "core/game/RandomSource.h"
 #include "core/game/RoundController.h"
 #include "core/scores/HighScoreTable.h"
 #include "core/sound/SoundOption.h"
+#include "ui/EventLoopPacer.h"
+#include "ui/InputLock.h"
 
 #include <QMainWindow>
-#include <QTimer>
 
 #include <memory>
 
 class QAction;
-class QActionGroup;
 class QMenu;
 class QPushButton;
+class QTimer;
 
 namespace tonnix {
 
 class BoardView;
 class ClipPlayback;
 
-// The game's main window: the board, the New Game button, the menus, and the round
-// controller's timers and windows.
+// The game's main window (objectName "MainForm"): the board, the New Game button, the menus, and
+// the round controller's timers and windows.
+//
+// Its timers and menu items are private; each carries the objectName players' bug reports and
+// the tests know it by ("tmrChangeColours", "TimeOutTimer", "buttonNewGame", "menuItemNew",
+// "mnuAniBorders", ...), so findChild reaches them.
 class MainWindow : public QMainWindow, private RoundHost, private PadSurface {
     Q_OBJECT
 
@@ -46,41 +49,17 @@ public:
     // Shows the main window centred on the screen by its outer size.
     void showCentred();
 
-    RoundController &roundController() { return controller; }
+    const RoundController &roundController() const { return controller; }
     BoardView &board() { return *boardView; }
     const BorderCycle &borders() const { return borderCycle; }
     const HighScoreTable &highScores() const { return scores; }
     const SoundOption &soundOption() const { return sound; }
-    bool aniBorders() const { return aniBordersOn; }
+    bool animatedBorders() const { return animated; }
     const QString &settingsPath() const { return settingsFile; }
+    // True from the moment the window starts to close.
     bool closing() const override { return isClosing; }
+    // What the game last told screen-reader users.
     const QString &lastAnnouncement() const { return announcement; }
-
-    // The pad a key presses: keypad 9, 7, 1, 3 and the letters W, Q, A, S mirror the board.
-    static Pad padForKey(int key, Qt::KeyboardModifiers modifiers);
-
-    QTimer tmrChangeColours;
-    QTimer TimeOutTimer;
-
-    QPushButton *buttonNewGame = nullptr;
-    QMenu *menuFile = nullptr;
-    QAction *menuItemNew = nullptr;
-    QAction *menuItemHighScores = nullptr;
-    QAction *menuItemExit = nullptr;
-    QMenu *menuOptions = nullptr;
-    QAction *mnuAniBorders = nullptr;
-    QAction *menuItemSound = nullptr;
-    QMenu *menuItemSoundType = nullptr;
-    QAction *menuItemDrums = nullptr;
-    QAction *menuItemGuitar = nullptr;
-    QAction *menuItemOrgan = nullptr;
-    QAction *menuItemPiano = nullptr;
-    QMenu *menuHelp = nullptr;
-    QAction *menuItemViewHelp = nullptr;
-    QAction *menuItemAbout = nullptr;
-
-    static constexpr int ClientWidthTwips = MainClientWidth;
-    static constexpr int ClientHeightTwips = MainClientHeight;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -88,29 +67,30 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void buildBoard();
     void buildMenus();
-    void Form_Load();
-    void centreOnScreen();
+    void buildTimers();
+    void loadOptions();
+    void placeOnScreen();
 
     // Commands
-    void StartNewGame();
-    void ShowHighScores();
-    void ShowAbout();
-    void ViewHelp();
-    void menuItemSound_Click();
-    void mnuAniBorders_Click();
+    void startNewGame();
+    void showHighScores();
+    void showAbout();
+    void viewHelp();
+    void toggleSound();
+    void toggleAnimatedBorders();
     void applySoundOption();
-    void StepBorderColours();
-    void ResetBorderColours();
-    void HandlePadPress(float x, float y);
+    void stepBorderColours();
+    void handlePadPress(float x, float y);
     void pressPad(Pad pad);
 
     // RoundHost
     void setNewGameEnabled(bool enabled) override;
     void startTimeOut(int milliseconds) override;
     void stopTimeOut() override;
-    void showEndForm(const QString &reason) override;
-    void showEndHighScore(const QString &reason) override;
+    void showGameOver(const QString &reason) override;
+    void showNewHighScore(const QString &reason, const PendingHighScore &entry) override;
     void announce(const QString &message) override;
 
     // PadSurface
@@ -122,7 +102,7 @@ private:
     BorderCycle borderCycle;
     HighScoreTable scores;
     SoundOption sound;
-    bool aniBordersOn = true;
+    bool animated = true;
     bool isClosing = false;
     bool placedOnce = false;
     QString announcement;
@@ -135,9 +115,17 @@ private:
     ClipPlayback &clips;
 
     InputLock inputLock;
-    BoardView *boardView = nullptr;
     PadFlash flash;
     RoundController controller;
+
+    BoardView *boardView = nullptr;
+    QPushButton *newGameButton = nullptr;
+    QTimer *animationTimer = nullptr;
+    QTimer *timeOutTimer = nullptr;
+    QAction *newAction = nullptr;
+    QAction *animatedBordersAction = nullptr;
+    QAction *soundAction = nullptr;
+    QMenu *soundTypeMenu = nullptr;
 };
 
 } // namespace tonnix

@@ -1,7 +1,7 @@
 #pragma once
 
-// The game's figures are kept in twips, as its design states them: 1/1440 inch, 15 twips to a
-// logical pixel at 96 dots per inch. This is the one place that converts them; Qt's device-pixel
+// The game's places and sizes are kept in twips: 1/1440 inch, 15 twips to a logical pixel at
+// 96 dots per inch. This is the one place that converts them; Qt's device-pixel
 // ratio takes care of HiDPI screens.
 
 #include <cmath>
@@ -25,7 +25,7 @@ constexpr double pixelsToTwips(double pixels)
     return pixels * TwipsPerPixel;
 }
 
-// Font sizes in the design are in points at 96 dots per inch; widgets get pixel sizes so that
+// The game gives font sizes in points at 96 dots per inch; widgets get pixel sizes so that
 // their text fits the fixed layouts whatever DPI the desktop reports.
 constexpr int pointsToPixels(double points)
 {

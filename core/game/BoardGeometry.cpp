@@ -1,60 +1,32 @@
 #include "core/game/BoardGeometry.h"
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace tonnix {
 
 namespace {
 
-float MinOf(float a, float b)
-{
-    return a <= b ? a : b;
-}
+constexpr float Pi = std::numbers::pi_v<float>;
 
 } // namespace
 
-bool isPad(Pad pad)
-{
-    return pad >= 1 && pad <= PadCount;
-}
-
-Rgb padNormalColour(Pad pad)
-{
-    switch (pad) {
-    case 1: return {0, 0, 128};
-    case 2: return {128, 0, 0};
-    case 3: return {0, 128, 0};
-    case 4: return {128, 128, 0};
-    default: return {};
-    }
-}
-
-Rgb padLitColour(Pad pad)
-{
-    switch (pad) {
-    case 1: return {0, 0, 255};
-    case 2: return {255, 0, 0};
-    case 3: return {0, 255, 0};
-    case 4: return {255, 255, 0};
-    default: return {};
-    }
-}
-
-BoardGeometry::BoardGeometry(float width, float height)
-    : clientWidth(width)
-    , clientHeight(height)
-    , boardCentreX(width / 2)
-    , boardCentreY(height / 2)
-    , boardRadius(MinOf(boardCentreX, boardCentreY) * 3 / 4)
+BoardGeometry::BoardGeometry(float clientWidth, float clientHeight)
+    : width(clientWidth)
+    , height(clientHeight)
+    , centreX(clientWidth / 2)
+    , centreY(clientHeight / 2)
+    , radius(std::min(centreX, centreY) * 3 / 4)
 {
 }
 
-Pad BoardGeometry::HitTestPad(float x, float y) const
+Pad BoardGeometry::hitTestPad(float x, float y) const
 {
-    const float dx = x - boardCentreX;
-    const float dy = y - boardCentreY;
+    const float dx = x - centreX;
+    const float dy = y - centreY;
     const float d = std::sqrt(dx * dx + dy * dy);
-    if (d >= boardRadius)
+    if (d >= radius)
         return NoPad;
     if (dx >= 0)
         return dy >= 0 ? 4 : 1;
@@ -65,19 +37,17 @@ Sector BoardGeometry::padSector(Pad pad) const
 {
     if (!isPad(pad))
         return {};
-    // Pad 1 starts at 0 and each following pad a quarter turn further counter-clockwise.
-    const float start = static_cast<float>(pad - 1) * piValue / 2;
-    return {boardCentreX, boardCentreY, boardRadius, start, start + piValue / 2};
+    const float start = static_cast<float>(pad - 1) * Pi / 2;
+    return {centreX, centreY, radius, start, start + Pi / 2};
 }
 
 Sector BoardGeometry::cornerSector(int corner) const
 {
-    const float pi = piValue;
     switch (corner) {
-    case 1: return {0, 0, cornerRadius, 3 * pi / 2, 2 * pi};
-    case 2: return {clientWidth, 0, cornerRadius, pi, 3 * pi / 2};
-    case 3: return {clientWidth, clientHeight, cornerRadius, pi / 2, pi};
-    case 4: return {0, clientHeight, cornerRadius, 0, pi / 2};
+    case 1: return {0, 0, CornerRadius, 3 * Pi / 2, 2 * Pi};
+    case 2: return {width, 0, CornerRadius, Pi, 3 * Pi / 2};
+    case 3: return {width, height, CornerRadius, Pi / 2, Pi};
+    case 4: return {0, height, CornerRadius, 0, Pi / 2};
     default: return {};
     }
 }

@@ -1,22 +1,15 @@
 #pragma once
 
-#include "core/game/Colour.h"
-
-#include <cstdint>
+#include "core/game/Pads.h"
 
 namespace tonnix {
-
-// Pad numbers: 1 top right (blue), 2 top left (red), 3 bottom left (green), 4 bottom right
-// (yellow); 0 is no pad.
-using Pad = std::int16_t;
-inline constexpr Pad NoPad = 0;
-inline constexpr int PadCount = 4;
 
 // Main window client area, in twips.
 inline constexpr int MainClientWidth = 7125;
 inline constexpr int MainClientHeight = 6195;
 
-inline constexpr float cornerRadius = 1500.0f;
+// The corner patches are quarters of a disc of this radius, in twips.
+inline constexpr float CornerRadius = 1500.0f;
 
 // A filled pie sector in client twips; angles in radians, counter-clockwise from the positive x
 // axis as seen on screen (pi/2 points up).
@@ -28,11 +21,8 @@ struct Sector {
     float endAngle = 0;
 };
 
-Rgb padNormalColour(Pad pad);
-Rgb padLitColour(Pad pad);
-bool isPad(Pad pad);
-
-// The round board in the middle of the main window: computed once from the client size.
+// The round board in the middle of the main window: computed once from the client size, which
+// never changes (the window has a fixed frame).
 class BoardGeometry {
 public:
     BoardGeometry(float clientWidth, float clientHeight);
@@ -40,20 +30,29 @@ public:
     // Maps a point in client twips to the pad under it, 0 when it misses the board. Ties: the
     // vertical axis belongs to the right-hand pads, the horizontal axis to the lower pads, the
     // centre to pad 4 and the rim to no pad.
-    Pad HitTestPad(float x, float y) const;
+    Pad hitTestPad(float x, float y) const;
 
+    // Pad 1 spans the first quarter turn from 3 o'clock, each following pad the next one
+    // counter-clockwise; any other number gives an empty sector.
     Sector padSector(Pad pad) const;
 
     // Corner i (1 top left, 2 top right, 3 bottom right, 4 bottom left): the quarter of a disc of
-    // cornerRadius around that corner of the client area that lies inside it.
+    // CornerRadius around that corner of the client area that lies inside it.
     Sector cornerSector(int corner) const;
 
-    float piValue = 3.1415927f;
-    float clientWidth;
-    float clientHeight;
-    float boardCentreX;
-    float boardCentreY;
-    float boardRadius;
+    float clientWidth() const { return width; }
+    float clientHeight() const { return height; }
+    float boardCentreX() const { return centreX; }
+    float boardCentreY() const { return centreY; }
+    // Three quarters of the shorter half-side, so the board keeps clear of the corner patches.
+    float boardRadius() const { return radius; }
+
+private:
+    float width;
+    float height;
+    float centreX;
+    float centreY;
+    float radius;
 };
 
 } // namespace tonnix

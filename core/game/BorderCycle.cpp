@@ -4,50 +4,43 @@
 
 namespace tonnix {
 
-void BorderCycle::ResetBorderColours()
+void BorderCycle::resetBorderColours()
 {
-    for (int i = 1; i <= CornerCount; ++i) {
-        const Rgb start = startColour(i);
-        red[slot(i)] = start.red;
-        green[slot(i)] = start.green;
-        blue[slot(i)] = start.blue;
-        phase[slot(i)] = Rgb{red[slot(i)], green[slot(i)], blue[slot(i)]};
-        colour[slot(i)] = phase[slot(i)];
+    for (int corner = 1; corner <= CornerCount; ++corner) {
+        colours[index(corner)] = startColour(corner);
+        phases[index(corner)] = startColour(corner);
     }
 }
 
-void BorderCycle::StepCorner(int i)
+void BorderCycle::stepCorner(int corner)
 {
-    assert(i >= 1 && i <= CornerCount);
-    auto &r = red[slot(i)];
-    auto &g = green[slot(i)];
-    auto &b = blue[slot(i)];
-    const Rgb current = phase[slot(i)];
+    assert(corner >= 1 && corner <= CornerCount);
+    Rgb &c = colours[index(corner)];
+    const Rgb phase = phases[index(corner)];
 
     // Each fade moves only the components that differ between its two key colours, so every fade
     // lasts exactly 128 ticks and ends on the next key colour, never past it.
     bool reachedNext = false;
-    if (current == Olive) {
-        --r;
-        --g;
-        ++b;
-        reachedNext = r == 0 && g == 0 && b == 128;
-    } else if (current == Navy) {
-        ++r;
-        --b;
-        reachedNext = r == 128 && b == 0;
-    } else if (current == Maroon) {
-        --r;
-        ++g;
-        reachedNext = r == 0 && g == 128;
-    } else if (current == Green) {
-        ++r;
-        reachedNext = r == 128;
+    if (phase == Olive) {
+        --c.red;
+        --c.green;
+        ++c.blue;
+        reachedNext = c.red == 0 && c.green == 0 && c.blue == 128;
+    } else if (phase == Navy) {
+        ++c.red;
+        --c.blue;
+        reachedNext = c.red == 128 && c.blue == 0;
+    } else if (phase == Maroon) {
+        --c.red;
+        ++c.green;
+        reachedNext = c.red == 0 && c.green == 128;
+    } else if (phase == Green) {
+        ++c.red;
+        reachedNext = c.red == 128;
     }
 
-    colour[slot(i)] = Rgb{r, g, b};
     if (reachedNext)
-        phase[slot(i)] = colour[slot(i)];
+        phases[index(corner)] = c;
 }
 
 } // namespace tonnix

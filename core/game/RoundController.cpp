@@ -7,6 +7,8 @@
 #include "core/sound/Clips.h"
 #include "core/sound/SoundOption.h"
 
+#include <algorithm>
+
 namespace tonnix {
 
 namespace {
@@ -36,87 +38,89 @@ QString RoundController::maximumMessage()
     return QStringLiteral("You scored the maximum of 100");
 }
 
-void RoundController::StartNewGame()
+void RoundController::startNewGame()
 {
     parts.random.reseedFromClock();
     parts.host.setNewGameEnabled(false);
-    NextRound();
+    nextRound();
 }
 
-void RoundController::NextRound()
+void RoundController::nextRound()
 {
-    if (sequenceLength == MaxSequenceLength) {
+    if (length == MaxSequenceLength) {
         // The player has just repeated the longest sequence; no clip for this ending.
-        AnnounceGameOver(maximumMessage(), MaxSequenceLength);
-        ResetGame();
+        announceGameOver(maximumMessage(), MaxSequenceLength);
+        resetGame();
         return;
     }
 
     parts.locker.lockCursor();
-    ++sequenceLength;
+    ++length;
+    // Each pad equally likely, whatever came before.
     const auto pad = static_cast<Pad>(4 * parts.random.next() + 1);
-    sequence[static_cast<std::size_t>(sequenceLength - 1)] = std::clamp<Pad>(pad, 1, PadCount);
+    sequence[static_cast<std::size_t>(length - 1)] = std::clamp<Pad>(pad, 1, PadCount);
 
-    for (int j = 1; j <= sequenceLength; ++j) {
+    for (int j = 1; j <= length; ++j) {
         if (!parts.flash.flashPad(sequenceAt(j), false) || !parts.pacer.pause(GapBetweenFlashes)) {
             parts.locker.unlockCursor();
             return;
         }
     }
-    pressCount = 0;
+    presses = 0;
     parts.locker.unlockCursor();
-    parts.host.startTimeOut(timeOutInterval);
-    playState = StateAwaitingInput;
-    parts.host.announce(QStringLiteral("Round %1, your turn").arg(sequenceLength));
+    // The first press is due a full time limit after the playback has ended.
+    parts.host.startTimeOut(TimeOutInterval);
+    state = PlayState::AwaitingPress;
+    parts.host.announce(QStringLiteral("Round %1, your turn").arg(length));
 }
 
-void RoundController::HandlePadPress(float x, float y)
+void RoundController::handlePadPress(float x, float y)
 {
-    if (playState != StateAwaitingInput)
+    if (state != PlayState::AwaitingPress)
         return;
-    HandlePad(parts.board.HitTestPad(x, y));
+    handlePad(parts.board.hitTestPad(x, y));
 }
 
-void RoundController::HandlePad(Pad pad)
+void RoundController::handlePad(Pad pad)
 {
     // A miss leaves the press count and the running time limit as they are.
-    if (playState != StateAwaitingInput || !isPad(pad))
+    if (state != PlayState::AwaitingPress || !isPad(pad))
         return;
 
     parts.host.stopTimeOut();
-    ++pressCount;
+    ++presses;
     if (!parts.flash.flashPad(pad, true))
         return;
 
-    if (pad == sequenceAt(pressCount)) {
-        if (pressCount == sequenceLength) {
-            playState = StateBusy;
+    if (pad == sequenceAt(presses)) {
+        if (presses == length) {
+            state = PlayState::Busy;
             if (!parts.pacer.pause(PauseBeforeNextRound))
                 return;
-            NextRound();
+            nextRound();
         } else {
-            // The next press is due timeOutInterval from the end of this one's flash.
-            parts.host.startTimeOut(timeOutInterval);
+            // The next press is due a full time limit after this one's flash has ended.
+            parts.host.startTimeOut(TimeOutInterval);
         }
         return;
     }
 
     playFailureClip();
-    const auto score = static_cast<qint16>(sequenceLength - 1);
-    AnnounceGameOver(wrongPadMessage(score), score);
-    ResetGame();
+    const auto score = static_cast<qint16>(length - 1);
+    announceGameOver(wrongPadMessage(score), score);
+    resetGame();
 }
 
-void RoundController::TimeOutTick()
+void RoundController::handleTimeOut()
 {
     parts.host.stopTimeOut();
     // A tick that was already queued when the game left the awaiting state has nothing to judge.
-    if (playState != StateAwaitingInput)
+    if (state != PlayState::AwaitingPress)
         return;
     playFailureClip();
-    const auto score = static_cast<qint16>(sequenceLength - 1);
-    AnnounceGameOver(timeOutMessage(score), score);
-    ResetGame();
+    const auto score = static_cast<qint16>(length - 1);
+    announceGameOver(timeOutMessage(score), score);
+    resetGame();
 }
 
 void RoundController::playFailureClip()
@@ -125,29 +129,27 @@ void RoundController::playFailureClip()
         parts.clips.PlayClip(ClipFail, ClipMode::Asynchronous);
 }
 
-void RoundController::AnnounceGameOver(const QString &reason, qint16 score)
+void RoundController::announceGameOver(const QString &reason, qint16 score)
 {
     if (parts.host.closing())
         return;
     parts.host.announce(QStringLiteral("Game over, you scored %1").arg(score));
+    // A score of 0 never makes the table, whatever it holds.
     if (score >= 1) {
-        const qint16 slot = parts.scores.FindHighScoreSlot(score);
-        if (slot != NoSlot) {
-            parts.scores.pendingSlot = slot;
-            parts.scores.pendingScore = score;
-            parts.host.showEndHighScore(reason);
+        if (const auto entry = parts.scores.pendingEntryFor(score)) {
+            parts.host.showNewHighScore(reason, *entry);
             return;
         }
     }
-    parts.host.showEndForm(reason);
+    parts.host.showGameOver(reason);
 }
 
-void RoundController::ResetGame()
+void RoundController::resetGame()
 {
     sequence.fill(0);
-    sequenceLength = 0;
-    pressCount = 0;
-    playState = StateBusy;
+    length = 0;
+    presses = 0;
+    state = PlayState::Busy;
     parts.host.setNewGameEnabled(true);
 }
 

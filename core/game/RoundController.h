@@ -5,7 +5,6 @@
 #include <QString>
 #include <QtGlobal>
 
-#include <algorithm>
 #include <array>
 
 namespace tonnix {
@@ -16,24 +15,32 @@ class InputLocker;
 class Pacer;
 class PadFlash;
 class RandomSource;
+struct PendingHighScore;
 struct SoundOption;
 
-inline constexpr qint16 StateAwaitingInput = 100;
-inline constexpr qint16 StateBusy = 101;
 inline constexpr int MaxSequenceLength = 100;
 
-// What the round controller needs of the main window: its timer, its New Game commands and the
-// end-of-game windows. Each show... call is modal and returns when the window has closed.
+// Busy covers everything but a press being due: no game, playback, the pause between rounds and
+// the end of a game. Presses are judged only while one is awaited.
+enum class PlayState {
+    Busy,
+    AwaitingPress,
+};
+
+// What the round controller needs of the main window: its time-out timer, its New Game commands
+// and the end-of-game windows. Each show... call is modal and returns when the window has closed.
 class RoundHost {
 public:
     virtual ~RoundHost() = default;
 
     virtual void setNewGameEnabled(bool enabled) = 0;
-    // TimeOutTimer: set its interval and enable it; disable it.
+    // Starts the time limit afresh: it runs out `milliseconds` from now.
     virtual void startTimeOut(int milliseconds) = 0;
     virtual void stopTimeOut() = 0;
-    virtual void showEndForm(const QString &reason) = 0;
-    virtual void showEndHighScore(const QString &reason) = 0;
+    // The game-over window, for a score that does not make the table.
+    virtual void showGameOver(const QString &reason) = 0;
+    // The window that asks for the name of a new high score.
+    virtual void showNewHighScore(const QString &reason, const PendingHighScore &entry) = 0;
     // True once the program has begun to close: the game then stops where it is.
     virtual bool closing() const = 0;
     // Tells players who listen rather than look where the game stands.
@@ -53,39 +60,46 @@ public:
         Pacer &pacer;
         ClipPlayback &clips;
         const SoundOption &sound;
-        HighScoreTable &scores;
+        const HighScoreTable &scores;
         RandomSource &random;
     };
 
+    // The time allowed for each press, in milliseconds (the game's timeOutInterval).
+    static constexpr int TimeOutInterval = 2500;
+
     explicit RoundController(const Parts &parts);
 
-    void StartNewGame();
-    // The main window's mouse-button-down: x and y in client twips; any button counts.
-    void HandlePadPress(float x, float y);
+    void startNewGame();
+    // A mouse button went down on the board: x and y in client twips; any button counts.
+    void handlePadPress(float x, float y);
     // A press already mapped to a pad (the keyboard's way in); 0 is ignored like a miss.
-    void HandlePad(Pad pad);
-    void TimeOutTick();
+    void handlePad(Pad pad);
+    // The time limit ran out.
+    void handleTimeOut();
 
-    // Pad at position j = 1 .. sequenceLength.
+    PlayState playState() const { return state; }
+    // Steps in the current sequence, 0 when no game runs.
+    int sequenceLength() const { return length; }
+    // Presses made so far in the current round.
+    int pressCount() const { return presses; }
+    // Pad at position j = 1 .. sequenceLength().
     Pad sequenceAt(int j) const { return sequence[static_cast<std::size_t>(j - 1)]; }
-
-    std::array<Pad, MaxSequenceLength> sequence{};
-    qint16 sequenceLength = 0;
-    qint16 pressCount = 0;
-    qint16 playState = StateBusy;
-    qint16 timeOutInterval = 2500;
 
     static QString wrongPadMessage(int score);
     static QString timeOutMessage(int score);
     static QString maximumMessage();
 
 private:
-    void NextRound();
-    void AnnounceGameOver(const QString &reason, qint16 score);
-    void ResetGame();
+    void nextRound();
+    void announceGameOver(const QString &reason, qint16 score);
+    void resetGame();
     void playFailureClip();
 
     Parts parts;
+    std::array<Pad, MaxSequenceLength> sequence{};
+    qint16 length = 0;
+    qint16 presses = 0;
+    PlayState state = PlayState::Busy;
 };
 
 } // namespace tonnix

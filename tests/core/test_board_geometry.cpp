@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+#include <numbers>
+
 using namespace tonnix;
 
 class BoardGeometryTest : public QObject {
@@ -13,17 +15,17 @@ private Q_SLOTS:
     void hitTestFollowsTheQuartersAndTheirTies();
     void padsAndCornersTurnCounterClockwise_data();
     void padsAndCornersTurnCounterClockwise();
-    void onlyPadsOneToFourHaveColours();
+    void onlyPadsOneToFourHaveSectors();
 };
 
 void BoardGeometryTest::theBoardSitsInTheMiddleOfTheMainWindow()
 {
     const BoardGeometry board(MainClientWidth, MainClientHeight);
-    QCOMPARE(board.boardCentreX, 3562.5f);
-    QCOMPARE(board.boardCentreY, 3097.5f);
-    QCOMPARE(board.boardRadius, 2323.125f);
+    QCOMPARE(board.boardCentreX(), 3562.5f);
+    QCOMPARE(board.boardCentreY(), 3097.5f);
+    QCOMPARE(board.boardRadius(), 2323.125f);
     // A board wider than it is high takes its radius from the height.
-    QCOMPARE(BoardGeometry(400, 1000).boardRadius, 150.0f);
+    QCOMPARE(BoardGeometry(400, 1000).boardRadius(), 150.0f);
 }
 
 void BoardGeometryTest::hitTestFollowsTheQuartersAndTheirTies_data()
@@ -58,7 +60,7 @@ void BoardGeometryTest::hitTestFollowsTheQuartersAndTheirTies()
     QFETCH(float, dy);
     QFETCH(int, pad);
     const BoardGeometry board(MainClientWidth, MainClientHeight);
-    QCOMPARE(board.HitTestPad(board.boardCentreX + dx, board.boardCentreY + dy), Pad(pad));
+    QCOMPARE(board.hitTestPad(board.boardCentreX() + dx, board.boardCentreY() + dy), Pad(pad));
 }
 
 void BoardGeometryTest::padsAndCornersTurnCounterClockwise_data()
@@ -88,22 +90,20 @@ void BoardGeometryTest::padsAndCornersTurnCounterClockwise()
     QFETCH(float, startQuarter);
     const BoardGeometry board(MainClientWidth, MainClientHeight);
     const Sector s = isCorner ? board.cornerSector(number) : board.padSector(Pad(number));
-    const float quarter = board.piValue / 2;
+    const float quarter = std::numbers::pi_v<float> / 2;
     QCOMPARE(s.centreX, centreX);
     QCOMPARE(s.centreY, centreY);
-    QCOMPARE(s.radius, isCorner ? cornerRadius : board.boardRadius);
+    QCOMPARE(s.radius, isCorner ? CornerRadius : board.boardRadius());
     QCOMPARE(s.startAngle, startQuarter * quarter);
     QCOMPARE(s.endAngle, (startQuarter + 1) * quarter);
 }
 
-void BoardGeometryTest::onlyPadsOneToFourHaveColours()
+void BoardGeometryTest::onlyPadsOneToFourHaveSectors()
 {
-    QCOMPARE(padNormalColour(1), (Rgb{0, 0, 128}));
-    QCOMPARE(padLitColour(4), (Rgb{255, 255, 0}));
-    QVERIFY(!isPad(0));
-    QVERIFY(!isPad(5));
     const BoardGeometry board(MainClientWidth, MainClientHeight);
+    QCOMPARE(board.padSector(0).radius, 0.0f);
     QCOMPARE(board.padSector(5).radius, 0.0f);
+    QCOMPARE(board.cornerSector(5).radius, 0.0f);
 }
 
 QTEST_APPLESS_MAIN(BoardGeometryTest)

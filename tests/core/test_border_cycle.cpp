@@ -26,7 +26,7 @@ Corners phasesOf(const BorderCycle &cycle)
 void tick(BorderCycle &cycle, int times)
 {
     for (int t = 0; t < times; ++t)
-        cycle.StepBorderColours([](int) {});
+        cycle.stepBorderColours([](int) {});
 }
 
 bool isKeyColour(Rgb c)
@@ -63,7 +63,7 @@ private Q_SLOTS:
     void theTickThatReachesTheNextKeyColourMakesItThePhase_data();
     void theTickThatReachesTheNextKeyColourMakesItThePhase();
     void aFullCycleOf512TicksReturnsEveryCornerToItsStartColourAndPhase();
-    void componentsStayWithin0To128AndTheColourMatchesThemOverALongRun();
+    void componentsStayWithin0To128AndPhasesAreKeyColoursOverALongRun();
     void eachCornerShowsWhatThePreviousCornerShowed128TicksEarlier();
     void eachCornerIsSteppedAndThenDrawnBeforeTheNextIsStepped();
     void resetInMidCycleRestoresStartColoursAndPhases();
@@ -75,9 +75,6 @@ void TestBorderCycle::cornersStartOliveGreenMaroonNavyWithTheirStartColoursAsPha
     const Corners start{Rgb{128, 128, 0}, Rgb{0, 128, 0}, Rgb{128, 0, 0}, Rgb{0, 0, 128}};
     QCOMPARE(coloursOf(cycle), start);
     QCOMPARE(phasesOf(cycle), start);
-    QCOMPARE(cycle.borderRed(1), 128);
-    QCOMPARE(cycle.borderGreen(1), 128);
-    QCOMPARE(cycle.borderBlue(1), 0);
 }
 
 void TestBorderCycle::cornersShowTheCycleColoursAfterAGivenNumberOfTicks_data()
@@ -153,17 +150,15 @@ void TestBorderCycle::aFullCycleOf512TicksReturnsEveryCornerToItsStartColourAndP
     }
 }
 
-void TestBorderCycle::componentsStayWithin0To128AndTheColourMatchesThemOverALongRun()
+void TestBorderCycle::componentsStayWithin0To128AndPhasesAreKeyColoursOverALongRun()
 {
     BorderCycle cycle;
     for (int t = 0; t < 5000; ++t) {
         tick(cycle, 1);
         for (int i = 1; i <= 4; ++i) {
-            QVERIFY2(cycle.borderRed(i) <= 128 && cycle.borderGreen(i) <= 128
-                         && cycle.borderBlue(i) <= 128,
+            const Rgb c = cycle.borderColour(i);
+            QVERIFY2(c.red <= 128 && c.green <= 128 && c.blue <= 128,
                      qPrintable(QStringLiteral("corner %1 at tick %2").arg(i).arg(t + 1)));
-            QCOMPARE(cycle.borderColour(i),
-                     (Rgb{cycle.borderRed(i), cycle.borderGreen(i), cycle.borderBlue(i)}));
             QVERIFY(isKeyColour(cycle.borderPhase(i)));
         }
     }
@@ -196,7 +191,7 @@ void TestBorderCycle::eachCornerIsSteppedAndThenDrawnBeforeTheNextIsStepped()
     const Corners after = coloursOf(reference);
 
     std::vector<int> drawn;
-    cycle.StepBorderColours([&](int i) {
+    cycle.stepBorderColours([&](int i) {
         drawn.push_back(i);
         for (int c = 1; c <= 4; ++c) {
             const Rgb expected = c <= i ? after[c - 1] : before[c - 1];
@@ -214,7 +209,7 @@ void TestBorderCycle::resetInMidCycleRestoresStartColoursAndPhases()
     tick(cycle, 300);
     QVERIFY(coloursOf(cycle) != startColours);
 
-    cycle.ResetBorderColours();
+    cycle.resetBorderColours();
     QCOMPARE(coloursOf(cycle), startColours);
     QCOMPARE(phasesOf(cycle), startPhases);
 

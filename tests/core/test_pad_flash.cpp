@@ -42,7 +42,7 @@ void PadFlashTest::aFlashRunsItsStepsInOrder()
 
     EventLog log;
     FakePacer pacer(log);
-    FakeClips clips(log, pacer);
+    RecordingClipPlayback clips = loggedClips(log, pacer);
     FakeSurface surface(log);
     FakeLocker locker(log);
     SoundOption sound{soundSetting};
@@ -57,7 +57,7 @@ void PadFlashTest::aFlashCutShortByClosingStillDimsAndUnlocks()
     EventLog log;
     FakePacer pacer(log);
     pacer.stopAfter = 0;
-    FakeClips clips(log, pacer);
+    RecordingClipPlayback clips = loggedClips(log, pacer);
     FakeSurface surface(log);
     FakeLocker locker(log);
     SoundOption sound{SoundOff};

@@ -19,7 +19,7 @@ namespace {
 struct Game {
     EventLog log;
     FakePacer pacer{log};
-    FakeClips clips{log, pacer};
+    RecordingClipPlayback clips = loggedClips(log, pacer);
     FakeSurface surface{log};
     FakeLocker locker{log};
     FakeHost host{log};
@@ -35,16 +35,16 @@ struct Game {
     // A point well inside the pad, in client twips.
     QPointF centreOf(Pad pad) const
     {
-        const float off = board.boardRadius / 2;
+        const float off = board.boardRadius() / 2;
         const float dx = (pad == 1 || pad == 4) ? off : -off;
         const float dy = (pad == 3 || pad == 4) ? off : -off;
-        return {board.boardCentreX + dx, board.boardCentreY + dy};
+        return {board.boardCentreX() + dx, board.boardCentreY() + dy};
     }
 
     void click(Pad pad)
     {
         const QPointF p = centreOf(pad);
-        controller.HandlePadPress(static_cast<float>(p.x()), static_cast<float>(p.y()));
+        controller.handlePadPress(static_cast<float>(p.x()), static_cast<float>(p.y()));
     }
 
     // Repeats the first `presses` steps of the current sequence correctly.
@@ -59,7 +59,7 @@ struct Game {
     void completeRounds(int rounds)
     {
         for (int r = 0; r < rounds; ++r)
-            repeat(controller.sequenceLength);
+            repeat(controller.sequenceLength());
     }
 
     static Pad otherPad(Pad pad) { return static_cast<Pad>(pad % 4 + 1); }
@@ -67,10 +67,8 @@ struct Game {
 
 void fillTable(HighScoreTable &table, qint16 lowest)
 {
-    for (int i = 0; i < HighScoreCount; ++i) {
-        table.highScoreName[static_cast<std::size_t>(i)] = HighScoreTable::nameField(QStringLiteral("Ann"));
-        table.highScoreValue[static_cast<std::size_t>(i)] = static_cast<qint16>(lowest + 9 - i);
-    }
+    for (int i = 0; i < HighScoreCount; ++i)
+        table.setEntry(i, QStringLiteral("Ann"), static_cast<qint16>(lowest + 9 - i));
 }
 
 } // namespace
@@ -101,14 +99,14 @@ void RoundControllerTest::eachRoundAppendsOnePadAndReplaysTheWholeSequence()
 {
     Game game;
     game.random.pads = {3, 1, 4};
-    game.controller.StartNewGame();
+    game.controller.startNewGame();
     QCOMPARE(game.random.reseeds, 1);
-    QCOMPARE(game.controller.sequenceLength, 1);
+    QCOMPARE(game.controller.sequenceLength(), 1);
     QCOMPARE(game.controller.sequenceAt(1), Pad(3));
 
     game.log.clear();
     game.completeRounds(1);
-    QCOMPARE(game.controller.sequenceLength, 2);
+    QCOMPARE(game.controller.sequenceLength(), 2);
     QCOMPARE(game.controller.sequenceAt(2), Pad(1));
     // Round 2 replays both pads in order, from the start.
     QStringList lit;
@@ -118,7 +116,7 @@ void RoundControllerTest::eachRoundAppendsOnePadAndReplaysTheWholeSequence()
     QCOMPARE(lit, QStringList({"lit 3", "lit 3", "lit 1"})); // the press, then the playback
 
     game.completeRounds(1);
-    QCOMPARE(game.controller.sequenceLength, 3);
+    QCOMPARE(game.controller.sequenceLength(), 3);
     QCOMPARE(game.host.announcements,
              QStringList({"Round 1, your turn", "Round 2, your turn", "Round 3, your turn"}));
     QCOMPARE(game.controller.sequenceAt(1), Pad(3));
@@ -153,7 +151,7 @@ void RoundControllerTest::randomValuesMapUniformlyOntoTheFourPads()
     Game game;
     RoundController controller({game.host, game.board, game.flash, game.locker, game.pacer,
                                 game.clips, game.sound, game.scores, fixed});
-    controller.StartNewGame();
+    controller.startNewGame();
     QCOMPARE(controller.sequenceAt(1), Pad(pad));
 }
 
@@ -161,7 +159,7 @@ void RoundControllerTest::playbackLocksOnceAndEachFlashIsFollowedByAQuarterSecon
 {
     Game game;
     game.random.pads = {2, 4};
-    game.controller.StartNewGame();
+    game.controller.startNewGame();
     game.log.clear();
     game.click(2);
 
@@ -183,12 +181,12 @@ void RoundControllerTest::theTimeLimitStartsOnlyWhenPlaybackEnds()
     bool timerRanDuringPlayback = false;
     game.surface.onLit = [&](Pad) { timerRanDuringPlayback |= game.host.timeOutRunning; };
     game.random.pads = {1, 2, 3};
-    game.controller.StartNewGame();
+    game.controller.startNewGame();
     game.completeRounds(2);
     QVERIFY(!timerRanDuringPlayback);
     QVERIFY(game.host.timeOutRunning);
-    QCOMPARE(game.controller.playState, StateAwaitingInput);
-    QCOMPARE(game.controller.pressCount, 0);
+    QCOMPARE(game.controller.playState(), PlayState::AwaitingPress);
+    QCOMPARE(game.controller.pressCount(), 0);
 }
 
 void RoundControllerTest::aGameEndsAsTheTableAndTheSoundOptionSay_data()
@@ -235,13 +233,13 @@ void RoundControllerTest::aGameEndsAsTheTableAndTheSoundOptionSay()
     if (tableLowest > 0)
         fillTable(game.scores, static_cast<qint16>(tableLowest));
     game.random.pads = {1, 2, 3, 4, 4, 3, 2, 1, 1, 3, 2, 4, 2};
-    game.controller.StartNewGame();
+    game.controller.startNewGame();
     game.completeRounds(round - 1);
     game.repeat(correctPresses);
     game.log.clear();
 
     if (timeOut) {
-        game.controller.TimeOutTick();
+        game.controller.handleTimeOut();
     } else {
         game.click(Game::otherPad(game.controller.sequenceAt(correctPresses + 1)));
     }
@@ -254,9 +252,9 @@ void RoundControllerTest::aGameEndsAsTheTableAndTheSoundOptionSay()
     if (soundOn)
         QVERIFY(game.log.events.indexOf("clip 14 async") < game.log.events.indexOf(window));
     // Back to idle.
-    QCOMPARE(game.controller.playState, StateBusy);
-    QCOMPARE(game.controller.sequenceLength, 0);
-    QCOMPARE(game.controller.pressCount, 0);
+    QCOMPARE(game.controller.playState(), PlayState::Busy);
+    QCOMPARE(game.controller.sequenceLength(), 0);
+    QCOMPARE(game.controller.pressCount(), 0);
     QCOMPARE(game.controller.sequenceAt(1), Pad(0));
     QVERIFY(game.host.newGameEnabled);
     QVERIFY(!game.host.timeOutRunning);
@@ -266,32 +264,32 @@ void RoundControllerTest::aCorrectPressRestartsTheTimeLimitAfterItsFlash()
 {
     Game game;
     game.random.pads = {1, 2, 3};
-    game.controller.StartNewGame();
+    game.controller.startNewGame();
     game.completeRounds(2);
     game.log.clear();
     game.click(game.controller.sequenceAt(1));
     QCOMPARE(game.log.events.first(), QStringLiteral("timeout stop"));
     QCOMPARE(game.log.events.last(), QStringLiteral("timeout start 2500"));
     QVERIFY(game.log.events.indexOf("unlock") < game.log.events.indexOf("timeout start 2500"));
-    QCOMPARE(game.controller.pressCount, 1);
-    QCOMPARE(game.controller.playState, StateAwaitingInput);
+    QCOMPARE(game.controller.pressCount(), 1);
+    QCOMPARE(game.controller.playState(), PlayState::AwaitingPress);
 }
 
 void RoundControllerTest::clicksOffTheBoardNeitherCountNorTouchTheTimeLimit()
 {
     Game game;
     game.random.pads = {1, 2};
-    game.controller.StartNewGame();
+    game.controller.startNewGame();
     game.completeRounds(1);
     game.click(game.controller.sequenceAt(1));
     game.log.clear();
 
-    const float r = game.board.boardRadius;
-    game.controller.HandlePadPress(100, 100);                                   // a corner patch
-    game.controller.HandlePadPress(game.board.boardCentreX + r, game.board.boardCentreY); // the rim
-    game.controller.HandlePadPress(game.board.boardCentreX, game.board.boardCentreY - r - 1);
+    const float r = game.board.boardRadius();
+    game.controller.handlePadPress(100, 100);                                   // a corner patch
+    game.controller.handlePadPress(game.board.boardCentreX() + r, game.board.boardCentreY()); // the rim
+    game.controller.handlePadPress(game.board.boardCentreX(), game.board.boardCentreY() - r - 1);
 
-    QCOMPARE(game.controller.pressCount, 1);
+    QCOMPARE(game.controller.pressCount(), 1);
     QVERIFY(game.log.events.isEmpty());
     QVERIFY(game.host.timeOutRunning);
 }
@@ -300,22 +298,22 @@ void RoundControllerTest::clicksBeforeTheFirstGameAndDuringPlaybackAreIgnored()
 {
     Game game;
     game.click(1);
-    game.controller.HandlePad(2);
+    game.controller.handlePad(2);
     QVERIFY(game.log.events.isEmpty());
 
     game.random.pads = {1, 1, 1};
     int clicksDuringPlayback = 0;
     game.surface.onLit = [&](Pad pad) {
-        if (game.controller.playState != StateAwaitingInput) {
+        if (game.controller.playState() != PlayState::AwaitingPress) {
             ++clicksDuringPlayback;
             game.click(pad);
         }
     };
-    game.controller.StartNewGame();
+    game.controller.startNewGame();
     game.completeRounds(1);
     QVERIFY(clicksDuringPlayback >= 3);
-    QCOMPARE(game.controller.sequenceLength, 2);
-    QCOMPARE(game.controller.pressCount, 0);
+    QCOMPARE(game.controller.sequenceLength(), 2);
+    QCOMPARE(game.controller.pressCount(), 0);
     QCOMPARE(game.locker.maxDepth, 1);
 }
 
@@ -323,7 +321,7 @@ void RoundControllerTest::aPressIsFlashedUnderTheInputLock()
 {
     Game game(true);
     game.random.pads = {3};
-    game.controller.StartNewGame();
+    game.controller.startNewGame();
     game.log.clear();
     game.click(3);
     const QStringList press = game.log.events.mid(0, 6);
@@ -337,7 +335,7 @@ void RoundControllerTest::newGameIsDisabledFromStartToReset()
     bool enabledDuringGame = false;
     game.surface.onLit = [&](Pad) { enabledDuringGame |= game.host.newGameEnabled; };
     game.random.pads = {4, 4};
-    game.controller.StartNewGame();
+    game.controller.startNewGame();
     QCOMPARE(game.log.events.first(), QStringLiteral("newgame off"));
     game.completeRounds(1);
     game.click(1);
@@ -351,12 +349,12 @@ void RoundControllerTest::aQualifyingScoreSetsThePendingEntry()
     Game game;
     fillTable(game.scores, 1); // 10, 9, ... 1
     game.random.pads = {1, 2, 3, 4, 1, 2};
-    game.controller.StartNewGame();
+    game.controller.startNewGame();
     game.completeRounds(5);
     game.click(Game::otherPad(game.controller.sequenceAt(1)));
     QCOMPARE(game.host.window, QStringLiteral("EndHighScore"));
-    QCOMPARE(game.scores.pendingScore, qint16(5));
-    QCOMPARE(game.scores.pendingSlot, qint16(5)); // above the existing 5
+    QCOMPARE(game.host.pending.score, qint16(5));
+    QCOMPARE(game.host.pending.slot, qint16(5)); // above the existing 5
 }
 
 void RoundControllerTest::aWholeHundredRoundGameEndsWithTheMaximumAndNoTimeOut()
@@ -367,21 +365,21 @@ void RoundControllerTest::aWholeHundredRoundGameEndsWithTheMaximumAndNoTimeOut()
 
     QElapsedTimer elapsed;
     elapsed.start();
-    game.controller.StartNewGame();
+    game.controller.startNewGame();
     game.completeRounds(MaxSequenceLength - 1);
-    QCOMPARE(game.controller.sequenceLength, qint16(100));
+    QCOMPARE(game.controller.sequenceLength(), 100);
     game.log.clear();
     game.repeat(MaxSequenceLength);
     const qint64 ms = elapsed.elapsed();
 
     QCOMPARE(game.host.shownReason, QStringLiteral("You scored the maximum of 100"));
     QCOMPARE(game.host.window, QStringLiteral("EndHighScore"));
-    QCOMPARE(game.scores.pendingScore, qint16(100));
+    QCOMPARE(game.host.pending.score, qint16(100));
     QCOMPARE(game.log.countPrefix("clip 14"), 0); // no clip for this ending
     // After the last press: no further time limit, no further round.
     const auto lastStop = game.log.events.lastIndexOf("timeout stop");
     QCOMPARE(game.log.events.indexOf("timeout start 2500", lastStop), -1);
-    QCOMPARE(game.controller.sequenceLength, qint16(0));
+    QCOMPARE(game.controller.sequenceLength(), 0);
     QVERIFY(game.host.newGameEnabled);
     QVERIFY(!game.host.timeOutRunning);
     // 5050 flashes with the waits replaced: far below a second even on a slow, busy machine.
@@ -392,7 +390,7 @@ void RoundControllerTest::closingDuringPlaybackStopsTheGameAndGivesTheMouseBack(
 {
     Game game;
     game.random.pads = {1, 2, 3};
-    game.controller.StartNewGame();
+    game.controller.startNewGame();
     game.completeRounds(1);
     game.log.clear();
     game.host.isClosing = true;
@@ -402,7 +400,7 @@ void RoundControllerTest::closingDuringPlaybackStopsTheGameAndGivesTheMouseBack(
     QCOMPARE(game.locker.depth, 0);
     QVERIFY(game.host.window.isEmpty());
     QVERIFY(!game.host.timeOutRunning);
-    QCOMPARE(game.controller.playState, StateBusy);
+    QCOMPARE(game.controller.playState(), PlayState::Busy);
     // Nothing is drawn after the wait that saw the close but the pad going dim.
     const auto lastPause = game.log.events.lastIndexOf(QRegularExpression("pause .*"));
     for (const auto &e : game.log.events.mid(lastPause + 1))
@@ -413,12 +411,12 @@ void RoundControllerTest::closingDuringThePauseBetweenRoundsStartsNoNewRound()
 {
     Game game;
     game.random.pads = {1, 2};
-    game.controller.StartNewGame();
+    game.controller.startNewGame();
     game.pacer.stopAfter = game.pacer.pauses + 1; // the flash's wait passes, the round pause not
     game.host.isClosing = true;
     game.log.clear();
     game.click(1);
-    QCOMPARE(game.controller.sequenceLength, qint16(1));
+    QCOMPARE(game.controller.sequenceLength(), 1);
     QCOMPARE(game.log.count("lock"), 1);
     QCOMPARE(game.locker.depth, 0);
 }

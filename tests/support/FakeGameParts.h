@@ -8,7 +8,9 @@
 #include "core/game/PadFlash.h"
 #include "core/game/RandomSource.h"
 #include "core/game/RoundController.h"
+#include "core/scores/HighScoreTable.h"
 #include "core/sound/Clips.h"
+#include "support/RecordingClipPlayback.h"
 
 #include <QString>
 #include <QStringList>
@@ -55,23 +57,11 @@ public:
     int stopAfter = -1; // the wait after this many pauses reports that the program is closing
 };
 
-class FakeClips : public ClipPlayback {
-public:
-    FakeClips(EventLog &log, FakePacer &pacer) : log(log), pacer(pacer) {}
-
-    bool PlayClip(int identifier, ClipMode mode) override
-    {
-        const bool sync = mode == ClipMode::Synchronous;
-        log.add(QStringLiteral("clip %1 %2").arg(identifier).arg(sync ? u"sync" : u"async"));
-        if (onPlay)
-            onPlay(identifier);
-        return sync ? pacer.pause(0.5) : true;
-    }
-
-    EventLog &log;
-    FakePacer &pacer;
-    std::function<void(int)> onPlay; // lets a test act while a clip plays
-};
+// The clip fake, writing each clip into the game's log and taking the pacer's time.
+inline RecordingClipPlayback loggedClips(EventLog &log, Pacer &pacer)
+{
+    return RecordingClipPlayback(pacer, [&log](const QString &event) { log.add(event); });
+}
 
 class FakeSurface : public PadSurface {
 public:
@@ -146,16 +136,17 @@ public:
         timeOutRunning = false;
         log.add(QStringLiteral("timeout stop"));
     }
-    void showEndForm(const QString &reason) override
+    void showGameOver(const QString &reason) override
     {
         window = QStringLiteral("EndForm");
         shownReason = reason;
         log.add(QStringLiteral("EndForm"));
     }
-    void showEndHighScore(const QString &reason) override
+    void showNewHighScore(const QString &reason, const PendingHighScore &entry) override
     {
         window = QStringLiteral("EndHighScore");
         shownReason = reason;
+        pending = entry;
         log.add(QStringLiteral("EndHighScore"));
     }
     bool closing() const override { return isClosing; }
@@ -167,6 +158,7 @@ public:
     bool isClosing = false;
     QString window;
     QString shownReason;
+    PendingHighScore pending;
     QStringList announcements;
 };
 

@@ -16,12 +16,33 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 
 using namespace tonnix;
 using namespace tonnix::fakes;
 
 namespace {
+
+// The window's parts, found as bug reports and tools name them.
+template <class T>
+T *part(QObject &window, const char *name)
+{
+    T *found = window.findChild<T *>(QString::fromLatin1(name));
+    if (!found)
+        qFatal("the main window has no %s", name);
+    return found;
+}
+
+QAction *action(QObject &window, const char *name)
+{
+    return part<QAction>(window, name);
+}
+
+QTimer *timer(QObject &window, const char *name)
+{
+    return part<QTimer>(window, name);
+}
 
 QColor at(const QImage &image, QPoint p)
 {
@@ -51,7 +72,7 @@ struct Fixture {
     QTemporaryDir dir;
     EventLog log;
     FakePacer pacer{log};
-    FakeClips clips{log, pacer};
+    RecordingClipPlayback clips = loggedClips(log, pacer);
     ScriptedRandom random;
     std::unique_ptr<MainWindow> form;
 
@@ -85,8 +106,8 @@ class MainWindowTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void theMenusAreAsDesigned_data();
-    void theMenusAreAsDesigned();
+    void theMenusHoldTheirItemsWithCaptionsShortcutsAndChecks_data();
+    void theMenusHoldTheirItemsWithCaptionsShortcutsAndChecks();
     void soundTypesFormOneRadioGroup();
     void helpIsHiddenAndF1DoesNothing();
     void aMissingHelpDocumentIsReported();
@@ -107,7 +128,7 @@ private Q_SLOTS:
     void screenReadersFindFourNamedPadButtons();
 };
 
-void MainWindowTest::theMenusAreAsDesigned_data()
+void MainWindowTest::theMenusHoldTheirItemsWithCaptionsShortcutsAndChecks_data()
 {
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("caption");
@@ -127,7 +148,7 @@ void MainWindowTest::theMenusAreAsDesigned_data()
     QTest::newRow("menuItemAbout") << "menuItemAbout" << "&About" << QKeySequence() << true << false;
 }
 
-void MainWindowTest::theMenusAreAsDesigned()
+void MainWindowTest::theMenusHoldTheirItemsWithCaptionsShortcutsAndChecks()
 {
     QFETCH(QString, item);
     QFETCH(QString, caption);
@@ -137,17 +158,12 @@ void MainWindowTest::theMenusAreAsDesigned()
 
     Fixture f;
     MainWindow &m = *f.form;
-    const std::map<QString, QAction *> items = {
-        {"menuItemNew", m.menuItemNew}, {"menuItemHighScores", m.menuItemHighScores},
-        {"menuItemExit", m.menuItemExit}, {"mnuAniBorders", m.mnuAniBorders},
-        {"menuItemSound", m.menuItemSound}, {"menuItemSoundType", m.menuItemSoundType->menuAction()},
-        {"menuItemPiano", m.menuItemPiano}, {"menuItemDrums", m.menuItemDrums},
-        {"menuItemViewHelp", m.menuItemViewHelp}, {"menuItemAbout", m.menuItemAbout}};
-    QAction *action = items.at(item);
-    QCOMPARE(action->text(), caption);
-    QCOMPARE(action->shortcut(), shortcut);
-    QCOMPARE(action->isVisible(), visible);
-    QCOMPARE(action->isChecked(), checked);
+    QAction *found = item == u"menuItemSoundType" ? part<QMenu>(m, "menuItemSoundType")->menuAction()
+                                                  : action(m, qPrintable(item));
+    QCOMPARE(found->text(), caption);
+    QCOMPARE(found->shortcut(), shortcut);
+    QCOMPARE(found->isVisible(), visible);
+    QCOMPARE(found->isChecked(), checked);
 
     const QList<QAction *> menus = m.menuBar()->actions();
     QCOMPARE(menus.size(), 3);
@@ -155,7 +171,7 @@ void MainWindowTest::theMenusAreAsDesigned()
     QCOMPARE(menus[1]->text(), QStringLiteral("&Options"));
     QCOMPARE(menus[2]->text(), QStringLiteral("&Help"));
     // New, gap, High Scores, gap, Exit.
-    const QList<QAction *> game = m.menuFile->actions();
+    const QList<QAction *> game = part<QMenu>(m, "menuFile")->actions();
     QCOMPARE(game.size(), 5);
     QVERIFY(game[1]->isSeparator() && game[3]->isSeparator());
 }
@@ -164,11 +180,11 @@ void MainWindowTest::soundTypesFormOneRadioGroup()
 {
     Fixture f;
     MainWindow &m = *f.form;
-    m.menuItemOrgan->trigger();
-    QVERIFY(m.menuItemOrgan->isChecked());
-    QVERIFY(!m.menuItemPiano->isChecked());
-    QVERIFY(!m.menuItemDrums->isChecked());
-    QVERIFY(!m.menuItemGuitar->isChecked());
+    action(m, "menuItemOrgan")->trigger();
+    QVERIFY(action(m, "menuItemOrgan")->isChecked());
+    QVERIFY(!action(m, "menuItemPiano")->isChecked());
+    QVERIFY(!action(m, "menuItemDrums")->isChecked());
+    QVERIFY(!action(m, "menuItemGuitar")->isChecked());
 }
 
 void MainWindowTest::helpIsHiddenAndF1DoesNothing()
@@ -177,7 +193,7 @@ void MainWindowTest::helpIsHiddenAndF1DoesNothing()
     MainWindow &m = *f.form;
     m.show();
     QVERIFY(QTest::qWaitForWindowActive(&m));
-    QSignalSpy triggered(m.menuItemViewHelp, &QAction::triggered);
+    QSignalSpy triggered(action(m, "menuItemViewHelp"), &QAction::triggered);
     QTest::keyClick(&m, Qt::Key_F1);
     QCOMPARE(triggered.count(), 0);
 }
@@ -199,7 +215,7 @@ void MainWindowTest::aMissingHelpDocumentIsReported()
         box->accept();
         return true;
     });
-    m.menuItemViewHelp->trigger();
+    action(m, "menuItemViewHelp")->trigger();
     QCOMPARE(watcher.handled, 1);
     QCOMPARE(text, QStringLiteral("Windows Write or TONNIX.WRI not found"));
     QCOMPARE(title, QStringLiteral("Tonnix"));
@@ -217,10 +233,17 @@ void MainWindowTest::theWindowHasItsFixedClientSizeAndButton()
     QCOMPARE(m.minimumSize(), m.maximumSize());
     QVERIFY(!(m.windowFlags() & Qt::WindowMaximizeButtonHint));
     QVERIFY(m.windowFlags() & Qt::WindowMinimizeButtonHint);
-    QCOMPARE(m.buttonNewGame->text(), QStringLiteral("&New Game   F2"));
-    QCOMPARE(m.buttonNewGame->geometry(), QRect(179, 382, 109, 25));
+    auto *newGame = part<QPushButton>(m, "buttonNewGame");
+    QCOMPARE(newGame->text(), QStringLiteral("&New Game   F2"));
     QVERIFY(m.font().bold());
-    QVERIFY(!m.buttonNewGame->font().bold());
+    QVERIFY(!newGame->font().bold());
+
+    // The button sits below the board, with grey between it and the pads.
+    const QRect button = newGame->geometry();
+    QVERIFY(m.board().rect().contains(button));
+    const QImage image = f.board();
+    for (int x = button.left(); x <= button.right(); ++x)
+        QCOMPARE(at(image, QPoint(x, button.top() - 2)), QColor(192, 192, 192));
 }
 
 void MainWindowTest::theBoardShowsDimPadsAndStartColouredCorners()
@@ -260,10 +283,10 @@ void MainWindowTest::theCornersFollowTheCycleWhileAnimated()
     MainWindow &m = *f.form;
     m.show();
     QVERIFY(QTest::qWaitForWindowExposed(&m));
-    QVERIFY(m.tmrChangeColours.isActive());
-    QCOMPARE(m.tmrChangeColours.interval(), 100);
+    QVERIFY(timer(m, "tmrChangeColours")->isActive());
+    QCOMPARE(timer(m, "tmrChangeColours")->interval(), 100);
     QTRY_VERIFY(m.borders().borderColour(1) != BorderCycle::Olive);
-    m.tmrChangeColours.stop();
+    timer(m, "tmrChangeColours")->stop();
     const QImage image = f.board();
     for (int corner = 1; corner <= 4; ++corner)
         QCOMPARE(at(image, cornerPoint(corner)), rgb(m.borders().borderColour(corner)));
@@ -276,9 +299,9 @@ void MainWindowTest::switchingTheAnimationOffKeepsTheLastColoursUntilARepaint()
     m.show();
     QVERIFY(QTest::qWaitForWindowExposed(&m));
     QTRY_VERIFY(m.borders().borderColour(1) != BorderCycle::Olive);
-    m.mnuAniBorders->trigger();
-    QVERIFY(!m.mnuAniBorders->isChecked());
-    QVERIFY(!m.tmrChangeColours.isActive());
+    action(m, "mnuAniBorders")->trigger();
+    QVERIFY(!action(m, "mnuAniBorders")->isChecked());
+    QVERIFY(!timer(m, "tmrChangeColours")->isActive());
     QCOMPARE(m.borders().borderColour(1), BorderCycle::Olive);
 
     m.board().repaint();
@@ -286,8 +309,8 @@ void MainWindowTest::switchingTheAnimationOffKeepsTheLastColoursUntilARepaint()
     QCOMPARE(at(image, cornerPoint(1)), QColor(128, 128, 0));
     QCOMPARE(at(image, cornerPoint(4)), QColor(0, 0, 128));
 
-    m.mnuAniBorders->trigger();
-    QVERIFY(m.tmrChangeColours.isActive());
+    action(m, "mnuAniBorders")->trigger();
+    QVERIFY(timer(m, "tmrChangeColours")->isActive());
     QCOMPARE(m.borders().borderColour(2), BorderCycle::Green);
 }
 
@@ -344,10 +367,10 @@ void MainWindowTest::optionsAreReadAtLoadAndWrittenAtClose()
 
     Fixture f(ini);
     MainWindow &m = *f.form;
-    QCOMPARE(m.menuItemSound->isChecked(), soundChecked);
-    QCOMPARE(m.menuItemSoundType->isEnabled(), soundChecked);
-    QCOMPARE(m.mnuAniBorders->isChecked(), animated);
-    QCOMPARE(m.tmrChangeColours.isActive(), animated);
+    QCOMPARE(action(m, "menuItemSound")->isChecked(), soundChecked);
+    QCOMPARE(part<QMenu>(m, "menuItemSoundType")->isEnabled(), soundChecked);
+    QCOMPARE(action(m, "mnuAniBorders")->isChecked(), animated);
+    QCOMPARE(timer(m, "tmrChangeColours")->isActive(), animated);
     m.show();
     QVERIFY(QTest::qWaitForWindowExposed(&m));
     m.close();
@@ -358,13 +381,13 @@ void MainWindowTest::soundMenuSwitchesTheOptionAndTheSoundTypeMenu()
 {
     Fixture f;
     MainWindow &m = *f.form;
-    m.menuItemSound->trigger();
+    action(m, "menuItemSound")->trigger();
     QCOMPARE(m.soundOption().soundSetting, SoundOff);
-    QVERIFY(!m.menuItemSound->isChecked());
-    QVERIFY(!m.menuItemSoundType->isEnabled());
-    m.menuItemSound->trigger();
+    QVERIFY(!action(m, "menuItemSound")->isChecked());
+    QVERIFY(!part<QMenu>(m, "menuItemSoundType")->isEnabled());
+    action(m, "menuItemSound")->trigger();
     QCOMPARE(m.soundOption().soundSetting, SoundOn);
-    QVERIFY(m.menuItemSoundType->isEnabled());
+    QVERIFY(part<QMenu>(m, "menuItemSoundType")->isEnabled());
 }
 
 void MainWindowTest::keysPressThePadsTheyMirror_data()
@@ -397,18 +420,18 @@ void MainWindowTest::keysPressThePadsTheyMirror()
     m.show();
     QVERIFY(QTest::qWaitForWindowActive(&m));
     f.random.pads = {pad == 0 ? 1 : pad};
-    m.menuItemNew->trigger();
-    QCOMPARE(m.roundController().playState, StateAwaitingInput);
+    action(m, "menuItemNew")->trigger();
+    QCOMPARE(m.roundController().playState(), PlayState::AwaitingPress);
     f.log.clear();
 
     QTest::keyClick(&m, Qt::Key(key), keypad ? Qt::KeypadModifier : Qt::NoModifier);
     if (pad == 0) {
         QCOMPARE(f.log.countPrefix("clip"), 0);
-        QCOMPARE(m.roundController().pressCount, 0);
+        QCOMPARE(m.roundController().pressCount(), 0);
     } else {
         QVERIFY2(f.log.events.contains(QStringLiteral("clip %1 sync").arg(pad + 9)),
                  qPrintable(f.log.events.join(", ")));
-        QCOMPARE(m.roundController().sequenceLength, 2); // the right pad: on to round 2
+        QCOMPARE(m.roundController().sequenceLength(), 2); // the right pad: on to round 2
     }
 }
 
@@ -429,13 +452,13 @@ void MainWindowTest::keysAreIgnoredWhenNoPressIsDue()
         ++keysTried;
         QTest::keyClick(&m, Qt::Key_W);
     };
-    m.menuItemNew->trigger();
+    action(m, "menuItemNew")->trigger();
     QTest::keyClick(&m, Qt::Key_W); // the real press of round 1
     f.clips.onPlay = nullptr;
     QVERIFY(keysTried >= 3);
-    QCOMPARE(m.roundController().sequenceLength, 2);
-    QCOMPARE(m.roundController().pressCount, 0);
-    QCOMPARE(m.roundController().playState, StateAwaitingInput);
+    QCOMPARE(m.roundController().sequenceLength(), 2);
+    QCOMPARE(m.roundController().pressCount(), 0);
+    QCOMPARE(m.roundController().playState(), PlayState::AwaitingPress);
 }
 
 void MainWindowTest::aHeldKeyCountsOnce()
@@ -445,16 +468,16 @@ void MainWindowTest::aHeldKeyCountsOnce()
     m.show();
     QVERIFY(QTest::qWaitForWindowActive(&m));
     f.random.pads = {1, 1};
-    m.menuItemNew->trigger();
+    action(m, "menuItemNew")->trigger();
     f.log.clear();
 
     QKeyEvent first(QEvent::KeyPress, Qt::Key_W, Qt::NoModifier, QStringLiteral("w"), false);
     QKeyEvent repeated(QEvent::KeyPress, Qt::Key_W, Qt::NoModifier, QStringLiteral("w"), true);
     QApplication::sendEvent(&m, &repeated);
     QCOMPARE(f.log.countPrefix("clip"), 0);
-    QCOMPARE(m.roundController().sequenceLength, 1);
+    QCOMPARE(m.roundController().sequenceLength(), 1);
     QApplication::sendEvent(&m, &first);
-    QCOMPARE(m.roundController().sequenceLength, 2); // one press: round 1 complete
+    QCOMPARE(m.roundController().sequenceLength(), 2); // one press: round 1 complete
 }
 
 void MainWindowTest::duringAFlashTheMouseIsHiddenAndItsPressesSwallowed()
@@ -465,7 +488,7 @@ void MainWindowTest::duringAFlashTheMouseIsHiddenAndItsPressesSwallowed()
     QVERIFY(QTest::qWaitForWindowExposed(&m));
     QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); // whatever the player had before
     f.random.pads = {3, 3};
-    m.menuItemNew->trigger();
+    action(m, "menuItemNew")->trigger();
 
     QList<Qt::CursorShape> shapes;
     int pressesTried = 0;
@@ -479,8 +502,8 @@ void MainWindowTest::duringAFlashTheMouseIsHiddenAndItsPressesSwallowed()
 
     QVERIFY(pressesTried >= 3); // the press's flash and round 2's playback
     QVERIFY(std::all_of(shapes.begin(), shapes.end(), [](auto s) { return s == Qt::BlankCursor; }));
-    QCOMPARE(m.roundController().sequenceLength, 2);
-    QCOMPARE(m.roundController().pressCount, 0);
+    QCOMPARE(m.roundController().sequenceLength(), 2);
+    QCOMPARE(m.roundController().pressCount(), 0);
     // The cursor the player had is back, and only it.
     QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
     QGuiApplication::restoreOverrideCursor();
@@ -507,7 +530,7 @@ void MainWindowTest::screenReadersFindFourNamedPadButtons()
 
     // Their press action is a press of the pad.
     f.random.pads = {2};
-    m.menuItemNew->trigger();
+    action(m, "menuItemNew")->trigger();
     f.log.clear();
     for (int i = 0; i < board->childCount(); ++i) {
         QAccessibleInterface *child = board->child(i);
@@ -515,7 +538,7 @@ void MainWindowTest::screenReadersFindFourNamedPadButtons()
             child->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     }
     // A pressed button clicks a moment later; the right pad completes round 1.
-    QTRY_COMPARE(m.roundController().sequenceLength, 2);
+    QTRY_COMPARE(m.roundController().sequenceLength(), 2);
     QCOMPARE(f.log.events.first(), QStringLiteral("clip 11 sync"));
     QVERIFY(m.lastAnnouncement().startsWith(u"Round 2"));
 }

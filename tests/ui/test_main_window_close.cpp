@@ -2,7 +2,6 @@
 // options are saved, every wait and modal window unwinds, nothing is opened or drawn after.
 
 #include "support/FakeGameParts.h"
-#include "support/RecordingClipPlayback.h"
 #include "support/ModalWatcher.h"
 
 #include "ui/MainWindow.h"
@@ -10,11 +9,13 @@
 #include "ui/BoardView.h"
 #include "ui/dialogs/GameOverDialog.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace tonnix;
 using namespace tonnix::fakes;
@@ -106,28 +107,28 @@ void MainWindowCloseTest::closingAtAnyMomentEndsTheGameCleanly()
     elapsed.start();
     if (moment == u"playback") {
         closeSoon(200);
-        m.menuItemNew->trigger(); // returns once the playback has unwound
+        m.findChild<QAction *>(QStringLiteral("menuItemNew"))->trigger(); // returns once the playback has unwound
     } else if (moment == u"awaiting") {
-        m.menuItemNew->trigger();
-        QCOMPARE(m.roundController().playState, StateAwaitingInput);
+        m.findChild<QAction *>(QStringLiteral("menuItemNew"))->trigger();
+        QCOMPARE(m.roundController().playState(), PlayState::AwaitingPress);
         closeSoon(100);
         QTRY_VERIFY(m.closing());
     } else if (moment == u"end window") {
-        m.menuItemNew->trigger();
+        m.findChild<QAction *>(QStringLiteral("menuItemNew"))->trigger();
         ModalWatcher watcher([&](QWidget *w) {
             if (!qobject_cast<GameOverDialog *>(w))
                 return false;
             closeSoon(50);
             return true;
         });
-        m.roundController().HandlePad(4); // wrong: the sequence starts with pad 1
+        QTest::keyClick(&m, Qt::Key_S); // pad 4, wrong: the sequence starts with pad 1
         QCOMPARE(watcher.handled, 1);
     } else if (moment == u"table") {
         ModalWatcher watcher([&](QWidget *) {
             closeSoon(50);
             return true;
         });
-        m.menuItemHighScores->trigger();
+        m.findChild<QAction *>(QStringLiteral("menuItemHighScores"))->trigger();
         QCOMPARE(watcher.handled, 1);
     } else if (moment == u"about") {
         ModalWatcher watcher([&](QWidget *w) {
@@ -136,7 +137,7 @@ void MainWindowCloseTest::closingAtAnyMomentEndsTheGameCleanly()
             closeSoon(300); // in the middle of the first fade
             return true;
         });
-        m.menuItemAbout->trigger();
+        m.findChild<QAction *>(QStringLiteral("menuItemAbout"))->trigger();
         QCOMPARE(watcher.handled, 1);
     }
     qApp->removeEventFilter(&spy);
@@ -145,8 +146,8 @@ void MainWindowCloseTest::closingAtAnyMomentEndsTheGameCleanly()
     QVERIFY2(elapsed.elapsed() < 5000, "closing did not end the waits at once");
     QVERIFY(!anyWindowVisible());
     QCOMPARE(spy.shownAfterClose, 0);
-    QVERIFY(!m.TimeOutTimer.isActive());
-    QVERIFY(!m.tmrChangeColours.isActive());
+    QVERIFY(!m.findChild<QTimer *>(QStringLiteral("TimeOutTimer"))->isActive());
+    QVERIFY(!m.findChild<QTimer *>(QStringLiteral("tmrChangeColours"))->isActive());
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr); // the mouse is given back
     QCOMPARE(m.board().litPad(), Pad(0));
 

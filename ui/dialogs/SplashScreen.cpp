@@ -3,6 +3,7 @@
 #include "ui/Twips.h"
 
 #include <QPainter>
+#include <QTimer>
 
 namespace tonnix {
 
@@ -10,10 +11,19 @@ SplashScreen::SplashScreen(QWidget *parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
     , splashPicture(QStringLiteral(":/pictures/splash.png"))
 {
+    setObjectName(QStringLiteral("frmSplash"));
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(twipsToPixels(ClientWidthTwips), twipsToPixels(ClientHeightTwips));
-    tmrEndSplash.setInterval(1000);
-    tmrEndSplash.setSingleShot(true);
+    endTimer = new QTimer(this);
+    endTimer->setObjectName(QStringLiteral("tmrEndSplash"));
+    endTimer->setInterval(1000);
+    endTimer->setSingleShot(true);
+    connect(endTimer, &QTimer::timeout, this, &SplashScreen::finished);
+}
+
+void SplashScreen::start()
+{
+    endTimer->start();
 }
 
 void SplashScreen::paintEvent(QPaintEvent *)

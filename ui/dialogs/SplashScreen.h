@@ -1,13 +1,14 @@
 #pragma once
 
 #include <QPixmap>
-#include <QTimer>
 #include <QWidget>
+
+class QTimer;
 
 namespace tonnix {
 
-// The start-up picture, shown without a title bar for one second. The About window also
-// borrows its picture from a hidden instance.
+// The start-up picture (objectName "frmSplash"), shown without a title bar for one second. The
+// About window also borrows its picture from a hidden instance, whose timer never starts.
 class SplashScreen : public QWidget {
     Q_OBJECT
 
@@ -19,14 +20,18 @@ public:
 
     const QPixmap &picture() const { return splashPicture; }
 
-    // Fires once, a second after it is enabled; the shell loads the main window on it.
-    QTimer tmrEndSplash;
+    // Starts the second the splash stays up; finished() follows once, when it is over.
+    void start();
+
+Q_SIGNALS:
+    void finished();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     QPixmap splashPicture;
+    QTimer *endTimer = nullptr; // "tmrEndSplash"
 };
 
 } // namespace tonnix

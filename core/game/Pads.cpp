@@ -1,0 +1,78 @@
+#include "core/game/Pads.h"
+
+#include <array>
+
+namespace tonnix {
+
+namespace {
+
+// Everything a pad is, in one row per pad, so that the board, the keyboard and the screen
+// reader's words can never disagree.
+struct PadFacts {
+    Rgb normal;
+    Rgb lit;
+    const char *name;
+    char letter;      // Qt::Key_A ... Qt::Key_Z are the capital letters' codes
+    char keypadDigit; // and Qt::Key_0 ... Qt::Key_9 the digits'
+    Qt::Key keypadWithoutNumLock;
+};
+
+constexpr std::array<PadFacts, PadCount> Facts{{
+    {{0, 0, 128}, {0, 0, 255}, "Blue pad, top right", 'W', '9', Qt::Key_PageUp},
+    {{128, 0, 0}, {255, 0, 0}, "Red pad, top left", 'Q', '7', Qt::Key_Home},
+    {{0, 128, 0}, {0, 255, 0}, "Green pad, bottom left", 'A', '1', Qt::Key_End},
+    {{128, 128, 0}, {255, 255, 0}, "Yellow pad, bottom right", 'S', '3', Qt::Key_PageDown},
+}};
+
+const PadFacts &facts(Pad pad)
+{
+    return Facts[static_cast<std::size_t>(pad - 1)];
+}
+
+} // namespace
+
+bool isPad(Pad pad)
+{
+    return pad >= 1 && pad <= PadCount;
+}
+
+Rgb padNormalColour(Pad pad)
+{
+    return isPad(pad) ? facts(pad).normal : Rgb{};
+}
+
+Rgb padLitColour(Pad pad)
+{
+    return isPad(pad) ? facts(pad).lit : Rgb{};
+}
+
+QString padName(Pad pad)
+{
+    return isPad(pad) ? QString::fromLatin1(facts(pad).name) : QString();
+}
+
+QString padKeys(Pad pad)
+{
+    if (!isPad(pad))
+        return {};
+    return QStringLiteral("Key %1 or keypad %2")
+        .arg(QChar::fromLatin1(facts(pad).letter))
+        .arg(QChar::fromLatin1(facts(pad).keypadDigit));
+}
+
+Pad padForKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    if (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return NoPad;
+    const bool keypad = modifiers.testFlag(Qt::KeypadModifier);
+    for (Pad pad = 1; pad <= PadCount; ++pad) {
+        const PadFacts &f = facts(pad);
+        const bool pressed = keypad ? key == f.keypadDigit || key == f.keypadWithoutNumLock
+                                    : key == f.letter;
+        if (pressed)
+            return pad;
+    }
+    return NoPad;
+}
+
+} // namespace tonnix
