@@ -16,8 +16,12 @@ packages=(
     # tests: a private X server, input and screenshots, a private sound server
     xvfb xauth xdotool x11-utils imagemagick python3
     pulseaudio pulseaudio-utils sox
-    # validation of the installed desktop files
-    desktop-file-utils appstream
+    # validation of the installed desktop files and the manual page
+    desktop-file-utils appstream man-db
+    # the asset tests render the scalable icon
+    qt6-svg-dev
+    # the Debian package: cpack's DEB generator with dpkg-shlibdeps, and lintian
+    dpkg-dev fakeroot file lintian
 )
 
 missing=()

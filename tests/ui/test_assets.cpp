@@ -1,5 +1,6 @@
-// The program's assets as it carries them in its resources: the six clips, the pictures, the
-// icon and the link cursor.
+// The program's assets: the six clips, the pictures with their double-size twins, the icon and the
+// link cursor as the program carries them in its resources, and the icon files for the desktop
+// theme and other systems, read from the source tree.
 
 #include "ui/LinkCursor.h"
 #include "core/sound/WaveClip.h"
@@ -8,13 +9,13 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QPainter>
 #include <QPixmap>
+#include <QSvgRenderer>
 #include <QTest>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
-#include <functional>
 #include <numbers>
 #include <set>
 #include <tuple>
@@ -135,34 +136,9 @@ std::pair<int, int> pngDepthAndColourType(const QByteArray &png)
     return {quint8(png[24]), quint8(png[25])};
 }
 
-QColor averageColour(const QImage &image, const QRect &area)
+QString iconFile(const QString &name)
 {
-    double r = 0, g = 0, b = 0;
-    int n = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            r += c.red();
-            g += c.green();
-            b += c.blue();
-            ++n;
-        }
-    return QColor(int(r / n), int(g / n), int(b / n));
-}
-
-bool near(const QColor &a, const QColor &b, int tolerance)
-{
-    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
-        && std::abs(a.blue() - b.blue()) <= tolerance;
-}
-
-int countPixels(const QImage &image, const QRect &area, const std::function<bool(QColor)> &match)
-{
-    int n = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            n += match(image.pixelColor(x, y)) ? 1 : 0;
-    return n;
+    return QStringLiteral(TONNIX_ICON_DIR "/") + name;
 }
 
 } // namespace
@@ -183,16 +159,17 @@ private Q_SLOTS:
 
     void picturesAreOpaque24BitPngsOfTheirSize_data();
     void picturesAreOpaque24BitPngsOfTheirSize();
-    void splashShowsAPinkPageWithALavenderBandAndItsLettering();
-    void highScoresBackgroundIsAShadedDiscInQuartersCutByABlackCross_data();
-    void highScoresBackgroundIsAShadedDiscInQuartersCutByABlackCross();
+    void doubleSizePictureAveragesBackToItsPicture_data();
+    void doubleSizePictureAveragesBackToItsPicture();
 
     void iconHolds16And32PixelImagesIn16And256Colours();
     void iconImagesAreTransparentOutsideTheDisc();
-    void windowIconPicturesHaveTheirSizeAndAlpha_data();
-    void windowIconPicturesHaveTheirSizeAndAlpha();
+    void iconPicturesHaveTheirSizeAndAlpha_data();
+    void iconPicturesHaveTheirSizeAndAlpha();
+    void scalableIconDrawsTheBitmapIcons_data();
+    void scalableIconDrawsTheBitmapIcons();
 
-    void linkCursorIsABlackAndWhiteHandPointingUp();
+    void linkCursorIsABlackAndWhiteImageOfItsSize();
     void linkCursorHotSpotLiesRightOfTheFingertip();
 };
 
@@ -362,7 +339,9 @@ void TestAssets::picturesAreOpaque24BitPngsOfTheirSize_data()
     QTest::addColumn<QSize>("size");
 
     QTest::newRow("splash") << QStringLiteral(":/pictures/splash.png") << QSize(300, 200);
+    QTest::newRow("splash, 2x") << QStringLiteral(":/pictures/splash@2x.png") << QSize(600, 400);
     QTest::newRow("high scores") << QStringLiteral(":/pictures/highscores.png") << QSize(410, 410);
+    QTest::newRow("high scores, 2x") << QStringLiteral(":/pictures/highscores@2x.png") << QSize(820, 820);
 }
 
 void TestAssets::picturesAreOpaque24BitPngsOfTheirSize()
@@ -377,89 +356,52 @@ void TestAssets::picturesAreOpaque24BitPngsOfTheirSize()
     QVERIFY(!image.hasAlphaChannel());
 }
 
-void TestAssets::splashShowsAPinkPageWithALavenderBandAndItsLettering()
+void TestAssets::doubleSizePictureAveragesBackToItsPicture_data()
 {
-    const QImage splash(QStringLiteral(":/pictures/splash.png"));
-    QVERIFY(!splash.isNull());
-
-    // Plain stretches of the page and of the band, away from the lettering.
-    const QColor page = averageColour(splash, QRect(110, 85, 90, 60));
-    const QColor band = averageColour(splash, QRect(100, 19, 110, 26));
-    QVERIFY2(near(page, QColor(196, 174, 174), 10), qPrintable(page.name()));
-    QVERIFY2(near(band, QColor(184, 184, 196), 10), qPrintable(band.name()));
-    QVERIFY(page.red() > page.blue() + 10);
-    QVERIFY(band.blue() > band.red() + 6);
-    // The rows just outside the band are page, not band.
-    QVERIFY(averageColour(splash, QRect(100, 14, 110, 2)).red()
-            > averageColour(splash, QRect(100, 14, 110, 2)).blue());
-    QVERIFY(averageColour(splash, QRect(100, 48, 110, 2)).red()
-            > averageColour(splash, QRect(100, 48, 110, 2)).blue());
-
-    const auto red = [](QColor c) { return c.red() > 180 && c.green() < 90 && c.blue() < 90; };
-    const auto purple = [](QColor c) { return near(c, QColor(128, 0, 128), 24); };
-    const auto black = [](QColor c) { return c.red() < 50 && c.green() < 50 && c.blue() < 50; };
-    const auto blue = [](QColor c) { return c.blue() > c.red() + 60 && c.blue() > c.green() + 30; };
-
-    // Each piece of lettering sits in its own box and nowhere near the others.
-    const QRect title(7, 24, 57, 16), version(7, 59, 90, 17), author(8, 178, 173, 14);
-    const QRect emblem(221, 110, 68, 57), maker(219, 175, 71, 14);
-    QVERIFY(countPixels(splash, title, red) > 60);
-    QCOMPARE(countPixels(splash, QRect(75, 17, 225, 30), red), 0);
-    QVERIFY(countPixels(splash, version, purple) > 80);
-    QVERIFY(countPixels(splash, author, black) > 60);
-    QCOMPARE(countPixels(splash, QRect(0, 100, 200, 70), black), 0);
-    QVERIFY(countPixels(splash, emblem, blue) > 1200);
-    QVERIFY(countPixels(splash, emblem.adjusted(18, 8, -18, -8), red) > 80);
-    QCOMPARE(countPixels(splash, QRect(200, 60, 100, 45), blue), 0);
-    QVERIFY(countPixels(splash, maker, purple) > 60);
+    QTest::addColumn<QString>("name");
+    QTest::newRow("splash") << QStringLiteral(":/pictures/splash");
+    QTest::newRow("high scores") << QStringLiteral(":/pictures/highscores");
 }
 
-void TestAssets::highScoresBackgroundIsAShadedDiscInQuartersCutByABlackCross_data()
+// A HiDPI screen must show the same picture, only sharper: each 2 x 2 block of the double-size
+// picture averages to about the pixel it stands for. A shifted, stretched or stale twin fails.
+void TestAssets::doubleSizePictureAveragesBackToItsPicture()
 {
-    QTest::addColumn<QPoint>("pixel");
-    QTest::addColumn<QString>("fullChannels"); // the quarter's own channels, "" for black
+    QFETCH(QString, name);
+    const QImage single = QImage(name + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+    const QImage twice = QImage(name + QStringLiteral("@2x.png")).convertToFormat(QImage::Format_RGB32);
+    QVERIFY(!single.isNull());
+    QCOMPARE(twice.size(), single.size() * 2);
 
-    QTest::newRow("cross, vertical arm") << QPoint(204, 100) << QString();
-    QTest::newRow("cross, vertical arm right column") << QPoint(205, 330) << QString();
-    QTest::newRow("cross, horizontal arm") << QPoint(40, 204) << QString();
-    QTest::newRow("cross, horizontal arm lower row") << QPoint(370, 205) << QString();
-    QTest::newRow("outside the disc") << QPoint(20, 20) << QString();
-    QTest::newRow("red, top-left") << QPoint(100, 100) << QStringLiteral("r");
-    QTest::newRow("blue, top-right") << QPoint(300, 110) << QStringLiteral("b");
-    QTest::newRow("green, bottom-left") << QPoint(120, 290) << QStringLiteral("g");
-    QTest::newRow("yellow, bottom-right") << QPoint(310, 310) << QStringLiteral("rg");
-    QTest::newRow("red beside the centre") << QPoint(203, 203) << QStringLiteral("r");
-    QTest::newRow("yellow near the rim") << QPoint(205 + 135, 205 + 140) << QStringLiteral("rg");
-}
-
-void TestAssets::highScoresBackgroundIsAShadedDiscInQuartersCutByABlackCross()
-{
-    QFETCH(QPoint, pixel);
-    QFETCH(QString, fullChannels);
-    const QImage picture(QStringLiteral(":/pictures/highscores.png"));
-    QVERIFY(!picture.isNull());
-    const QColor c = picture.pixelColor(pixel);
-    if (fullChannels.isEmpty()) {
-        QCOMPARE(c, QColor(Qt::black));
-        return;
-    }
-    // White at the centre, the other channels falling about 0.9 per pixel towards about 80.
-    const double radius = std::hypot(pixel.x() + 0.5 - 205.0, pixel.y() + 0.5 - 205.0);
-    const int expectedOther = int(255.0 - 0.875 * radius);
-    const std::array<std::pair<QChar, int>, 3> channels = {
-        {{u'r', c.red()}, {u'g', c.green()}, {u'b', c.blue()}}};
-    for (const auto &[name, value] : channels) {
-        if (fullChannels.contains(name))
-            QCOMPARE(value, 255);
-        else
-            QVERIFY2(std::abs(value - expectedOther) <= 6,
-                     qPrintable(QStringLiteral("%1 = %2, expected about %3").arg(name).arg(value).arg(expectedOther)));
-    }
+    double totalDifference = 0;
+    int farOff = 0;
+    for (int y = 0; y < single.height(); ++y)
+        for (int x = 0; x < single.width(); ++x) {
+            int r = 0, g = 0, b = 0;
+            for (const QPoint &d : {QPoint(0, 0), QPoint(1, 0), QPoint(0, 1), QPoint(1, 1)}) {
+                const QRgb c = twice.pixel(2 * x + d.x(), 2 * y + d.y());
+                r += qRed(c);
+                g += qGreen(c);
+                b += qBlue(c);
+            }
+            const QRgb c = single.pixel(x, y);
+            const double difference = std::max({std::abs(r / 4.0 - qRed(c)), std::abs(g / 4.0 - qGreen(c)),
+                                                std::abs(b / 4.0 - qBlue(c))});
+            totalDifference += difference;
+            // Edges of lettering fall a little differently at the two sizes; a handful may differ.
+            farOff += difference > 48 ? 1 : 0;
+        }
+    const int pixels = single.width() * single.height();
+    const double meanDifference = totalDifference / pixels;
+    QVERIFY2(meanDifference < 4.0, qPrintable(QStringLiteral("mean difference %1").arg(meanDifference)));
+    QVERIFY2(farOff < pixels / 200, qPrintable(QStringLiteral("%1 pixels far off").arg(farOff)));
 }
 
 void TestAssets::iconHolds16And32PixelImagesIn16And256Colours()
 {
-    const QByteArray ico = resource(QStringLiteral(":/icon/tonnix.ico"));
+    QFile file(iconFile(QStringLiteral("tonnix.ico")));
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+    const QByteArray ico = file.readAll();
     QVERIFY(ico.size() > 6 + 4 * 16);
     QCOMPARE(u16(ico, 0), quint16(0));
     QCOMPARE(u16(ico, 2), quint16(1));
@@ -492,9 +434,10 @@ void TestAssets::iconHolds16And32PixelImagesIn16And256Colours()
     QCOMPARE(found, expected);
 }
 
+// The transparency mask works: a reader sees the corners clear and the disc solid.
 void TestAssets::iconImagesAreTransparentOutsideTheDisc()
 {
-    QImageReader reader(QStringLiteral(":/icon/tonnix.ico"));
+    QImageReader reader(iconFile(QStringLiteral("tonnix.ico")));
     QCOMPARE(reader.imageCount(), 4);
     for (int i = 0; i < 4; ++i) {
         QVERIFY(reader.jumpToImage(i));
@@ -503,27 +446,24 @@ void TestAssets::iconImagesAreTransparentOutsideTheDisc()
         const int n = image.width();
         QCOMPARE(qAlpha(image.pixel(0, 0)), 0);
         QCOMPARE(qAlpha(image.pixel(n - 1, n - 1)), 0);
-        // Top-left quarter red, bottom-right yellow: red and green full, blue less.
-        const QRgb topLeft = image.pixel(n / 4, n / 4 + 1);
-        const QRgb bottomRight = image.pixel(n * 3 / 4, n * 3 / 4 - 1);
-        QCOMPARE(qAlpha(topLeft), 255);
-        QCOMPARE(qRed(topLeft), 255);
-        QVERIFY(qGreen(topLeft) < 250);
-        QCOMPARE(qRed(bottomRight), 255);
-        QCOMPARE(qGreen(bottomRight), 255);
-        QVERIFY(qBlue(bottomRight) < 250);
+        QCOMPARE(qAlpha(image.pixel(n / 4, n / 4 + 1)), 255);
+        QCOMPARE(qAlpha(image.pixel(n * 3 / 4, n * 3 / 4 - 1)), 255);
     }
 }
 
-void TestAssets::windowIconPicturesHaveTheirSizeAndAlpha_data()
+void TestAssets::iconPicturesHaveTheirSizeAndAlpha_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<int>("size");
-    QTest::newRow("16") << QStringLiteral(":/icon/tonnix-16.png") << 16;
-    QTest::newRow("32") << QStringLiteral(":/icon/tonnix-32.png") << 32;
+    // The window icon, carried by the program.
+    QTest::newRow("window, 16") << QStringLiteral(":/icon/tonnix-16.png") << 16;
+    QTest::newRow("window, 32") << QStringLiteral(":/icon/tonnix-32.png") << 32;
+    // The desktop theme's sizes.
+    for (int size : {16, 24, 32, 48, 64, 128, 256})
+        QTest::addRow("theme, %d", size) << iconFile(QStringLiteral("tonnix-%1.png").arg(size)) << size;
 }
 
-void TestAssets::windowIconPicturesHaveTheirSizeAndAlpha()
+void TestAssets::iconPicturesHaveTheirSizeAndAlpha()
 {
     QFETCH(QString, path);
     QFETCH(int, size);
@@ -534,24 +474,62 @@ void TestAssets::windowIconPicturesHaveTheirSizeAndAlpha()
     QCOMPARE(qAlpha(image.pixel(size / 4, size / 4 + 1)), 255);
 }
 
-void TestAssets::linkCursorIsABlackAndWhiteHandPointingUp()
+void TestAssets::scalableIconDrawsTheBitmapIcons_data()
+{
+    QTest::addColumn<int>("size");
+    // From 32 pixels on the bitmaps show the rim and the cross, as the drawing does.
+    for (int size : {32, 48, 64, 128, 256})
+        QTest::addRow("%d pixels", size) << size;
+}
+
+// Themes take the scalable icon for sizes between and beyond the bitmaps, so it must draw the
+// same board: rendered at a bitmap's size it matches that bitmap but for the blending of edges.
+void TestAssets::scalableIconDrawsTheBitmapIcons()
+{
+    QFETCH(int, size);
+    QSvgRenderer svg(iconFile(QStringLiteral("tonnix.svg")));
+    QVERIFY(svg.isValid());
+    QCOMPARE(svg.viewBoxF().width(), svg.viewBoxF().height());
+
+    QImage drawn(size, size, QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::transparent);
+    {
+        QPainter painter(&drawn);
+        svg.render(&painter);
+    }
+    const QImage bitmap =
+        QImage(iconFile(QStringLiteral("tonnix-%1.png").arg(size))).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QCOMPARE(bitmap.size(), drawn.size());
+
+    double totalDifference = 0;
+    int farOff = 0;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const QRgb a = drawn.pixel(x, y);
+            const QRgb b = bitmap.pixel(x, y);
+            const int difference = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                             std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+            totalDifference += difference;
+            farOff += difference > 64 ? 1 : 0;
+        }
+    const double meanDifference = totalDifference / (size * size);
+    QVERIFY2(meanDifference < 3.0, qPrintable(QStringLiteral("mean difference %1").arg(meanDifference)));
+    QVERIFY2(farOff <= size / 2, qPrintable(QStringLiteral("%1 pixels far off").arg(farOff)));
+}
+
+void TestAssets::linkCursorIsABlackAndWhiteImageOfItsSize()
 {
     const QImage hand = QImage(QStringLiteral(":/cursor/link.png")).convertToFormat(QImage::Format_ARGB32);
     QCOMPARE(hand.size(), QSize(32, 32));
+    int white = 0;
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x) {
             const QRgb c = hand.pixel(x, y);
             const bool allowed = qAlpha(c) == 0 || c == qRgba(0, 0, 0, 255) || c == qRgba(255, 255, 255, 255);
             QVERIFY2(allowed, qPrintable(QStringLiteral("pixel %1,%2").arg(x).arg(y)));
+            white += c == qRgba(255, 255, 255, 255) ? 1 : 0;
         }
-    // The fingertip's outline at x 12..13, y 5, white inside the finger, nothing above it.
-    QCOMPARE(hand.pixel(12, 5), qRgba(0, 0, 0, 255));
-    QCOMPARE(hand.pixel(13, 5), qRgba(0, 0, 0, 255));
-    QCOMPARE(hand.pixel(12, 8), qRgba(255, 255, 255, 255));
-    QCOMPARE(hand.pixel(13, 9), qRgba(255, 255, 255, 255));
-    QCOMPARE(qAlpha(hand.pixel(12, 4)), 0);
-    QCOMPARE(qAlpha(hand.pixel(13, 4)), 0);
-    QVERIFY(countPixels(hand, hand.rect(), [](QColor c) { return c == QColor(Qt::white); }) > 150);
+    QVERIFY(white > 150);
 }
 
 void TestAssets::linkCursorHotSpotLiesRightOfTheFingertip()

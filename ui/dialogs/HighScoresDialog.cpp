@@ -4,6 +4,7 @@
 #include "core/scores/HighScoreTable.h"
 #include "ui/dialogs/HighScoresAccessible.h"
 
+#include <QIcon>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -32,7 +33,8 @@ QLabel *makeTableLabel(QWidget *parent, const QString &objectName, Qt::Alignment
 HighScoresDialog::HighScoresDialog(const HighScoreTable &table, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowCloseButtonHint)
-    , background(QStringLiteral(":/pictures/highscores.png"))
+    // QIcon takes highscores@2x.png on a screen of device-pixel ratio 2 (QPixmap would not).
+    , background(QIcon(QStringLiteral(":/pictures/highscores.png")).pixmap(twipsSize(6150, 6150)))
 {
     setObjectName(QStringLiteral("HighScoresForm"));
     setWindowTitle(QStringLiteral("High Scores"));

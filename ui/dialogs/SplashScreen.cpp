@@ -2,6 +2,7 @@
 
 #include "ui/Twips.h"
 
+#include <QIcon>
 #include <QPainter>
 #include <QTimer>
 
@@ -9,7 +10,10 @@ namespace tonnix {
 
 SplashScreen::SplashScreen(QWidget *parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
-    , splashPicture(QStringLiteral(":/pictures/splash.png"))
+    // Through QIcon, which takes splash@2x.png on a screen of device-pixel ratio 2; a plain
+    // QPixmap would always load the 1x picture and leave Qt to enlarge it.
+    , splashPicture(QIcon(QStringLiteral(":/pictures/splash.png"))
+                        .pixmap(QSize(twipsToPixels(ClientWidthTwips), twipsToPixels(ClientHeightTwips))))
 {
     setObjectName(QStringLiteral("frmSplash"));
     setAttribute(Qt::WA_DeleteOnClose);
