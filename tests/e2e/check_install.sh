@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs a built tree into a throw-away prefix and checks that every installed file is where
-# menus, software centres and icon themes look for it, and that the desktop entry and the
+# menus, software centres, icon themes and man look for it, and that the desktop entry and the
 # AppStream description pass their validators.
 #
 # usage: check_install.sh <build dir> [app id]
@@ -9,7 +9,7 @@ set -euo pipefail
 build_dir=${1:?usage: check_install.sh <build dir> [app id]}
 app_id=${2:-example.norvane.Tonnix}
 
-for tool in cmake desktop-file-validate appstreamcli; do
+for tool in cmake desktop-file-validate appstreamcli man; do
     command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed (tools/setup.sh)" >&2; exit 1; }
 done
 
@@ -36,13 +36,16 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 desktop_file="$prefix/usr/share/applications/$app_id.desktop"
 metainfo_file="$prefix/usr/share/metainfo/$app_id.metainfo.xml"
 
+icon_sizes=(16 24 32 48 64 128 256)
 expected=(
     "bin/tonnix"
     "share/tonnix/tonnix-help.html"
     "share/applications/$app_id.desktop"
     "share/metainfo/$app_id.metainfo.xml"
+    "share/icons/hicolor/scalable/apps/$app_id.svg"
+    "share/man/man6/tonnix.6.gz"
 )
-for size in 16 32 48 64 128; do
+for size in "${icon_sizes[@]}"; do
     expected+=("share/icons/hicolor/${size}x${size}/apps/$app_id.png")
 done
 
@@ -50,9 +53,26 @@ for rel in "${expected[@]}"; do
     [ -s "$prefix/usr/$rel" ] || fail "$rel is missing or empty"
 done
 [ ! -e "$prefix/usr/bin/tonnix" ] || [ -x "$prefix/usr/bin/tonnix" ] || fail "bin/tonnix is not executable"
+# The games folder and the Debian changelog are the Debian package's alone.
+for rel in games share/doc/tonnix; do
+    [ ! -e "$prefix/usr/$rel" ] || fail "a plain install made $rel, which only the Debian package has"
+done
+
+# The manual page reads without complaint from man.
+if [ -s "$prefix/usr/share/man/man6/tonnix.6.gz" ]; then
+    out=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$prefix/usr/share/man/man6/tonnix.6.gz" 2>&1 >/dev/null) ||
+        fail "man cannot show tonnix.6"
+    [ -z "$out" ] || { echo "$out"; fail "man warns about tonnix.6"; }
+fi
+
+# The scalable icon is an SVG drawing.
+svg="$prefix/usr/share/icons/hicolor/scalable/apps/$app_id.svg"
+if [ -s "$svg" ]; then
+    grep -q '<svg[^>]*viewBox=' "$svg" || fail "$app_id.svg is not an SVG drawing with a viewBox"
+fi
 
 # An icon of the wrong size in a size folder is scaled by the theme and looks blurred.
-for size in 16 32 48 64 128; do
+for size in "${icon_sizes[@]}"; do
     icon="$prefix/usr/share/icons/hicolor/${size}x${size}/apps/$app_id.png"
     [ -s "$icon" ] || continue
     # PNG: width and height are the big-endian words at bytes 16 and 20 of the IHDR chunk.

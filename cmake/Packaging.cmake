@@ -1,0 +1,68 @@
+# The Debian package: `cpack -G DEB` in a build directory makes tonnix_<version>_<arch>.deb.
+#
+# A package differs from `cmake --install` only where Debian's rules ask for it: the program
+# goes to /usr/games instead of bin/, and the copyright file and the Debian changelog come
+# along. Those are the install component `debian`, left out of a plain install; the package
+# holds every other component but `program` (the program in bin/).
+if(TONNIX_CORE_ONLY)
+    return()
+endif()
+
+set(TONNIX_DEBIAN_RELEASE 1)
+set(TONNIX_DEBIAN_VERSION "${PROJECT_VERSION}-${TONNIX_DEBIAN_RELEASE}")
+set(TONNIX_MAINTAINER "Teodric <teodric@norvane.example>")
+
+install(TARGETS tonnix RUNTIME DESTINATION games COMPONENT debian EXCLUDE_FROM_ALL)
+
+# Debian wants both files in the package's doc folder, the changelog compressed without a
+# time stamp so that the same sources give the same package.
+find_program(TONNIX_GZIP gzip REQUIRED)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/changelog.in
+               ${PROJECT_BINARY_DIR}/debian/changelog.Debian @ONLY)
+add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/debian/changelog.Debian.gz
+    COMMAND ${TONNIX_GZIP} -9n -c ${PROJECT_BINARY_DIR}/debian/changelog.Debian
+            > ${PROJECT_BINARY_DIR}/debian/changelog.Debian.gz
+    DEPENDS ${PROJECT_BINARY_DIR}/debian/changelog.Debian
+    COMMENT "Compressing the Debian changelog")
+add_custom_target(tonnix_debian_changelog ALL DEPENDS ${PROJECT_BINARY_DIR}/debian/changelog.Debian.gz)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/debian/copyright
+              ${PROJECT_BINARY_DIR}/debian/changelog.Debian.gz
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tonnix
+        COMPONENT debian EXCLUDE_FROM_ALL)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME tonnix)
+set(CPACK_PACKAGE_VENDOR Norvane)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT "${TONNIX_MAINTAINER}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "sequence-memory game with four coloured pads")
+# The summary above is the synopsis line; this is the long description under it.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Tonnix is a memory game for the desktop. Its round board has four coloured
+pads, each with its own note. Every round the game plays back a sequence one
+pad longer than before, and the player repeats it by pressing the pads in the
+same order, with the mouse or the keyboard.
+.
+The ten best scores are kept with their players' names. The sound and the
+animated colours in the window's corners can each be turned off.")
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://norvane.example/products")
+set(CPACK_DEBIAN_PACKAGE_RELEASE ${TONNIX_DEBIAN_RELEASE})
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# The dependencies are read off the libraries the program links (dpkg-shlibdeps).
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
+# Debian ships programs without their debugging symbols.
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+
+# One package from every install component except the program in bin/. Components named by
+# install() calls anywhere in the project are found here, so a file installed later without a
+# component of its own still lands in the package.
+get_cmake_property(tonnix_components COMPONENTS)
+list(REMOVE_ITEM tonnix_components program)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
+set(CPACK_COMPONENTS_ALL ${tonnix_components})
+
+include(CPack)

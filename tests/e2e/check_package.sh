@@ -1,0 +1,137 @@
+#!/usr/bin/env bash
+# Builds the Debian package from a built tree and takes it through its life on this machine:
+# its name, fields and contents; lintian finds no errors; `apt-get install ./tonnix_*.deb`
+# installs it from the packages already here; the installed game, started by an ordinary user
+# on a private X server, shows its window and keeps its files in that user's configuration
+# folder; `apt-get remove` takes away every file it installed.
+#
+# It installs into the system, so it needs root; without root it is skipped (exit 77).
+#
+# usage: check_package.sh <build dir> <app id>
+set -euo pipefail
+
+build_dir=${1:?usage: check_package.sh <build dir> <app id>}
+app_id=${2:?usage: check_package.sh <build dir> <app id>}
+here=$(cd "$(dirname "$0")" && pwd)
+
+if [ "$(id -u)" -ne 0 ]; then
+    echo "SKIP: installing a package needs root; run the tests as root to check the package"
+    exit 77
+fi
+for tool in cpack dpkg-deb dpkg-shlibdeps apt-get lintian setpriv Xvfb python3 xdotool; do
+    command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed (tools/setup.sh)" >&2; exit 1; }
+done
+[ -f "$build_dir/CPackConfig.cmake" ] || { echo "FAIL: $build_dir is not a configured build" >&2; exit 1; }
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/tonnix-package.XXXXXX")
+chmod 755 "$work"
+installed_by_us=0
+cleanup() {
+    if ((installed_by_us)); then
+        apt-get remove -y -qq tonnix >/dev/null 2>&1 || true
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+# Runs a command quietly, showing its output only when it fails.
+quietly() {
+    local log="$work/step.log"
+    "$@" >"$log" 2>&1 || { cat "$log" >&2; return 1; }
+}
+# Another apt run (a set-up in progress) holds the lock for a while; wait for it.
+apt_quiet=(env DEBIAN_FRONTEND=noninteractive apt-get -y -qq -o Dpkg::Use-Pty=0 -o DPkg::Lock::Timeout=120)
+
+# A package left by an earlier run would hide what this one installs.
+if dpkg-query -W -f='${Status}' tonnix 2>/dev/null | grep -q 'install ok installed'; then
+    quietly "${apt_quiet[@]}" remove tonnix || { echo "FAIL: cannot remove the installed tonnix" >&2; exit 1; }
+fi
+
+# --- the package ---------------------------------------------------------------------------
+quietly cpack -G DEB --config "$build_dir/CPackConfig.cmake" -B "$work/out" ||
+    { echo "FAIL: cpack -G DEB failed" >&2; exit 1; }
+shopt -s nullglob
+debs=("$work"/out/tonnix_*.deb)
+shopt -u nullglob
+[ "${#debs[@]}" -eq 1 ] || { echo "FAIL: expected one tonnix_*.deb, found: ${debs[*]:-none}" >&2; exit 1; }
+deb=${debs[0]}
+arch=$(dpkg --print-architecture)
+version=$(dpkg-deb -f "$deb" Version)
+[ "$(basename "$deb")" = "tonnix_${version}_${arch}.deb" ] ||
+    fail "the package is named $(basename "$deb"), not tonnix_${version}_${arch}.deb"
+[ "$(dpkg-deb -f "$deb" Package)" = tonnix ] || fail "the package is not named tonnix"
+[ "$(dpkg-deb -f "$deb" Architecture)" = "$arch" ] || fail "the package is not for $arch"
+[ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "the package is not in the games section"
+depends=$(dpkg-deb -f "$deb" Depends)
+# Computed from the program's libraries: the C library and Qt's widgets at least.
+for lib in libc6 libqt6widgets6 libqt6multimedia6; do
+    grep -q "\b$lib\b" <<<"$depends" || fail "Depends lacks $lib: $depends"
+done
+
+dpkg-deb -c "$deb" | awk '{ print $6 }' | sed 's|^\./|/|; s|/$||' >"$work/contents"
+expected=(
+    /usr/games/tonnix
+    /usr/share/tonnix/tonnix-help.html
+    "/usr/share/applications/$app_id.desktop"
+    "/usr/share/metainfo/$app_id.metainfo.xml"
+    "/usr/share/icons/hicolor/scalable/apps/$app_id.svg"
+    /usr/share/man/man6/tonnix.6.gz
+    /usr/share/doc/tonnix/copyright
+    /usr/share/doc/tonnix/changelog.Debian.gz
+)
+for size in 16 24 32 48 64 128 256; do
+    expected+=("/usr/share/icons/hicolor/${size}x${size}/apps/$app_id.png")
+done
+for path in "${expected[@]}"; do
+    grep -qx -- "$path" "$work/contents" || fail "the package lacks $path"
+done
+! grep -q '^/usr/bin/' "$work/contents" || fail "the package puts the program in /usr/bin as well"
+
+# lintian: errors fail; warnings are printed for the record.
+lintian_status=0
+lintian --no-cfg --fail-on error "$deb" >"$work/lintian.log" 2>&1 ||
+    lintian_status=$?
+grep -v '^running with root privileges' "$work/lintian.log" || true
+if [ "$lintian_status" -ne 0 ] || grep -q '^E: ' "$work/lintian.log"; then
+    fail "lintian reports errors"
+fi
+
+# --- installed from the packages already on the machine -------------------------------------
+# Nothing may come from the network: every dependency must be on the machine already. (apt's
+# own --no-download cannot install a local .deb, so a dry run shows what would come along.)
+extra=$(apt-get -s --no-install-recommends install "$deb" 2>&1 | awk '$1 == "Inst" && $2 != "tonnix" { printf " %s", $2 }')
+[ -z "$extra" ] || { echo "FAIL: the package needs packages this machine lacks (tools/setup.sh):$extra" >&2; exit 1; }
+installed_by_us=1
+quietly "${apt_quiet[@]}" --no-install-recommends install "$deb" ||
+    { echo "FAIL: apt-get install $deb failed" >&2; exit 1; }
+dpkg-query -W -f='${Status}' tonnix | grep -q 'install ok installed' || fail "tonnix is not installed"
+dpkg -L tonnix >"$work/installed"
+: >"$work/installed-files"
+while read -r path; do
+    [ -d "$path" ] && [ ! -L "$path" ] || echo "$path" >>"$work/installed-files"
+done <"$work/installed"
+[ -x /usr/games/tonnix ] || fail "/usr/games/tonnix is not an installed program"
+
+# The game as a player starts it: an ordinary user, not root, whose games folder is read-only.
+"$here/run-on-xvfb.sh" "$here/e2e_package.py" /usr/games/tonnix nobody ||
+    fail "the installed game did not run as expected"
+
+# --- removed without a trace ----------------------------------------------------------------
+quietly "${apt_quiet[@]}" remove tonnix || { echo "FAIL: apt-get remove tonnix failed" >&2; exit 1; }
+installed_by_us=0
+while read -r path; do
+    if [ -e "$path" ] || [ -L "$path" ]; then fail "$path is left after removal"; fi
+done <"$work/installed-files"
+# A folder may stay only when another package or other files still use it.
+while read -r path; do
+    [ -d "$path" ] || continue
+    [ -n "$(ls -A "$path")" ] || dpkg -S "$path" >/dev/null 2>&1 || fail "the empty folder $path is left after removal"
+done <"$work/installed"
+
+if ((failures)); then
+    echo "package check: $failures failure(s)" >&2
+    exit 1
+fi
+echo "package check: $(basename "$deb") built, lintian-clean of errors, installed, run and removed"
