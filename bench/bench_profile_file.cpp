@@ -31,6 +31,11 @@ QByteArray headers(qsizetype size)
     return QByteArray("[Zz]\n[HighScoresX]\n").repeated(size / 18);
 }
 
+QByteArray oldMacLines(qsizetype size)
+{
+    return QByteArray("[Zz]\rK=1\r").repeated(size / 9);
+}
+
 QByteArray noise(qsizetype size)
 {
     QByteArray bytes(size, Qt::Uninitialized);
@@ -66,9 +71,12 @@ int main()
     };
     const Kind kinds[] = {{"short keys in a section the game reads", keys},
                           {"section headers only", headers},
+                          {"old Mac lines (CR only)", oldMacLines},
                           {"random bytes", noise}};
 
-    std::printf("%-40s %8s %12s %12s\n", "file", "MB", "load ms", "save ms");
+    // A save reads the file again under its lock, writes it whole and waits for the disk.
+    std::printf("%-40s %8s %12s %14s %14s\n", "file", "MB", "load ms", "options ms",
+                "high score ms");
     for (const Kind &kind : kinds) {
         for (qsizetype mb : {5, 50}) {
             const QByteArray text = kind.make(mb * 1000 * 1000) + "\n[Options]\nSound= 11\n";
@@ -80,14 +88,18 @@ int main()
             HighScoreTable table;
             QElapsedTimer clock;
             clock.start();
-            const StoredOptions options = LoadSettings(path, table);
+            const StoredOptions options = loadSettings(path, table);
             const double load = milliseconds(clock);
             clock.restart();
-            const bool saved = SaveHighScores(path, table);
-            const double save = milliseconds(clock);
-            std::printf("%-40s %8lld %12.1f %12.1f%s%s\n", kind.name, static_cast<long long>(mb),
-                        load, save, options.soundSetting == 11 ? "" : "  (sound not read!)",
-                        saved ? "" : "  (not saved!)");
+            const FileResult optionsSaved = saveOptions(path, 10, true);
+            const double saveOptionsMs = milliseconds(clock);
+            clock.restart();
+            const FileResult scoreSaved = saveNewHighScore(path, table, {0, 5}, "Bench");
+            const double saveScoreMs = milliseconds(clock);
+            std::printf("%-40s %8lld %12.1f %14.1f %14.1f%s%s\n", kind.name,
+                        static_cast<long long>(mb), load, saveOptionsMs, saveScoreMs,
+                        options.soundSetting == 11 ? "" : "  (sound not read!)",
+                        (optionsSaved && scoreSaved) ? "" : "  (not saved!)");
         }
     }
     return 0;

@@ -98,13 +98,13 @@ QSize mainClientSize(const QWidget &mainForm)
     return mainForm.size();
 }
 
-void CentreOnMainClient(QWidget &w, const QWidget &mainForm)
+void centreOnMainClient(QWidget &w, const QWidget &mainForm)
 {
     w.move(centreOnMainClientPosition(mainForm.frameGeometry().topLeft(), mainClientSize(mainForm),
                                       w.size()));
 }
 
-void CentreOnMain(QWidget &w, const QWidget &mainForm)
+void centreOnMain(QWidget &w, const QWidget &mainForm)
 {
     // A second placement replaces the correction of the first.
     // Only FrameCorrection objects carry this name.
@@ -115,7 +115,7 @@ void CentreOnMain(QWidget &w, const QWidget &mainForm)
     new FrameCorrection(w, mainForm, outer);
 }
 
-void CentreOnScreen(QWidget &w)
+void centreOnScreen(QWidget &w)
 {
     const QScreen *screen = w.screen() ? w.screen() : QGuiApplication::primaryScreen();
     if (screen)

@@ -36,17 +36,17 @@ constexpr QPoint centreOnScreenPosition(QRect screen, QSize windowOuter)
 
 // Centres a top-level window on its screen by its outer size as far as it is known now; a
 // window manager's frame is known only once the window is shown, so call it again then.
-void CentreOnScreen(QWidget &w);
+void centreOnScreen(QWidget &w);
 
 // The main window's client area is the area below its menu bar: its central widget when it is a
 // QMainWindow that has one, otherwise the whole widget.
 QSize mainClientSize(const QWidget &mainForm);
 
 // Moves `w` (a top-level window) so that its outer top-left corner is where the formula puts it.
-void CentreOnMainClient(QWidget &w, const QWidget &mainForm);
+void centreOnMainClient(QWidget &w, const QWidget &mainForm);
 
 // The outer size of a window that has never been shown is not known yet; it is estimated from
 // the main window's frame and corrected as soon as the window is on screen with its real frame.
-void CentreOnMain(QWidget &w, const QWidget &mainForm);
+void centreOnMain(QWidget &w, const QWidget &mainForm);
 
 } // namespace tonnix

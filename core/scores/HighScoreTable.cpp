@@ -11,8 +11,8 @@ qsizetype endOfCharacters(const QString &text, int count, int *counted)
     qsizetype pos = 0;
     int n = 0;
     while (pos < text.size() && n < count) {
-        const bool pair = text[pos].isHighSurrogate() && pos + 1 < text.size()
-                          && text[pos + 1].isLowSurrogate();
+        const bool pair =
+            text[pos].isHighSurrogate() && pos + 1 < text.size() && text[pos + 1].isLowSurrogate();
         pos += pair ? 2 : 1;
         ++n;
     }
@@ -37,56 +37,62 @@ bool isEntry(int index)
 
 HighScoreTable::HighScoreTable()
 {
-    highScoreName.fill(nameField(QString()));
+    names.fill(toNameField(QString()));
 }
 
-qint16 HighScoreTable::FindHighScoreSlot(qint16 score) const
+qint16 HighScoreTable::findSlot(qint16 score) const
 {
     qint16 slot = NoSlot;
     for (int i = HighScoreCount - 1; i >= 0; --i) {
-        if (score >= highScoreValue[size_t(i)])
+        if (score >= scores[size_t(i)])
             slot = qint16(i);
     }
     return slot;
 }
 
-void HighScoreTable::Insert(qint16 slot, qint16 score, const QString &name)
+std::optional<PendingHighScore> HighScoreTable::pendingEntryFor(qint16 score) const
+{
+    const qint16 slot = findSlot(score);
+    if (slot == NoSlot)
+        return std::nullopt;
+    return PendingHighScore{slot, score};
+}
+
+void HighScoreTable::insert(qint16 slot, qint16 score, const QString &name)
 {
     if (!isEntry(slot))
         return;
     for (int i = HighScoreCount - 1; i > slot; --i) {
-        highScoreValue[size_t(i)] = highScoreValue[size_t(i - 1)];
-        highScoreName[size_t(i)] = highScoreName[size_t(i - 1)];
+        scores[size_t(i)] = scores[size_t(i - 1)];
+        names[size_t(i)] = names[size_t(i - 1)];
     }
-    highScoreValue[size_t(slot)] = score;
-    highScoreName[size_t(slot)] = nameField(withoutTrailingBlanks(name));
+    scores[size_t(slot)] = score;
+    names[size_t(slot)] = toNameField(withoutTrailingBlanks(name));
 }
 
-void HighScoreTable::InsertPending(const QString &name)
+void HighScoreTable::setEntry(int index, const QString &name, qint16 score)
 {
-    if (pendingSlot == NoSlot)
+    if (!isEntry(index))
         return;
-    Insert(pendingSlot, pendingScore, name);
-    // A second confirmation of the same name (Enter and the OK button both firing) must not
-    // enter the score twice.
-    pendingSlot = NoSlot;
+    names[size_t(index)] = toNameField(name);
+    scores[size_t(index)] = score;
 }
 
 QString HighScoreTable::displayName(int index) const
 {
-    if (!isEntry(index) || highScoreValue[size_t(index)] == 0)
+    if (!isEntry(index) || scores[size_t(index)] == 0)
         return QString();
-    return highScoreName[size_t(index)].trimmed();
+    return names[size_t(index)].trimmed();
 }
 
 QString HighScoreTable::displayScore(int index) const
 {
-    if (!isEntry(index) || highScoreValue[size_t(index)] == 0)
+    if (!isEntry(index) || scores[size_t(index)] == 0)
         return QString();
-    return QString::number(highScoreValue[size_t(index)]);
+    return QString::number(scores[size_t(index)]);
 }
 
-QString HighScoreTable::nameField(const QString &name)
+QString HighScoreTable::toNameField(const QString &name)
 {
     int characters = 0;
     const qsizetype end = endOfCharacters(name, MaxNameLength, &characters);

@@ -6,7 +6,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tonnix {
 
@@ -50,7 +54,7 @@ enum class LineKind { Other, Section, Key };
 
 struct Line {
     qsizetype start = 0;      // first byte of the line
-    qsizetype contentEnd = 0; // end of its text, before the CR LF or LF
+    qsizetype contentEnd = 0; // end of its text, before its LF, CR LF or CR
     qsizetype next = 0;       // first byte of the following line (or the end of the file)
     LineKind kind = LineKind::Other;
     QByteArrayView name;      // section or key name, trimmed
@@ -60,26 +64,35 @@ struct Line {
 const char utf8Bom[] = "\xEF\xBB\xBF";
 
 // Calls `visit` for every line, in order, until it returns false. memchr does the walking, so
-// the cost is one look at every byte however long the lines are. Key lines are only taken apart
-// where `wantsKeys` says they matter (inside a section of interest): in a huge file of foreign
-// keys most lines are passed over after their first character.
+// the cost is one look at every byte however long the lines are: the next LF and the next CR are
+// each looked for again only once the walk has passed them. Key lines are only taken apart where
+// `wantsKeys` says they matter (inside a section of interest): in a huge file of foreign keys most
+// lines are passed over after their first character.
 template <typename WantsKeys, typename Visit>
 void forEachLine(const QByteArray &text, WantsKeys &&wantsKeys, Visit &&visit)
 {
     const char *data = text.constData();
     const qsizetype size = text.size();
+    auto nextOf = [&](char c, qsizetype from) {
+        const void *found = std::memchr(data + from, c, size_t(size - from));
+        return found ? qsizetype(static_cast<const char *>(found) - data) : size;
+    };
     qsizetype pos = 0;
+    qsizetype nextLf = -1;
+    qsizetype nextCr = -1;
     // A byte-order mark written by some editors would otherwise hide the first section.
     qsizetype firstLineSkip = text.startsWith(utf8Bom) ? 3 : 0;
     while (pos < size) {
-        const void *newline = std::memchr(data + pos, '\n', size_t(size - pos));
-        const qsizetype lineEnd = newline ? static_cast<const char *>(newline) - data : size;
+        if (nextLf < pos)
+            nextLf = nextOf('\n', pos);
+        if (nextCr < pos)
+            nextCr = nextOf('\r', pos);
         Line line;
         line.start = pos;
-        line.next = newline ? lineEnd + 1 : size;
-        line.contentEnd = lineEnd;
-        if (line.contentEnd > pos && data[line.contentEnd - 1] == '\r')
-            --line.contentEnd;
+        line.contentEnd = std::min(nextLf, nextCr);
+        const bool crLf = line.contentEnd + 1 < size && data[line.contentEnd] == '\r'
+                          && data[line.contentEnd + 1] == '\n';
+        line.next = line.contentEnd == size ? size : line.contentEnd + (crLf ? 2 : 1);
 
         qsizetype p = std::min(pos + firstLineSkip, line.contentEnd);
         firstLineSkip = 0;
@@ -193,36 +206,65 @@ bool isBlankLine(QByteArrayView line)
     return trimmedView(line).isEmpty();
 }
 
+bool isLineBreak(char c)
+{
+    return c == '\n' || c == '\r';
+}
+
 // The text of the file's last line, without its line break.
 QByteArrayView lastLine(const QByteArray &text)
 {
     qsizetype end = text.size();
     if (end > 0 && text[end - 1] == '\n')
         --end;
+    if (end > 0 && text[end - 1] == '\r')
+        --end;
     qsizetype start = end;
-    while (start > 0 && text[start - 1] != '\n')
+    while (start > 0 && !isLineBreak(text[start - 1]))
         --start;
     return QByteArrayView(text).sliced(start, end - start);
 }
 
+QString systemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
 } // namespace
+
+FileResult FileResult::failure(const QString &reason)
+{
+    FileResult result;
+    result.failed = true;
+    result.why = reason;
+    return result;
+}
 
 ProfileFile::ProfileFile(QByteArray text)
     : bytes(std::move(text))
 {
 }
 
-std::optional<ProfileFile> ProfileFile::read(const QString &path)
+std::optional<ProfileFile> ProfileFile::read(const QString &path, QString *whyNot)
 {
+    auto fail = [&](const QString &reason) -> std::optional<ProfileFile> {
+        if (whyNot)
+            *whyNot = reason;
+        return std::nullopt;
+    };
     const QFileInfo info(path);
     if (!info.exists())
         return ProfileFile();
     // A FIFO or a device would block or never end; a directory has no text.
-    if (!info.isFile() || info.size() > MaxFileSize)
-        return std::nullopt;
+    if (info.isDir())
+        return fail(systemReason(EISDIR));
+    if (!info.isFile())
+        return fail(QStringLiteral("It is not a regular file"));
+    if (info.size() > MaxFileSize)
+        return fail(systemReason(EFBIG));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
+        return fail(file.errorString());
     // In pieces, not one read of the largest size: that would reserve 64 MB for a tiny file.
     QByteArray data;
     data.reserve(info.size());
@@ -233,10 +275,10 @@ std::optional<ProfileFile> ProfileFile::read(const QString &path)
             break;
         data += more;
         if (data.size() > MaxFileSize)
-            return std::nullopt;
+            return fail(systemReason(EFBIG));
     }
     if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
+        return fail(file.errorString());
     return ProfileFile(std::move(data));
 }
 
@@ -269,8 +311,7 @@ std::vector<std::optional<QByteArray>> ProfileFile::values(
     return result;
 }
 
-std::optional<QByteArray> ProfileFile::value(const QByteArray &section,
-                                             const QByteArray &key) const
+std::optional<QByteArray> ProfileFile::value(const QByteArray &section, const QByteArray &key) const
 {
     return values({ProfileKey{section, key}}).front();
 }
@@ -284,10 +325,12 @@ qint16 ProfileFile::readInt(const QByteArray &section, const QByteArray &key,
 
 QByteArray ProfileFile::lineEnding() const
 {
-    const qsizetype newline = bytes.indexOf('\n');
-    if (newline > 0 && bytes[newline - 1] == '\r')
+    const auto end = std::find_if(bytes.cbegin(), bytes.cend(), isLineBreak);
+    if (end == bytes.cend() || *end == '\n')
+        return QByteArrayLiteral("\n");
+    if (end + 1 != bytes.cend() && *(end + 1) == '\n')
         return QByteArrayLiteral("\r\n");
-    return QByteArrayLiteral("\n");
+    return QByteArrayLiteral("\r");
 }
 
 void ProfileFile::setValues(const std::vector<ProfileEntry> &entries)
@@ -310,10 +353,10 @@ void ProfileFile::setValues(const std::vector<ProfileEntry> &entries)
         if (same != targets.end()) {
             same->entry.value = withoutLineBreaks(e.value);
         } else {
-            targets.push_back(Slot{ProfileEntry{withoutLineBreaks(e.section),
-                                              withoutLineBreaks(e.key),
-                                              withoutLineBreaks(e.value)},
-                                 section});
+            targets.push_back(
+                Slot{ProfileEntry{withoutLineBreaks(e.section), withoutLineBreaks(e.key),
+                                  withoutLineBreaks(e.value)},
+                     section});
         }
     }
     if (targets.empty())
@@ -323,22 +366,16 @@ void ProfileFile::setValues(const std::vector<ProfileEntry> &entries)
 
     // Where a new key of each section goes: after the last key line of its first occurrence, or
     // after its header when it has no keys yet.
-    struct InsertPoint {
-        qsizetype pos = 0;
-        bool lineHasNewline = true;
-    };
-    std::vector<InsertPoint> insertAt(size_t(sections.count()));
+    std::vector<qsizetype> insertAt(size_t(sections.count()));
     int current = -1;
     auto inWantedSection = [&] { return current >= 0; };
     forEachLine(bytes, inWantedSection, [&](const Line &line) {
         if (line.kind == LineKind::Section) {
             current = sections.enter(line.name);
             if (current >= 0)
-                insertAt[size_t(current)] = {line.next, line.next > line.contentEnd &&
-                                                            bytes.at(line.next - 1) == '\n'};
+                insertAt[size_t(current)] = line.next;
         } else if (line.kind == LineKind::Key && current >= 0) {
-            insertAt[size_t(current)] = {line.next, line.next > line.contentEnd &&
-                                                        bytes.at(line.next - 1) == '\n'};
+            insertAt[size_t(current)] = line.next;
             sections.match(current, line.name, [&](size_t id) {
                 Slot &s = targets[id];
                 if (s.found)
@@ -352,9 +389,27 @@ void ProfileFile::setValues(const std::vector<ProfileEntry> &entries)
     });
 
     const QByteArray eol = lineEnding();
-    // Ends a last line that has no line break; a lone CR there only lacks its LF.
-    auto lineBreakFor = [&](qsizetype pos) {
-        return (pos > 0 && bytes[pos - 1] == '\r') ? QByteArrayLiteral("\n") : eol;
+    // What the line that ends at `pos` lacks before another line may follow it: nothing when it
+    // ends in a line break, a line break when it is the last line and has none. A CR as the very
+    // last byte of a file whose lines end otherwise is taken for a CR LF cut short.
+    auto missingBreakAt = [&](qsizetype pos) {
+        if (pos == 0 || bytes[pos - 1] == '\n')
+            return QByteArray();
+        if (bytes[pos - 1] == '\r')
+            return (pos == bytes.size() && eol != "\r") ? QByteArrayLiteral("\n") : QByteArray();
+        return eol;
+    };
+    // Lines added after the line that ends at `pos` end as that line does (once completed). The
+    // file's first line break could put a lone CR right before the LF of an empty line that
+    // follows, and the two would read as one CR LF.
+    auto breakOfLineBefore = [&](qsizetype pos) {
+        if (pos > 0 && bytes[pos - 1] == '\n')
+            return (pos > 1 && bytes[pos - 2] == '\r') ? QByteArrayLiteral("\r\n")
+                                                       : QByteArrayLiteral("\n");
+        if (pos > 0 && bytes[pos - 1] == '\r')
+            return (pos == bytes.size() && eol != "\r") ? QByteArrayLiteral("\r\n")
+                                                        : QByteArrayLiteral("\r");
+        return eol;
     };
 
     struct Edit {
@@ -365,6 +420,9 @@ void ProfileFile::setValues(const std::vector<ProfileEntry> &entries)
     std::vector<Edit> edits;
     QByteArray appended;
     for (int section = 0; section < sections.count(); ++section) {
+        const bool seen = sections.wasSeen(section);
+        const qsizetype pos = seen ? insertAt[size_t(section)] : bytes.size();
+        const QByteArray lineBreak = seen ? breakOfLineBefore(pos) : eol;
         QByteArray newLines;
         QByteArray sectionName;
         for (const Slot &s : targets) {
@@ -374,15 +432,13 @@ void ProfileFile::setValues(const std::vector<ProfileEntry> &entries)
             if (s.found)
                 edits.push_back({s.valueStart, s.valueEnd, s.entry.value});
             else
-                newLines += s.entry.key + '=' + s.entry.value + eol;
+                newLines += s.entry.key + '=' + s.entry.value + lineBreak;
         }
         if (newLines.isEmpty())
             continue;
-        if (sections.wasSeen(section)) {
-            const InsertPoint &point = insertAt[size_t(section)];
-            if (!point.lineHasNewline)
-                newLines.prepend(lineBreakFor(point.pos));
-            edits.push_back({point.pos, point.pos, newLines});
+        if (seen) {
+            newLines.prepend(missingBreakAt(pos));
+            edits.push_back({pos, pos, newLines});
         } else {
             if (!appended.isEmpty())
                 appended += eol;
@@ -393,14 +449,14 @@ void ProfileFile::setValues(const std::vector<ProfileEntry> &entries)
     if (!appended.isEmpty() && !bytes.isEmpty()) {
         // Keep the new section apart from what is above it by one blank line.
         const bool keysAddedAtEnd = std::any_of(edits.begin(), edits.end(), [&](const Edit &e) {
-            return e.pos == bytes.size() && e.end == e.pos && e.text.endsWith('\n');
+            return e.pos == bytes.size() && e.end == e.pos
+                   && (e.text.endsWith('\n') || e.text.endsWith('\r'));
         });
         QByteArray lead;
         if (keysAddedAtEnd) {
             lead = eol;
         } else {
-            if (!bytes.endsWith('\n'))
-                lead += lineBreakFor(bytes.size());
+            lead += missingBreakAt(bytes.size());
             if (!isBlankLine(lastLine(bytes)))
                 lead += eol;
         }
@@ -432,19 +488,70 @@ void ProfileFile::setValue(const QByteArray &section, const QByteArray &key,
     setValues({ProfileEntry{section, key, value}});
 }
 
-bool ProfileFile::write(const QString &path) const
+FileResult ProfileFile::write(const QString &path) const
 {
     const QFileInfo info(path);
-    if (info.exists() && (!info.isFile() || !info.isWritable()))
-        return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
+    if (info.isSymLink() && !info.exists()) {
+        return FileResult::failure(
+            QStringLiteral("It is a link to %1, which does not exist").arg(info.symLinkTarget()));
     }
-    return file.commit();
+    // stat() follows a link to the file that will be replaced.
+    struct stat old {};
+    const bool replacing = ::stat(QFile::encodeName(path).constData(), &old) == 0;
+    if (replacing) {
+        if (S_ISDIR(old.st_mode))
+            return FileResult::failure(systemReason(EISDIR));
+        if (!S_ISREG(old.st_mode))
+            return FileResult::failure(QStringLiteral("It is not a regular file"));
+        // Root may write any file, but a file that nobody may write was made read-only on
+        // purpose; the rename would replace it regardless.
+        if ((old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+            return FileResult::failure(QStringLiteral("The file is read-only"));
+        if (::access(QFile::encodeName(path).constData(), W_OK) != 0)
+            return FileResult::failure(systemReason(errno));
+    }
+
+    QSaveFile file(path);
+    // Unbuffered, every write reaches the system at once and fails there with its reason.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return FileResult::failure(file.errorString());
+    auto cancel = [&](const QString &reason) {
+        file.cancelWriting();
+        return FileResult::failure(reason);
+    };
+    if (replacing) {
+        // The new file takes the old one's place, so it takes its owner and mode too. Only root
+        // may give a file away; where we may not, the old file stays as it is.
+        const int handle = file.handle();
+        struct stat made {};
+        if (::fstat(handle, &made) != 0)
+            return cancel(systemReason(errno));
+        if ((made.st_uid != old.st_uid || made.st_gid != old.st_gid)
+            && ::fchown(handle, old.st_uid, old.st_gid) != 0) {
+            return cancel(
+                QStringLiteral("The file's owner could not be kept: %1").arg(systemReason(errno)));
+        }
+        if (::fchmod(handle, old.st_mode & 07777) != 0)
+            return cancel(systemReason(errno));
+    }
+    // A disk that takes part of a write says why only when it is asked for the rest.
+    for (qint64 written = 0; written < bytes.size();) {
+        const qint64 more = file.write(bytes.constData() + written, bytes.size() - written);
+        if (more <= 0)
+            return cancel(file.errorString());
+        written += more;
+    }
+    // QSaveFile::commit() in Qt 6.4 renames the new file into place even when its final flush
+    // failed, so a full disk would replace the settings with an empty file. Every byte has gone
+    // out unbuffered; have the disk take them before the rename, and keep the old file on any
+    // error.
+    if (!file.flush())
+        return cancel(file.errorString());
+    if (::fsync(file.handle()) != 0)
+        return cancel(systemReason(errno));
+    if (!file.commit())
+        return FileResult::failure(file.errorString());
+    return {};
 }
 
 qint16 parseProfileInt(QByteArrayView value, qint16 defaultValue)
@@ -475,11 +582,12 @@ QByteArray formatProfileInt(qint16 value)
     return text;
 }
 
-bool writeProfileValues(const QString &path, const std::vector<ProfileEntry> &entries)
+FileResult writeProfileValues(const QString &path, const std::vector<ProfileEntry> &entries)
 {
-    std::optional<ProfileFile> file = ProfileFile::read(path);
+    QString whyNot;
+    std::optional<ProfileFile> file = ProfileFile::read(path, &whyNot);
     if (!file)
-        return false;
+        return FileResult::failure(whyNot);
     file->setValues(entries);
     return file->write(path);
 }

@@ -23,18 +23,36 @@ struct ProfileEntry {
     QByteArray value;
 };
 
+// What became of reading or writing a file: done, or why not, in words a player can be shown
+// (the system's own where it gave a reason, for example "No space left on device").
+class FileResult {
+public:
+    FileResult() = default;
+    static FileResult failure(const QString &reason);
+
+    bool ok() const { return !failed; }
+    explicit operator bool() const { return ok(); }
+    const QString &reason() const { return why; }
+
+private:
+    bool failed = false;
+    QString why;
+};
+
 // Our own reader and writer of the Windows private-profile format, working on the file's bytes.
 //
-// Reading: lines end in LF or CRLF. A line whose first non-blank character is '[' and which holds
-// a ']' starts a section named by the text between them; a line starting with ';' is a comment;
-// any other line with an '=' is a key line. Section and key names compare without regard to
-// (ASCII) case, surrounding blanks of names and values are dropped. Lines before the first
-// section, lines without '=' and '[' lines without ']' belong to nobody and are never read.
-// Where a section or a key appears twice, the first one counts; the later ones are dead text.
+// Reading: lines end in LF, CRLF or a lone CR (old Mac files). A line whose first non-blank
+// character is '[' and which holds a ']' starts a section named by the text between them; a line
+// starting with ';' is a comment; any other line with an '=' is a key line. Section and key names
+// compare without regard to (ASCII) case, surrounding blanks of names and values are dropped. Lines
+// before the first section, lines without '=' and '[' lines without ']' belong to nobody and are
+// never read. Where a section or a key appears twice, the first one counts; the later ones are dead
+// text.
 //
 // Writing changes only what it must: the value of the key's first line (the text after its
 // '='), or a new key line after the last key line of the section, or a new section at the end of
-// the file. Every other byte stays as it was, and new lines use the file's own line ending.
+// the file. Every other byte stays as it was. New key lines end as the line they follow does, a
+// new section as the file's first line does, so a file keeps its own line ends.
 //
 // Every lookup and every batch of changes is one pass over the text, so a huge or hostile file
 // costs time in proportion to its size and no memory beyond a copy of it.
@@ -48,8 +66,9 @@ public:
 
     // The file at `path`; an empty profile when there is no such file. Nothing when something is
     // there that cannot be read whole (a directory, a device, no permission, too large): such a
-    // file gives the defaults when read and must not be replaced when written.
-    static std::optional<ProfileFile> read(const QString &path);
+    // file gives the defaults when read and must not be replaced when written. `whyNot` gets the
+    // reason then.
+    static std::optional<ProfileFile> read(const QString &path, QString *whyNot = nullptr);
 
     // The values of `keys` (trimmed), nothing for a key that is not there. One pass for all.
     std::vector<std::optional<QByteArray>> values(const std::vector<ProfileKey> &keys) const;
@@ -65,14 +84,17 @@ public:
 
     const QByteArray &text() const { return bytes; }
 
-    // The line ending of the file's first line; LF for a file that has none yet. The game runs
-    // on Linux, where LF is what every text tool expects, and the reader takes either.
+    // The line ending of the file's first line (LF, CRLF or CR); LF for a file that has none
+    // yet. The game runs on Linux, where LF is what every text tool expects.
     QByteArray lineEnding() const;
 
     // Replaces the file at `path` as a whole through QSaveFile, so that a crash, a kill or a full
-    // disk leaves the previous file intact. False when the file could not be written, also when
-    // the file there is read-only (a rename would otherwise replace it regardless).
-    bool write(const QString &path) const;
+    // disk leaves the previous file intact. The new file keeps the old one's owner, group and
+    // mode; where that cannot be done the old file is left alone. It fails, writing nothing, for
+    // a file that nobody may write by its mode (also for root, whom the system would let through),
+    // and for a link to a file that does not exist (the save would create one wherever it
+    // points). A link to a file replaces that file and keeps the link.
+    FileResult write(const QString &path) const;
 
 private:
     QByteArray bytes;
@@ -86,8 +108,8 @@ qint16 parseProfileInt(QByteArrayView value, qint16 defaultValue);
 // A number as the game writes it: a leading blank when not negative (" 15", "-1").
 QByteArray formatProfileInt(qint16 value);
 
-// Reads the file at `path`, sets `entries` and writes it back once. False, with the file left as
-// it was, when the file could not be read whole or not be written.
-bool writeProfileValues(const QString &path, const std::vector<ProfileEntry> &entries);
+// Reads the file at `path`, sets `entries` and writes it back once. A failure leaves the file as
+// it was.
+FileResult writeProfileValues(const QString &path, const std::vector<ProfileEntry> &entries);
 
 } // namespace tonnix

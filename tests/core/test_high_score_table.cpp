@@ -13,19 +13,17 @@ namespace {
 // A table with the given scores and the names "n0", "n1", ... in their fields.
 HighScoreTable tableOf(const QList<int> &scores)
 {
-    HighScoreTable table;
-    for (int i = 0; i < HighScoreCount; ++i) {
-        table.highScoreValue[size_t(i)] = qint16(scores.value(i));
-        table.highScoreName[size_t(i)] = HighScoreTable::nameField(QStringLiteral("n%1").arg(i));
-    }
-    return table;
+    QStringList names;
+    for (int i = 0; i < HighScoreCount; ++i)
+        names << QStringLiteral("n%1").arg(i);
+    return testing::tableOf(names, scores);
 }
 
 QStringList fieldsOf(const QStringList &names)
 {
     QStringList fields;
     for (const QString &name : names)
-        fields << HighScoreTable::nameField(name);
+        fields << HighScoreTable::toNameField(name);
     return fields;
 }
 
@@ -38,24 +36,25 @@ class TestHighScoreTable : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void aNewTableHoldsTenEmptyEntriesAndNoPendingScore();
+    void aNewTableHoldsTenEmptyEntries();
     void aScoreGoesAboveTheFirstEntryItEqualsOrBeats_data();
     void aScoreGoesAboveTheFirstEntryItEqualsOrBeats();
+    void aScoreThatMakesTheTableWaitsForANameAtItsPlace_data();
+    void aScoreThatMakesTheTableWaitsForANameAtItsPlace();
     void insertingMovesTheEntriesBelowDownAndDropsTheLast_data();
     void insertingMovesTheEntriesBelowDownAndDropsTheLast();
     void aNameIsStoredWithoutTrailingBlanksInANineCharacterField_data();
     void aNameIsStoredWithoutTrailingBlanksInANineCharacterField();
     void anEntryWithScoreZeroShowsBlankAndOthersShowTrimmed_data();
     void anEntryWithScoreZeroShowsBlankAndOthersShowTrimmed();
-    void thePendingScoreIsInsertedOnceAndOnlyWhenItHasASlot();
+    void entriesReadFromAFileAreStoredAsTheyStand();
 };
 
-void TestHighScoreTable::aNewTableHoldsTenEmptyEntriesAndNoPendingScore()
+void TestHighScoreTable::aNewTableHoldsTenEmptyEntries()
 {
     const HighScoreTable table;
     QCOMPARE(scoresOf(table), zeros);
     QCOMPARE(namesOf(table), QStringList(10, QString(9, ' ')));
-    QCOMPARE(table.pendingSlot, NoSlot);
 }
 
 void TestHighScoreTable::aScoreGoesAboveTheFirstEntryItEqualsOrBeats_data()
@@ -80,7 +79,33 @@ void TestHighScoreTable::aScoreGoesAboveTheFirstEntryItEqualsOrBeats()
     QFETCH(QList<int>, scores);
     QFETCH(int, score);
     QFETCH(int, slot);
-    QCOMPARE(int(tableOf(scores).FindHighScoreSlot(qint16(score))), slot);
+    QCOMPARE(int(tableOf(scores).findSlot(qint16(score))), slot);
+}
+
+void TestHighScoreTable::aScoreThatMakesTheTableWaitsForANameAtItsPlace_data()
+{
+    QTest::addColumn<QList<int>>("scores");
+    QTest::addColumn<int>("score");
+    QTest::addColumn<bool>("entered");
+    QTest::addColumn<int>("slot");
+
+    QTest::newRow("empty table") << zeros << 1 << true << 0;
+    QTest::newRow("tie") << withTies << 15 << true << 1;
+    QTest::newRow("equal to the last entry") << withTies << 2 << true << 9;
+    QTest::newRow("below a full table") << withTies << 1 << false << 0;
+}
+
+void TestHighScoreTable::aScoreThatMakesTheTableWaitsForANameAtItsPlace()
+{
+    QFETCH(QList<int>, scores);
+    QFETCH(int, score);
+    QFETCH(bool, entered);
+    QFETCH(int, slot);
+
+    const std::optional<PendingHighScore> entry = tableOf(scores).pendingEntryFor(qint16(score));
+    QCOMPARE(entry.has_value(), entered);
+    if (entered)
+        QCOMPARE(*entry, (PendingHighScore{qint16(slot), qint16(score)}));
 }
 
 void TestHighScoreTable::insertingMovesTheEntriesBelowDownAndDropsTheLast_data()
@@ -114,7 +139,7 @@ void TestHighScoreTable::insertingMovesTheEntriesBelowDownAndDropsTheLast()
     QFETCH(QStringList, expectedNames);
 
     HighScoreTable table = tableOf(scores);
-    table.Insert(qint16(slot), qint16(score), QStringLiteral("New"));
+    table.insert(qint16(slot), qint16(score), QStringLiteral("New"));
     QCOMPARE(scoresOf(table), expectedScores);
     QCOMPARE(namesOf(table), fieldsOf(expectedNames));
 }
@@ -143,8 +168,8 @@ void TestHighScoreTable::aNameIsStoredWithoutTrailingBlanksInANineCharacterField
     QFETCH(QString, field);
 
     HighScoreTable table;
-    table.Insert(0, 5, name);
-    QCOMPARE(table.highScoreName[0], field);
+    table.insert(0, 5, name);
+    QCOMPARE(table.nameField(0), field);
 }
 
 void TestHighScoreTable::anEntryWithScoreZeroShowsBlankAndOthersShowTrimmed_data()
@@ -168,25 +193,19 @@ void TestHighScoreTable::anEntryWithScoreZeroShowsBlankAndOthersShowTrimmed()
     QFETCH(QString, shownScore);
 
     HighScoreTable table;
-    table.highScoreName[4] = field;
-    table.highScoreValue[4] = qint16(score);
+    table.setEntry(4, field, qint16(score));
     QCOMPARE(table.displayName(4), shownName);
     QCOMPARE(table.displayScore(4), shownScore);
 }
 
-void TestHighScoreTable::thePendingScoreIsInsertedOnceAndOnlyWhenItHasASlot()
+void TestHighScoreTable::entriesReadFromAFileAreStoredAsTheyStand()
 {
-    HighScoreTable table = tableOf(withTies);
-    table.pendingScore = 12;
-    table.InsertPending(QStringLiteral("Nobody"));
-    QCOMPARE(scoresOf(table), withTies);
-
-    table.pendingSlot = table.FindHighScoreSlot(12);
-    table.InsertPending(QStringLiteral("Ann"));
-    table.InsertPending(QStringLiteral("Ann"));
-    QCOMPARE(scoresOf(table), (QList<int>{20, 15, 15, 12, 10, 8, 6, 5, 4, 3}));
-    QCOMPARE(table.highScoreName[3], QStringLiteral("Ann      "));
-    QCOMPARE(table.pendingSlot, NoSlot);
+    // Whatever order and whatever names a file holds, loading does not sort or trim them.
+    const HighScoreTable table = testing::tableOf({"Low", "  Lead", "Ghost", "Abcdefghij"},
+                                                  {3, 9, 0, -4});
+    QCOMPARE(scoresOf(table), (QList<int>{3, 9, 0, -4, 0, 0, 0, 0, 0, 0}));
+    QCOMPARE(namesOf(table).mid(0, 4),
+             (QStringList{"Low      ", "  Lead   ", "Ghost    ", "Abcdefgh "}));
 }
 
 QTEST_GUILESS_MAIN(TestHighScoreTable)

@@ -50,8 +50,6 @@ private Q_SLOTS:
     void somethingThatCannotBeReadWholeIsNotAProfile_data();
     void somethingThatCannotBeReadWholeIsNotAProfile();
     void aWriteReplacesTheFileAndLeavesNoTemporaryFileBehind();
-    void aFailedWriteLeavesTheFileAsItWas_data();
-    void aFailedWriteLeavesTheFileAsItWas();
     void largeFilesAreReadAndRewrittenInTimeProportionalToTheirSize_data();
     void largeFilesAreReadAndRewrittenInTimeProportionalToTheirSize();
 };
@@ -123,6 +121,21 @@ void TestProfileFile::aKeyReadsAsTheTrimmedValueOfItsFirstLineInTheFirstSectionO
         << QByteArray("N\xC3\x84me") << false << QByteArray();
     QTest::newRow("empty file") << QByteArray() << QByteArray("Options") << QByteArray("Sound")
                                 << false << QByteArray();
+    QTest::newRow("old Mac line ends") << QByteArray("[Options]\rSound= 11\rAniBorders=-1\r")
+                                       << QByteArray("Options") << QByteArray("AniBorders")
+                                       << true << QByteArray("-1");
+    QTest::newRow("a lone CR ends a key line") << QByteArray("[Options]\rSound=5\rX=1")
+                                               << QByteArray("Options") << QByteArray("Sound")
+                                               << true << QByteArray("5");
+    QTest::newRow("a lone CR ends a section line") << QByteArray("[Options]\rSound=3\n")
+                                                   << QByteArray("Options") << QByteArray("Sound")
+                                                   << true << QByteArray("3");
+    QTest::newRow("a lone CR splits the key from its equals sign")
+        << QByteArray("[Options]\nSound\r= 4\n") << QByteArray("Options") << QByteArray("Sound")
+        << false << QByteArray();
+    QTest::newRow("CR CR LF is a lone CR and then a CR LF")
+        << QByteArray("[Options]\r\r\nSound=2\r\r\n") << QByteArray("Options")
+        << QByteArray("Sound") << true << QByteArray("2");
     QTest::newRow("NUL bytes") << QByteArray("[Options]\n\0\0=\0\nSound=6\n", 24)
                                << QByteArray("Options") << QByteArray("Sound") << true
                                << QByteArray("6");
@@ -275,6 +288,21 @@ void TestProfileFile::writingChangesOnlyTheValuesAndAddsOnlyTheMissingLines_data
     QTest::newRow("byte-order mark kept") << QByteArray("\xEF\xBB\xBF[Options]\nSound=1\n")
                                           << soundOff
                                           << QByteArray("\xEF\xBB\xBF[Options]\nSound= 11\n");
+    QTest::newRow("CR file gets CR lines")
+        << QByteArray("[Options]\rSound= 10\r") << options
+        << QByteArray("[Options]\rSound= 10\rAniBorders=-1\r");
+    QTest::newRow("value replaced before a lone CR")
+        << QByteArray("[Options]\rSound=1\rA=2\r") << soundOff
+        << QByteArray("[Options]\rSound= 11\rA=2\r");
+    QTest::newRow("section appended to a CR file without a final line end")
+        << QByteArray("[Other]\rB=2") << soundOff
+        << QByteArray("[Other]\rB=2\r\r[Options]\rSound= 11\r");
+    QTest::newRow("key added after a lone CR inside a CRLF file keeps that CR")
+        << QByteArray("[Options]\r\nA=1\rB=2\r\n") << soundOff
+        << QByteArray("[Options]\r\nA=1\rB=2\r\nSound= 11\r\n");
+    QTest::newRow("new lines end as the line before them, so a CR never meets an LF")
+        << QByteArray("; note\r[Options]\r\n\n[Other]\n") << soundOff
+        << QByteArray("; note\r[Options]\r\nSound= 11\r\n\n[Other]\n");
     QTest::newRow("sections appended in the order given")
         << QByteArray() << Entries{{"Options", "Sound", " 10"}, {"HighScores", "Name0", "x"}}
         << QByteArray("[Options]\nSound= 10\n\n[HighScores]\nName0=x\n");
@@ -342,60 +370,10 @@ void TestProfileFile::aWriteReplacesTheFileAndLeavesNoTemporaryFileBehind()
     const QString path = dir.filePath("TONNIX.INI");
     QVERIFY(writeBytes(path, "[Other]\nB=2\n"));
 
-    QVERIFY(writeProfileValues(path, {{"Options", "Sound", " 11"}}));
+    QVERIFY(writeProfileValues(path, {{"Options", "Sound", " 11"}}).ok());
     QCOMPARE(readBytes(path), QByteArray("[Other]\nB=2\n\n[Options]\nSound= 11\n"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList{"TONNIX.INI"});
-}
-
-void TestProfileFile::aFailedWriteLeavesTheFileAsItWas_data()
-{
-    QTest::addColumn<QString>("kind");
-    QTest::newRow("read-only file") << "readonly";
-    QTest::newRow("file without read permission") << "unreadable";
-    QTest::newRow("directory in the file's place") << "directory";
-    QTest::newRow("missing directory") << "nodir";
-    QTest::newRow("too large to be a settings file") << "huge";
-}
-
-void TestProfileFile::aFailedWriteLeavesTheFileAsItWas()
-{
-    QFETCH(QString, kind);
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    QString path = dir.filePath("TONNIX.INI");
-    const QByteArray original("; keep me\r\n[Options]\r\nSound= 10\r\n");
-    QByteArray expected = original;
-
-    if (kind == "readonly" || kind == "unreadable") {
-        if (runningAsRoot())
-            QSKIP("root writes files regardless of their permissions");
-        QVERIFY(writeBytes(path, original));
-        QVERIFY(QFile::setPermissions(path, kind == "readonly" ? QFileDevice::ReadOwner
-                                                               : QFileDevice::WriteOwner));
-    } else if (kind == "directory") {
-        QVERIFY(QDir().mkdir(path));
-    } else if (kind == "nodir") {
-        path = dir.filePath("missing/TONNIX.INI");
-    } else {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QVERIFY(file.resize(ProfileFile::MaxFileSize + 1));
-    }
-
-    QVERIFY(!writeProfileValues(path, {{"Options", "Sound", " 11"}}));
-
-    const QFileInfo info(path);
-    if (kind == "directory") {
-        QVERIFY(info.isDir());
-    } else if (kind == "nodir") {
-        QVERIFY(!info.exists());
-    } else if (kind == "huge") {
-        QCOMPARE(info.size(), ProfileFile::MaxFileSize + 1);
-    } else {
-        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
-        QCOMPARE(readBytes(path), expected);
-    }
 }
 
 void TestProfileFile::largeFilesAreReadAndRewrittenInTimeProportionalToTheirSize_data()
@@ -406,6 +384,8 @@ void TestProfileFile::largeFilesAreReadAndRewrittenInTimeProportionalToTheirSize
     QTest::newRow("50 MB of section headers") << "headers";
     QTest::newRow("50 MB without a line break") << "oneline";
     QTest::newRow("a line of one megabyte") << "megaline";
+    QTest::newRow("50 MB of old Mac lines") << "crlines";
+    QTest::newRow("50 MB of lines ending in CR and LF by turns") << "alternating";
 }
 
 void TestProfileFile::largeFilesAreReadAndRewrittenInTimeProportionalToTheirSize()
@@ -424,13 +404,20 @@ void TestProfileFile::largeFilesAreReadAndRewrittenInTimeProportionalToTheirSize
         bulk = QByteArray("[Zz]\n[HighScoresX]\n").repeated(size / 18);
     } else if (kind == "oneline") {
         bulk = QByteArray(size, '=');
+    } else if (kind == "crlines") {
+        bulk = QByteArray("[Zz]\rK=1\r").repeated(size / 9);
+    } else if (kind == "alternating") {
+        bulk = QByteArray("[Zz]\rK=1\n").repeated(size / 9);
     } else {
         bulk = "[Other]\nJunk=" + QByteArray(1 << 20, 'x');
     }
 
     // Our keys after the bulk, in sections of their own, so they must be found past it.
     const QByteArray tail("\n[HighScores]\nScore0= 42\n[Options]\nSound= 7\n");
-    ProfileFile file(bulk + tail);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("TONNIX.INI");
+    QVERIFY(writeBytes(path, bulk + tail));
 
     // A reader that went back over the text for every line would take hours on these millions of
     // lines; one pass takes a fraction of a second in a release build (bench_profile_file prints
@@ -443,19 +430,28 @@ void TestProfileFile::largeFilesAreReadAndRewrittenInTimeProportionalToTheirSize
 #endif
     QElapsedTimer clock;
     clock.start();
-    const auto values = file.values({{"Options", "Sound"}, {"HighScores", "Score0"}});
-    file.setValues({{"Options", "Sound", " 11"}, {"HighScores", "Name0", "Bob      "}});
+    std::optional<ProfileFile> file = ProfileFile::read(path);
+    QVERIFY(file.has_value());
+    const auto values = file->values({{"Options", "Sound"}, {"HighScores", "Score0"}});
+    file->setValues({{"Options", "Sound", " 11"}, {"HighScores", "Name0", "Bob      "}});
     const qint64 elapsed = clock.elapsed();
-
     QVERIFY2(elapsed < boundMs, qPrintable(QStringLiteral("%1 ms").arg(elapsed)));
+
     QCOMPARE(values[1].value_or("missing"), QByteArray("42"));
-    QCOMPARE(file.readInt("Options", "Sound", 10), qint16(11));
-    QCOMPARE(file.value("HighScores", "Name0").value_or("missing"), QByteArray("Bob"));
-    QVERIFY(file.text().startsWith(bulk));
     if (bulk.startsWith("[Options]"))
         QCOMPARE(values[0].value_or("missing"), QByteArray("missing"));
     else
         QCOMPARE(values[0].value_or("missing"), QByteArray("7"));
+
+    // Written back, the bulk is there byte for byte and the new values read back.
+    const FileResult written = file->write(path);
+    QVERIFY2(written.ok(), qPrintable(written.reason()));
+    file.reset();
+    const std::optional<ProfileFile> again = ProfileFile::read(path);
+    QVERIFY(again.has_value());
+    QVERIFY(again->text().startsWith(bulk));
+    QCOMPARE(again->readInt("Options", "Sound", 10), qint16(11));
+    QCOMPARE(again->value("HighScores", "Name0").value_or("missing"), QByteArray("Bob"));
 }
 
 QTEST_GUILESS_MAIN(TestProfileFile)

@@ -59,12 +59,12 @@ QByteArray randomFile(QRandomGenerator &rng)
     QByteArray text;
     if (rng.bounded(10) == 0)
         text += "\xEF\xBB\xBF";
-    const int style = rng.bounded(3); // LF, CRLF, or mixed
+    static const char *const breaks[] = {"\n", "\r\n", "\r"};
+    const int style = rng.bounded(4); // LF, CRLF, CR, or mixed
     const int lines = rng.bounded(30);
     for (int i = 0; i < lines; ++i) {
         text += randomLine(rng);
-        const bool crlf = style == 1 || (style == 2 && rng.bounded(2) == 0);
-        text += crlf ? "\r\n" : "\n";
+        text += breaks[style < 3 ? style : rng.bounded(3)];
     }
     if (!text.isEmpty() && rng.bounded(4) == 0) // no line break at the end
         text.chop(text.endsWith("\r\n") && rng.bounded(2) ? 2 : 1);
@@ -98,16 +98,30 @@ QByteArray mutated(QByteArray text, QRandomGenerator &rng)
     return text;
 }
 
-// The file's lines, split at LF only, so that a CR stays part of its line and every byte of
-// the file is in some line.
+// The file's lines with their line breaks (LF, CR LF or a lone CR), so that every byte of the
+// file is in some line.
 QByteArrayList linesOf(const QByteArray &text)
 {
-    if (text.isEmpty())
-        return {};
-    QByteArrayList lines = text.split('\n');
-    if (text.endsWith('\n'))
-        lines.removeLast();
+    QByteArrayList lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != '\n' && text[i] != '\r')
+            continue;
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            ++i;
+        lines << text.mid(start, i + 1 - start);
+        start = i + 1;
+    }
+    if (start < text.size())
+        lines << text.mid(start);
     return lines;
+}
+
+QByteArray withoutBreak(QByteArray line)
+{
+    while (line.endsWith('\n') || line.endsWith('\r'))
+        line.chop(1);
+    return line;
 }
 
 QByteArray randomCase(QByteArray name, QRandomGenerator &rng)
@@ -191,34 +205,37 @@ void TestProfileProperty::randomFilesReadBackWhatWasWrittenAndKeepEveryOtherLine
             (line.contains("~v") ? valueLines : otherLines) << line;
         EXPECT(valueLines.size() == qsizetype(entries.size()), qPrintable(where()));
 
-        // Every other line of the input is still there, byte for byte and in order; only lines
-        // of the written keys may be gone (their values changed), and only blank lines and
-        // headers of sections that were missing may be new, at the end.
+        // Every other line of the input is still there, byte for byte with its line break and
+        // in order; only lines of the written keys may be gone (their values changed), and only
+        // blank lines and headers of sections that were missing may be new, at the end.
         const QByteArrayList inLines = linesOf(input);
         qsizetype j = 0;
         qsizetype replaced = 0;
         for (qsizetype i = 0; i < inLines.size(); ++i) {
             const QByteArray &line = inLines[i];
-            // A last line without line break gets one (CR LF in a CRLF file) when lines follow.
-            const bool unterminated = i == inLines.size() - 1 && !input.endsWith('\n');
+            // The last line may gain a line break (or the LF of a CR LF cut short) when lines
+            // follow it.
+            const bool last = i == inLines.size() - 1;
             if (j < otherLines.size()
-                && (otherLines[j] == line || (unterminated && otherLines[j] == line + '\r'))) {
+                && (otherLines[j] == line
+                    || (last && otherLines[j].startsWith(line)
+                        && withoutBreak(otherLines[j]) == withoutBreak(line)))) {
                 ++j;
                 continue;
             }
             const qsizetype equals = line.indexOf('=');
-            EXPECT(equals >= 0, qPrintable(where() + " lost line " + line));
+            EXPECT(equals >= 0, qPrintable(where() + " lost line " + line.toPercentEncoding()
+                                           + " from " + output.toPercentEncoding(" []=;~")));
             const QByteArray keyPart = line.left(equals + 1);
             EXPECT(std::any_of(valueLines.begin(), valueLines.end(),
                                  [&](const QByteArray &v) { return v.startsWith(keyPart); }),
-                     qPrintable(where() + " lost line " + line));
+                     qPrintable(where() + " lost line " + line.toPercentEncoding() + " from "
+                                + output.toPercentEncoding(" []=;~")));
             ++replaced;
         }
         EXPECT(replaced <= qsizetype(entries.size()), qPrintable(where()));
         for (; j < otherLines.size(); ++j) {
-            QByteArray line = otherLines[j];
-            if (line.endsWith('\r'))
-                line.chop(1);
+            const QByteArray line = withoutBreak(otherLines[j]);
             const bool newHeader = std::any_of(entries.begin(), entries.end(), [&](const auto &e) {
                 return line == '[' + e.section + ']';
             });

@@ -1,23 +1,106 @@
 #include "core/scores/Settings.h"
-#include "support/TestFiles.h"
 #include "support/TableContents.h"
+#include "support/TestFiles.h"
 
+#include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
+#include <QProcess>
 #include <QRandomGenerator>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
+#include <cstdio>
+#include <cstdlib>
 
 using namespace tonnix;
 using namespace tonnix::testing;
 
 namespace {
 
+// Before a second thread starts: the full-disk cases mount small disks of their own.
+const bool ownMounts = (SmallDisk::inOwnMountNamespace = enterOwnMountNamespace());
+
 const QStringList emptyNames(10, QString(9, ' '));
 const QList<int> zeros(10, 0);
+
+// This program also plays the other copies of the game in the tests of sharing one file: started
+// again with one of these variables set, it does that one thing and ends.
+const char saverVariable[] = "TONNIX_TEST_SAVE";                   // path;name;first score;count
+const char lockHolderVariable[] = "TONNIX_TEST_HOLD_LOCK";         // path;"crash" or milliseconds
+const char otherUserVariable[] = "TONNIX_TEST_SAVE_AS_OTHER_USER"; // path
+
+int runChildRole()
+{
+    if (qEnvironmentVariableIsSet(saverVariable)) {
+        const QStringList args = qEnvironmentVariable(saverVariable).split(';');
+        const int first = args[2].toInt();
+        for (int i = 0; i < args[3].toInt(); ++i) {
+            HighScoreTable table; // never loaded: every copy saves from a stale table
+            const qint16 score = qint16(first + i);
+            const PendingHighScore entry{table.findSlot(score), score};
+            const FileResult saved =
+                saveNewHighScore(args[0], table, entry, args[1] + QString::number(score));
+            if (!saved) {
+                std::fprintf(stderr, "save failed: %s\n", qPrintable(saved.reason()));
+                return 1;
+            }
+        }
+        return 0;
+    }
+    if (qEnvironmentVariableIsSet(lockHolderVariable)) {
+        const QStringList args = qEnvironmentVariable(lockHolderVariable).split(';');
+        QLockFile lock(args[0] + QStringLiteral(".lock"));
+        if (!lock.tryLock(1000))
+            return 1;
+        std::puts("locked");
+        std::fflush(stdout);
+        if (args[1] == QStringLiteral("crash"))
+            std::abort(); // the lock file stays behind, naming a process that is gone
+        QThread::msleep(args[1].toULong());
+        return 0;
+    }
+    if (qEnvironmentVariableIsSet(otherUserVariable)) {
+        const QString path = qEnvironmentVariable(otherUserVariable);
+        HighScoreTable table;
+        const FileResult saved = saveOptions(path, 11, false);
+        const FileResult scored = saveNewHighScore(path, table, {0, 5}, QStringLiteral("Eve"));
+        std::printf("%s\n%s\n", qPrintable(saved.reason()), qPrintable(scored.reason()));
+        return (saved || scored) ? 1 : 0;
+    }
+    return -1;
+}
+
+QProcess *startChild(const char *variable, const QString &value, QObject *parent)
+{
+    auto *child = new QProcess(parent);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(variable), value);
+    child->setProcessEnvironment(env);
+    child->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child->start(QCoreApplication::applicationFilePath(), {});
+    return child;
+}
+
+// The table of the file at `path`, as the game loads it.
+HighScoreTable storedTable(const QString &path)
+{
+    HighScoreTable table;
+    loadSettings(path, table);
+    return table;
+}
+
+QString tableText(const HighScoreTable &table)
+{
+    QStringList entries;
+    for (int i = 0; i < HighScoreCount; ++i)
+        entries << table.displayName(i) + QLatin1Char(':') + table.displayScore(i);
+    return entries.join(QLatin1Char(' '));
+}
 
 } // namespace
 
@@ -32,8 +115,9 @@ private Q_SLOTS:
     void optionsAreWrittenAsTheGameWritesThem();
     void optionsReadAsStored_data();
     void optionsReadAsStored();
+    void optionsAreWrittenBackWithOnlyTheirTwoValuesChanged_data();
     void optionsAreWrittenBackWithOnlyTheirTwoValuesChanged();
-    void theTableIsWrittenAsTwentyKeysInOrder();
+    void aNewHighScoreIsWrittenAsTwentyKeysInOrder();
     void theTableSurvivesASaveAndALoad();
     void storedNamesReadAsAtMostEightCharacters_data();
     void storedNamesReadAsAtMostEightCharacters();
@@ -41,12 +125,26 @@ private Q_SLOTS:
     void storedScoresReadLikeIntegersOfSixteenBits();
     void aBadFileGivesTheDefaults_data();
     void aBadFileGivesTheDefaults();
-    void aFileOfFiftyMegabytesGivesWhatItHolds();
-    void aFailedWriteReturnsFalseAndLeavesTheFileWhole_data();
-    void aFailedWriteReturnsFalseAndLeavesTheFileWhole();
+
+    void aNewHighScoreGoesIntoTheTableOnDisk_data();
+    void aNewHighScoreGoesIntoTheTableOnDisk();
+    void copiesSavingAtTheSameTimeLoseNoEntry();
+    void aLockLeftByACopyThatDiedDoesNotStopSaving();
+    void aCopyStuckHoldingTheLockMakesTheSaveFail();
+    void optionsSavedByTheLastCopyToCloseWinAndKeepTheTable();
+
+    void aFailedSaveSaysWhyAndLeavesTheFileWhole_data();
+    void aFailedSaveSaysWhyAndLeavesTheFileWhole();
+    void aSaveKeepsTheFilesOwnerAndMode_data();
+    void aSaveKeepsTheFilesOwnerAndMode();
+    void aSaveThroughALinkReplacesTheFileItPointsTo();
+    void aFileWhoseOwnerCannotBeKeptIsLeftAlone();
     void savingCreatesTheConfigurationDirectory();
-    void theFileLivesBesideTheProgramWhenItCanBeWrittenThere_data();
-    void theFileLivesBesideTheProgramWhenItCanBeWrittenThere();
+
+    void theFileLivesBesideTheProgramWhenItsFolderCanBeWritten_data();
+    void theFileLivesBesideTheProgramWhenItsFolderCanBeWritten();
+    void theFirstStartInTheConfigurationFolderTakesTheScoresAlong_data();
+    void theFirstStartInTheConfigurationFolderTakesTheScoresAlong();
 
 private:
     std::unique_ptr<QTemporaryDir> dir;
@@ -63,8 +161,8 @@ void TestSettings::init()
 void TestSettings::theFirstStartWithoutAFileGivesTheDefaults()
 {
     HighScoreTable table;
-    table.highScoreValue[3] = 77;
-    const StoredOptions options = LoadSettings(path, table);
+    table.setEntry(3, QStringLiteral("Old"), 77);
+    const StoredOptions options = loadSettings(path, table);
     QCOMPARE(options.aniBorders, qint16(-1));
     QCOMPARE(options.soundSetting, qint16(10));
     QCOMPARE(scoresOf(table), zeros);
@@ -89,6 +187,9 @@ void TestSettings::optionsAreWrittenAsTheGameWritesThem_data()
         << QByteArray("[Options]\nSound= 7\nAniBorders=-1\n");
     QTest::newRow("empty file") << true << QByteArray() << 10 << true
                                 << QByteArray("[Options]\nSound= 10\nAniBorders=-1\n");
+    QTest::newRow("old Mac line ends kept")
+        << true << QByteArray("[Options]\rSound=7\r") << 11 << false
+        << QByteArray("[Options]\rSound= 11\rAniBorders= 0\r");
 }
 
 void TestSettings::optionsAreWrittenAsTheGameWritesThem()
@@ -101,8 +202,11 @@ void TestSettings::optionsAreWrittenAsTheGameWritesThem()
 
     if (fileExists)
         QVERIFY(writeBytes(path, before));
-    QVERIFY(SaveOptions(path, qint16(soundSetting), aniBorders));
+    const FileResult saved = saveOptions(path, qint16(soundSetting), aniBorders);
+    QVERIFY2(saved.ok(), qPrintable(saved.reason()));
     QCOMPARE(readBytes(path), after);
+    // The lock beside the file is gone with the save.
+    QCOMPARE(entriesOf(dir->path()), QStringList{"TONNIX.INI"});
 }
 
 void TestSettings::optionsReadAsStored_data()
@@ -111,27 +215,33 @@ void TestSettings::optionsReadAsStored_data()
     QTest::addColumn<int>("aniBorders");
     QTest::addColumn<int>("soundSetting");
 
-    QTest::newRow("sound off, borders on") << QByteArray("[Options]\r\nSound= 11\r\nAniBorders=-1\r\n")
-                                           << -1 << 11;
+    QTest::newRow("sound off, borders on")
+        << QByteArray("[Options]\r\nSound= 11\r\nAniBorders=-1\r\n") << -1 << 11;
     QTest::newRow("borders off") << QByteArray("[Options]\nAniBorders= 0\n") << 0 << 10;
-    QTest::newRow("borders 5 read as 5, which is on") << QByteArray("[Options]\nAniBorders=5\n")
-                                                      << 5 << 10;
+    QTest::newRow("borders 5 read as 5, which is on")
+        << QByteArray("[Options]\nAniBorders=5\n") << 5 << 10;
     QTest::newRow("sound 7 kept as read") << QByteArray("[Options]\nSound=7\n") << -1 << 7;
     QTest::newRow("letter case") << QByteArray("[OPTIONS]\nsound=11\naniBORDERS=0\n") << 0 << 11;
     QTest::newRow("out of range gives the default")
         << QByteArray("[Options]\nSound=70000\nAniBorders=-40000\n") << -1 << 10;
-    QTest::newRow("no digits read as 0") << QByteArray("[Options]\nSound=on\nAniBorders=\n") << 0
-                                         << 0;
+    QTest::newRow("no digits read as 0")
+        << QByteArray("[Options]\nSound=on\nAniBorders=\n") << 0 << 0;
     QTest::newRow("key without equals sign gives the default")
         << QByteArray("[Options]\nSound\nAniBorders\n") << -1 << 10;
     QTest::newRow("section without bracket gives the default")
         << QByteArray("[Options\nSound=11\n") << -1 << 10;
-    QTest::newRow("first of duplicate keys") << QByteArray("[Options]\nSound=11\nSound=10\n") << -1
-                                             << 11;
+    QTest::newRow("first of duplicate keys")
+        << QByteArray("[Options]\nSound=11\nSound=10\n") << -1 << 11;
     QTest::newRow("first of duplicate sections")
         << QByteArray("[Options]\nSound=11\n[Options]\nSound=10\nAniBorders=0\n") << -1 << 11;
     QTest::newRow("keys of other sections do not count")
         << QByteArray("[Other]\nSound=11\n[HighScores]\nAniBorders=0\n") << -1 << 10;
+    QTest::newRow("old Mac line ends")
+        << QByteArray("[Options]\rSound= 11\rAniBorders= 0\r") << 0 << 11;
+    QTest::newRow("old Mac line ends, no final one")
+        << QByteArray("; kept\r[Options]\rAniBorders= 0\rSound= 11") << 0 << 11;
+    QTest::newRow("mixed line ends")
+        << QByteArray("[Options]\rSound= 11\r\nAniBorders= 0\n") << 0 << 11;
 }
 
 void TestSettings::optionsReadAsStored()
@@ -142,87 +252,107 @@ void TestSettings::optionsReadAsStored()
 
     QVERIFY(writeBytes(path, text));
     HighScoreTable table;
-    const StoredOptions options = LoadSettings(path, table);
+    const StoredOptions options = loadSettings(path, table);
     QCOMPARE(int(options.aniBorders), aniBorders);
     QCOMPARE(int(options.soundSetting), soundSetting);
 }
 
-void TestSettings::optionsAreWrittenBackWithOnlyTheirTwoValuesChanged()
+void TestSettings::optionsAreWrittenBackWithOnlyTheirTwoValuesChanged_data()
 {
-    const QByteArray before = "; Tonnix settings, edited by hand\r\n"
-                              "[oPtIoNs]\r\n"
-                              "  sound = 7 \r\n"
-                              "Colour=blue\r\n"
-                              "aniborders=5\r\n"
-                              "\r\n"
-                              "[Extra]\r\n"
-                              "Sound=3\r\n"
-                              "[HighScores]\r\n"
-                              "Name0=Ann      \r\n"
-                              "Score0= 12\r\n";
-    QVERIFY(writeBytes(path, before));
-
-    HighScoreTable table;
-    const StoredOptions options = LoadSettings(path, table);
-    QCOMPARE(options.soundSetting, qint16(7));
-    QVERIFY(SaveOptions(path, options.soundSetting, options.aniBorders != 0));
-
-    const QByteArray after = "; Tonnix settings, edited by hand\r\n"
-                             "[oPtIoNs]\r\n"
-                             "  sound = 7\r\n"
-                             "Colour=blue\r\n"
-                             "aniborders=-1\r\n"
-                             "\r\n"
-                             "[Extra]\r\n"
-                             "Sound=3\r\n"
-                             "[HighScores]\r\n"
-                             "Name0=Ann      \r\n"
-                             "Score0= 12\r\n";
-    QCOMPARE(readBytes(path), after);
-
-    QVERIFY(SaveOptions(path, 11, false));
-    QByteArray off = after;
-    off.replace("sound = 7", "sound = 11").replace("aniborders=-1", "aniborders= 0");
-    QCOMPARE(readBytes(path), off);
+    QTest::addColumn<QByteArray>("eol");
+    QTest::newRow("CR LF") << QByteArray("\r\n");
+    QTest::newRow("LF") << QByteArray("\n");
+    QTest::newRow("CR") << QByteArray("\r");
 }
 
-void TestSettings::theTableIsWrittenAsTwentyKeysInOrder()
+void TestSettings::optionsAreWrittenBackWithOnlyTheirTwoValuesChanged()
+{
+    QFETCH(QByteArray, eol);
+    const QByteArrayList beforeLines{"; Tonnix settings, edited by hand",
+                                     "[oPtIoNs]",
+                                     "  sound = 7 ",
+                                     "Colour=blue",
+                                     "aniborders=5",
+                                     "",
+                                     "[Extra]",
+                                     "Sound=3",
+                                     "[HighScores]",
+                                     "Name0=Ann      ",
+                                     "Score0= 12"};
+    QVERIFY(writeBytes(path, beforeLines.join(eol) + eol));
+
+    HighScoreTable table;
+    const StoredOptions options = loadSettings(path, table);
+    QCOMPARE(options.soundSetting, qint16(7));
+    QCOMPARE(table.displayName(0), QStringLiteral("Ann"));
+    QCOMPARE(table.score(0), qint16(12));
+    QVERIFY(saveOptions(path, options.soundSetting, options.aniBorders != 0).ok());
+
+    QByteArrayList afterLines = beforeLines;
+    afterLines[2] = "  sound = 7";
+    afterLines[4] = "aniborders=-1";
+    QCOMPARE(readBytes(path), afterLines.join(eol) + eol);
+
+    QVERIFY(saveOptions(path, 11, false).ok());
+    afterLines[2] = "  sound = 11";
+    afterLines[4] = "aniborders= 0";
+    QCOMPARE(readBytes(path), afterLines.join(eol) + eol);
+}
+
+void TestSettings::aNewHighScoreIsWrittenAsTwentyKeysInOrder()
 {
     QVERIFY(writeBytes(path, "[Options]\nSound= 10\nAniBorders=-1\n"));
     HighScoreTable table;
-    table.Insert(0, 15, QStringLiteral("Bob"));
-    table.Insert(1, 9, QStringLiteral("Abcdefgh"));
-    table.highScoreName[2] = QStringLiteral("Ghost    "); // a name with score 0 is still written
-    QVERIFY(SaveHighScores(path, table));
+    loadSettings(path, table);
+    QVERIFY(saveNewHighScore(path, table, {0, 9}, QStringLiteral("Abcdefgh")).ok());
+    QVERIFY(saveNewHighScore(path, table, {0, 15}, QStringLiteral("Bob")).ok());
 
     QByteArray expected = "[Options]\nSound= 10\nAniBorders=-1\n\n[HighScores]\n"
                           "Name0=Bob      \nScore0= 15\n"
-                          "Name1=Abcdefgh \nScore1= 9\n"
-                          "Name2=Ghost    \nScore2= 0\n";
-    for (int i = 3; i < 10; ++i)
-        expected += "Name" + QByteArray::number(i) + "=         \nScore" + QByteArray::number(i)
-                    + "= 0\n";
+                          "Name1=Abcdefgh \nScore1= 9\n";
+    for (int i = 2; i < 10; ++i)
+        expected +=
+            "Name" + QByteArray::number(i) + "=         \nScore" + QByteArray::number(i) + "= 0\n";
     QCOMPARE(readBytes(path), expected);
+    QCOMPARE(entriesOf(dir->path()), QStringList{"TONNIX.INI"});
 }
 
 void TestSettings::theTableSurvivesASaveAndALoad()
 {
-    HighScoreTable table;
-    const QStringList names{"Abcdefgh", "Bob", QString::fromUtf8("Zoë"),
-                            QString::fromUtf8("😀x😀x😀x😀x"), "a=b;[c]", "", "  Lead", "9", "Neg",
+    // Whatever the file holds, a negative score or a name with score 0 among them, goes back
+    // into it one place lower when a new best score is saved.
+    const QStringList names{"Abcdefgh",
+                            "Bob",
+                            QString::fromUtf8("Zoë"),
+                            QString::fromUtf8("😀x😀x😀x😀x"),
+                            "a=b;[c]",
+                            "",
+                            "  Lead",
+                            "9",
+                            "Neg",
                             "Last"};
     const QList<int> scores{100, 50, 50, 20, 10, 9, 8, 7, -5, 0};
+    QByteArray text = "[HighScores]\n";
     for (int i = 0; i < 10; ++i) {
-        table.highScoreName[size_t(i)] = HighScoreTable::nameField(names[i]);
-        table.highScoreValue[size_t(i)] = qint16(scores[i]);
+        text += "Name" + QByteArray::number(i) + "=" + names[i].toUtf8() + "\n";
+        text += "Score" + QByteArray::number(i) + "=" + QByteArray::number(scores[i]) + "\n";
     }
-    QVERIFY(SaveHighScores(path, table));
+    QVERIFY(writeBytes(path, text));
+    HighScoreTable table;
+    loadSettings(path, table);
 
-    HighScoreTable loaded;
-    LoadSettings(path, loaded);
-    QCOMPARE(scoresOf(loaded), scores);
-    QStringList expectedNames = namesOf(table);
-    expectedNames[6] = QStringLiteral("Lead     "); // blanks around a value are not part of it
+    QVERIFY(saveNewHighScore(path, table, {0, 101}, QStringLiteral("Top")).ok());
+
+    const HighScoreTable loaded = storedTable(path);
+    QCOMPARE(loaded, table);
+    QCOMPARE(scoresOf(loaded), QList<int>({101, 100, 50, 50, 20, 10, 9, 8, 7, -5}));
+    QStringList expectedNames{
+        "Top",     "Abcdefgh", "Bob", QString::fromUtf8("Zoë"), QString::fromUtf8("😀x😀x😀x😀x"),
+        "a=b;[c]", "",
+        "Lead", // blanks around a value are not part of it
+        "9",       "Neg"};
+    for (QString &name : expectedNames)
+        name = HighScoreTable::toNameField(name);
     QCOMPARE(namesOf(loaded), expectedNames);
 }
 
@@ -237,8 +367,10 @@ void TestSettings::storedNamesReadAsAtMostEightCharacters_data()
     QTest::newRow("UTF-8 cut by characters, not bytes")
         << QByteArray("\xC3\x84\xC3\x96\xC3\x9C\xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F\xC3\xA9x")
         << QString::fromUtf8("ÄÖÜäöüßé ");
-    QTest::newRow("invalid UTF-8") << QByteArray("\xFF\xFE\x80" "abc")
-                                   << QString::fromUtf8("\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD" "abc   ");
+    QTest::newRow("invalid UTF-8") << QByteArray("\xFF\xFE\x80"
+                                                 "abc")
+                                   << QString::fromUtf8("\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"
+                                                        "abc   ");
     QTest::newRow("UTF-8 sequence cut by the end of the value")
         << QByteArray("ab\xE2\x82") << QString::fromUtf8("ab\xEF\xBF\xBD\xEF\xBF\xBD     ");
     QTest::newRow("a megabyte") << QByteArray(1 << 20, 'z') << "zzzzzzzz ";
@@ -251,10 +383,9 @@ void TestSettings::storedNamesReadAsAtMostEightCharacters()
     QFETCH(QString, field);
 
     QVERIFY(writeBytes(path, "[HighScores]\nName4=" + stored + "\nScore4= 3\n"));
-    HighScoreTable table;
-    LoadSettings(path, table);
-    QCOMPARE(table.highScoreName[4], field);
-    QCOMPARE(table.highScoreValue[4], qint16(3));
+    const HighScoreTable table = storedTable(path);
+    QCOMPARE(table.nameField(4), field);
+    QCOMPARE(table.score(4), qint16(3));
 }
 
 void TestSettings::storedScoresReadLikeIntegersOfSixteenBits_data()
@@ -275,9 +406,7 @@ void TestSettings::storedScoresReadLikeIntegersOfSixteenBits()
     QFETCH(int, score);
 
     QVERIFY(writeBytes(path, "[HighScores]\nScore9=" + stored + "\n"));
-    HighScoreTable table;
-    LoadSettings(path, table);
-    QCOMPARE(int(table.highScoreValue[9]), score);
+    QCOMPARE(int(storedTable(path).score(9)), score);
 }
 
 void TestSettings::aBadFileGivesTheDefaults_data()
@@ -310,100 +439,355 @@ void TestSettings::aBadFileGivesTheDefaults()
     }
 
     HighScoreTable table;
-    const StoredOptions options = LoadSettings(path, table);
+    const StoredOptions options = loadSettings(path, table);
     QCOMPARE(options.aniBorders, qint16(-1));
     QCOMPARE(options.soundSetting, qint16(10));
     QCOMPARE(scoresOf(table), zeros);
     QCOMPARE(namesOf(table), emptyNames);
 }
 
-void TestSettings::aFileOfFiftyMegabytesGivesWhatItHolds()
+void TestSettings::aNewHighScoreGoesIntoTheTableOnDisk_data()
 {
-    QByteArray noise(50 * 1000 * 1000, Qt::Uninitialized);
-    quint64 x = 7777;
-    for (char &c : noise) {
-        x ^= x << 13;
-        x ^= x >> 7;
-        x ^= x << 17;
-        c = char(x >> 56);
-    }
-    QVERIFY(writeBytes(path, noise + "\n[Options]\nSound= 11\n[HighScores]\nScore0=9\n"));
+    QTest::addColumn<QList<int>>("start");
+    QTest::addColumn<int>("scoreOfA");
+    QTest::addColumn<int>("scoreOfB");
+    QTest::addColumn<QString>("table");
 
-    // Wide enough for a loaded debug or sanitized build; the figures are bench_profile_file's.
-    QElapsedTimer clock;
-    clock.start();
-    HighScoreTable table;
-    const StoredOptions options = LoadSettings(path, table);
-    QVERIFY2(clock.elapsed() < 15000, qPrintable(QString::number(clock.elapsed())));
-    QCOMPARE(options.soundSetting, qint16(11));
-    QCOMPARE(table.highScoreValue[0], qint16(9));
-
-    QVERIFY(SaveOptions(path, 10, false));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.read(noise.size()), noise);
-    QCOMPARE(file.readAll(),
-             QByteArray("\n[Options]\nSound= 10\nAniBorders= 0\n[HighScores]\nScore0=9\n"));
+    // Both copies load the same table at their start; A saves first, then B from its stale table.
+    QTest::newRow("B below A") << QList<int>{} << 2 << 1 << "Alpha:2 Bravo:1 : : : : : : : :";
+    QTest::newRow("B above A") << QList<int>{} << 1 << 2 << "Bravo:2 Alpha:1 : : : : : : : :";
+    QTest::newRow("a tie: the newest first")
+        << QList<int>{} << 5 << 5 << "Bravo:5 Alpha:5 : : : : : : : :";
+    QTest::newRow("ties at the end: the newest first, the oldest out")
+        << QList<int>{9, 8, 7, 6, 5, 4, 3, 2, 1} << 1 << 1
+        << "Old0:9 Old1:8 Old2:7 Old3:6 Old4:5 Old5:4 Old6:3 Old7:2 Bravo:1 Alpha:1";
+    QTest::newRow("A's entry pushes the last one out before B's")
+        << QList<int>{20, 18, 16, 14, 12, 10, 8, 6, 4, 2} << 9 << 3
+        << "Old0:20 Old1:18 Old2:16 Old3:14 Old4:12 Old5:10 Alpha:9 Old6:8 Old7:6 Old8:4";
 }
 
-void TestSettings::aFailedWriteReturnsFalseAndLeavesTheFileWhole_data()
+void TestSettings::aNewHighScoreGoesIntoTheTableOnDisk()
+{
+    QFETCH(QList<int>, start);
+    QFETCH(int, scoreOfA);
+    QFETCH(int, scoreOfB);
+    QFETCH(QString, table);
+
+    QByteArray text = "[HighScores]\n";
+    for (int i = 0; i < start.size(); ++i) {
+        text += "Name" + QByteArray::number(i) + "=Old" + QByteArray::number(i) + "\n";
+        text += "Score" + QByteArray::number(i) + "=" + QByteArray::number(start[i]) + "\n";
+    }
+    QVERIFY(writeBytes(path, text));
+    HighScoreTable copyA;
+    HighScoreTable copyB;
+    loadSettings(path, copyA);
+    loadSettings(path, copyB);
+
+    const auto entryA = copyA.pendingEntryFor(qint16(scoreOfA));
+    const auto entryB = copyB.pendingEntryFor(qint16(scoreOfB));
+    QVERIFY(entryA && entryB);
+    QVERIFY(saveNewHighScore(path, copyA, *entryA, QStringLiteral("Alpha")).ok());
+    QVERIFY(saveNewHighScore(path, copyB, *entryB, QStringLiteral("Bravo")).ok());
+
+    // The file ends with every entry that still makes the table, and B's table window shows
+    // what the file holds.
+    const QString stored = tableText(storedTable(path));
+    QCOMPARE(stored, table);
+    QCOMPARE(tableText(copyB), stored);
+}
+
+void TestSettings::copiesSavingAtTheSameTimeLoseNoEntry()
+{
+    // Three copies, each saving three scores of its own from a table it never reloads: without
+    // the lock and the fresh read, most saves would overwrite the others' entries.
+    QObject children;
+    QList<QProcess *> copies;
+    for (int copy = 0; copy < 3; ++copy) {
+        copies << startChild(saverVariable,
+                             QStringLiteral("%1;C%2_;%3;3").arg(path).arg(copy).arg(1 + 3 * copy),
+                             &children);
+    }
+    for (QProcess *copy : copies) {
+        QVERIFY(copy->waitForFinished(60000));
+        QCOMPARE(copy->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(copy->exitCode(), 0);
+    }
+    QCOMPARE(tableText(storedTable(path)),
+             QStringLiteral("C2_9:9 C2_8:8 C2_7:7 C1_6:6 C1_5:5 C1_4:4 C0_3:3 C0_2:2 C0_1:1 :"));
+}
+
+void TestSettings::aLockLeftByACopyThatDiedDoesNotStopSaving()
+{
+    QObject children;
+    QProcess *crashed = startChild(lockHolderVariable, path + QStringLiteral(";crash"), &children);
+    QVERIFY(crashed->waitForFinished(30000));
+    QCOMPARE(crashed->exitStatus(), QProcess::CrashExit);
+    QVERIFY(QFileInfo::exists(path + QStringLiteral(".lock")));
+
+    HighScoreTable table;
+    const FileResult saved = saveNewHighScore(path, table, {0, 4}, QStringLiteral("Dee"));
+    QVERIFY2(saved.ok(), qPrintable(saved.reason()));
+    QCOMPARE(storedTable(path).displayName(0), QStringLiteral("Dee"));
+    QVERIFY(!QFileInfo::exists(path + QStringLiteral(".lock")));
+}
+
+void TestSettings::aCopyStuckHoldingTheLockMakesTheSaveFail()
+{
+    const QByteArray before = "[HighScores]\nName0=Ann\nScore0= 3\n";
+    QVERIFY(writeBytes(path, before));
+    QObject children;
+    QProcess *stuck = startChild(lockHolderVariable, path + QStringLiteral(";30000"), &children);
+    QVERIFY(stuck->waitForReadyRead(30000));
+    QCOMPARE(stuck->readLine().trimmed(), QByteArray("locked"));
+
+    HighScoreTable table;
+    loadSettings(path, table);
+    const FileResult saved = saveNewHighScore(path, table, {0, 4}, QStringLiteral("Dee"));
+    stuck->kill();
+    stuck->waitForFinished();
+
+    QVERIFY(!saved.ok());
+    QVERIFY2(saved.reason().contains(QLatin1String("locked")), qPrintable(saved.reason()));
+    QCOMPARE(readBytes(path), before);
+    // This run still shows the entry.
+    QCOMPARE(tableText(table), QStringLiteral("Dee:4 Ann:3 : : : : : : : :"));
+}
+
+void TestSettings::optionsSavedByTheLastCopyToCloseWinAndKeepTheTable()
+{
+    HighScoreTable copyA;
+    HighScoreTable copyB;
+    QVERIFY(saveNewHighScore(path, copyA, {0, 6}, QStringLiteral("Alpha")).ok());
+    QVERIFY(saveOptions(path, 11, false).ok()); // A closes
+    QVERIFY(saveNewHighScore(path, copyB, {0, 2}, QStringLiteral("Bravo")).ok());
+    QVERIFY(saveOptions(path, 10, true).ok()); // B closes last
+
+    HighScoreTable table;
+    const StoredOptions options = loadSettings(path, table);
+    QCOMPARE(options.soundSetting, qint16(10));
+    QCOMPARE(options.aniBorders, qint16(-1));
+    QCOMPARE(tableText(table), QStringLiteral("Alpha:6 Bravo:2 : : : : : : : :"));
+}
+
+void TestSettings::aFailedSaveSaysWhyAndLeavesTheFileWhole_data()
 {
     QTest::addColumn<QString>("kind");
-    QTest::newRow("read-only file") << "readonly";
-    QTest::newRow("directory named TONNIX.INI") << "directory";
-    QTest::newRow("a file where the directory should be") << "fileasdir";
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("read-only file") << "readonly"
+                                    << "The file is read-only";
+    QTest::newRow("file without read permission") << "unreadable"
+                                                  << "Permission denied";
+    QTest::newRow("directory named TONNIX.INI") << "directory"
+                                                << "Is a directory";
+    QTest::newRow("a file where the folder should be") << "fileasdir"
+                                                       << "could not be made";
+    QTest::newRow("too large to be a settings file") << "huge"
+                                                     << "File too large";
+    QTest::newRow("link to a file that does not exist") << "dangling"
+                                                        << "which does not exist";
+    QTest::newRow("disk full") << "full"
+                               << "No space left on device";
+    QTest::newRow("room for the lock, not for the file") << "nearlyfull"
+                                                         << "No space left on device";
+    QTest::newRow("room for half the file") << "halffull"
+                                            << "No space left on device";
+    QTest::newRow("read-only file system") << "readonlydisk"
+                                           << "Read-only file system";
 }
 
-void TestSettings::aFailedWriteReturnsFalseAndLeavesTheFileWhole()
+void TestSettings::aFailedSaveSaysWhyAndLeavesTheFileWhole()
 {
     QFETCH(QString, kind);
-    const QByteArray original("[Options]\r\nSound= 11\r\nAniBorders= 0\r\n");
+    QFETCH(QString, reason);
+
+    QByteArray original = "; keep me\r\n[Options]\r\nSound= 11\r\nAniBorders= 0\r\n"
+                          "[HighScores]\r\nName0=Ann      \r\nScore0= 7\r\n";
+    std::unique_ptr<SmallDisk> disk;
+    QString folder = dir->path();
     QString target = path;
-    if (kind == "readonly") {
-        if (runningAsRoot())
-            QSKIP("root writes files regardless of their permissions");
+    if (kind.endsWith(QLatin1String("full")) || kind == "readonlydisk") {
+        disk = std::make_unique<SmallDisk>(16);
+        if (!disk->isValid())
+            QSKIP(qPrintable(disk->error()));
+        folder = disk->path();
+        target = disk->filePath("TONNIX.INI");
+        if (kind == "halffull") // three pages of comments the new file must carry along
+            original.prepend("; " + QByteArray(3 * SmallDisk::Page, 'x') + "\r\n");
+        QVERIFY(writeBytes(target, original));
+        if (kind == "readonlydisk")
+            QVERIFY(disk->makeReadOnly());
+        else
+            QVERIFY(disk->fill(kind == "full" ? 0 : kind == "nearlyfull" ? 1 : 2));
+    } else if (kind == "readonly") {
         QVERIFY(writeBytes(path, original));
-        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner));
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup
+                                                | QFileDevice::ReadOther));
+    } else if (kind == "unreadable") {
+        if (runningAsRoot())
+            QSKIP("root reads files regardless of their permissions");
+        QVERIFY(writeBytes(path, original));
+        QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
     } else if (kind == "directory") {
         QVERIFY(QDir().mkdir(path));
-    } else {
+    } else if (kind == "fileasdir") {
         QVERIFY(writeBytes(path, original));
         target = path + "/TONNIX.INI";
+    } else if (kind == "huge") {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(ProfileFile::MaxFileSize + 1)); // sparse, costs no disk
+    } else if (kind == "dangling") {
+        QVERIFY(QFile::link(dir->filePath("elsewhere/TONNIX.INI"), path));
     }
+    const QStringList filesBefore = entriesOf(folder);
+    const struct stat before = statOf(kind == "fileasdir" ? path : target);
+
+    const FileResult options = saveOptions(target, 10, true);
+    HighScoreTable table;
+    loadSettings(target, table);
+    const HighScoreTable loaded = table;
+    const FileResult score = saveNewHighScore(target, table, {0, 9}, QStringLiteral("Zed"));
+
+    for (const FileResult &result : {options, score}) {
+        QVERIFY(!result.ok());
+        QVERIFY2(result.reason().contains(reason), qPrintable(result.reason()));
+    }
+    // The player still sees the new entry in this run's table.
+    HighScoreTable expected = loaded;
+    expected.insert(0, 9, QStringLiteral("Zed"));
+    QCOMPARE(table, expected);
+
+    // Nothing left behind, nothing replaced.
+    QCOMPARE(entriesOf(folder), filesBefore);
+    const struct stat after = statOf(kind == "fileasdir" ? path : target);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_mode, before.st_mode);
+    QCOMPARE(after.st_size, before.st_size);
+    if (kind == "dangling")
+        QVERIFY(!QFileInfo::exists(dir->filePath("elsewhere")));
+    if (S_ISREG(before.st_mode) && kind != "huge") {
+        if (kind == "unreadable")
+            QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner));
+        QCOMPARE(readBytes(kind == "fileasdir" ? path : target), original);
+    }
+}
+
+void TestSettings::aSaveKeepsTheFilesOwnerAndMode_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("otherOwner");
+
+    QTest::newRow("private file") << 0600 << false;
+    QTest::newRow("shared with the group") << 0664 << false;
+    QTest::newRow("another user's file, group may read") << 0640 << true;
+    QTest::newRow("another user's file, group may write") << 0660 << true;
+}
+
+void TestSettings::aSaveKeepsTheFilesOwnerAndMode()
+{
+    QFETCH(int, mode);
+    QFETCH(bool, otherOwner);
+
+    QVERIFY(writeBytes(path, "[Options]\nSound= 10\n"));
+    QVERIFY(::chmod(QFile::encodeName(path).constData(), mode_t(mode)) == 0);
+    if (otherOwner) {
+        if (!runningAsRoot() || ::chown(QFile::encodeName(path).constData(), 4321, 4322) != 0)
+            QSKIP("only root can give a file to another user");
+    }
+    const struct stat before = statOf(path);
 
     HighScoreTable table;
-    table.Insert(0, 9, QStringLiteral("Ann"));
-    QVERIFY(!SaveOptions(target, 10, true));
-    QVERIFY(!SaveHighScores(target, table));
+    QVERIFY(saveOptions(path, 11, false).ok());
+    QVERIFY(statOf(path).st_ino != before.st_ino); // replaced, not written over
+    QVERIFY(saveNewHighScore(path, table, {0, 3}, QStringLiteral("Kim")).ok());
 
-    if (kind == "directory") {
-        QVERIFY(QFileInfo(path).isDir());
-    } else {
-        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
-        QCOMPARE(readBytes(path), original);
-    }
+    const struct stat after = statOf(path);
+    QCOMPARE(after.st_mode, before.st_mode);
+    QCOMPARE(after.st_uid, before.st_uid);
+    QCOMPARE(after.st_gid, before.st_gid);
+    QVERIFY(readBytes(path).startsWith("[Options]\nSound= 11\nAniBorders= 0\n"));
+    QCOMPARE(storedTable(path).displayName(0), QStringLiteral("Kim"));
+}
+
+void TestSettings::aSaveThroughALinkReplacesTheFileItPointsTo()
+{
+    QVERIFY(QDir().mkdir(dir->filePath("real")));
+    const QString real = dir->filePath("real/settings.ini");
+    QVERIFY(writeBytes(real, "[Options]\nSound= 10\n"));
+    QVERIFY(::chmod(QFile::encodeName(real).constData(), 0640) == 0);
+    QVERIFY(QFile::link(real, path));
+
+    HighScoreTable table;
+    QVERIFY(saveOptions(path, 11, true).ok());
+    QVERIFY(saveNewHighScore(path, table, {0, 3}, QStringLiteral("Lin")).ok());
+
+    QVERIFY(QFileInfo(path).isSymLink());
+    QCOMPARE(QFileInfo(path).symLinkTarget(), real);
+    QCOMPARE(statOf(real).st_mode & 07777, mode_t(0640));
+    QVERIFY(readBytes(real).startsWith("[Options]\nSound= 11\nAniBorders=-1\n"));
+    QCOMPARE(storedTable(path).displayName(0), QStringLiteral("Lin"));
+    QCOMPARE(entriesOf(dir->filePath("real")), QStringList{"settings.ini"});
+}
+
+void TestSettings::aFileWhoseOwnerCannotBeKeptIsLeftAlone()
+{
+    // A file of root's that anybody may write, in a folder anybody may write: a normal user
+    // could replace it, but the new file would be the user's.
+    if (!runningAsRoot())
+        QSKIP("needs root to make a file of another user");
+    if (QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
+        QSKIP("setpriv is not installed");
+    QTemporaryDir shared(QStringLiteral("/tmp/tonnix-shared-XXXXXX"));
+    QVERIFY(shared.isValid());
+    QVERIFY(::chmod(QFile::encodeName(shared.path()).constData(), 0777) == 0);
+    const QString file = shared.filePath("TONNIX.INI");
+    const QByteArray original = "[Options]\nSound= 10\n";
+    QVERIFY(writeBytes(file, original));
+    QVERIFY(::chmod(QFile::encodeName(file).constData(), 0666) == 0);
+    const struct stat before = statOf(file);
+
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(otherUserVariable), file);
+    child.setProcessEnvironment(env);
+    child.start(QStringLiteral("setpriv"), {"--reuid=65534", "--regid=65534", "--clear-groups",
+                                            QCoreApplication::applicationFilePath()});
+    QVERIFY(child.waitForFinished(30000));
+    const QByteArray reasons = child.readAllStandardOutput();
+    if (child.exitCode() != 0 && reasons.isEmpty())
+        QSKIP("this test program cannot be run as another user here");
+    QVERIFY2(child.exitCode() == 0, reasons.constData());
+    QVERIFY2(reasons.contains("owner could not be kept"), reasons.constData());
+
+    const struct stat after = statOf(file);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_uid, uid_t(0));
+    QCOMPARE(readBytes(file), original);
+    QCOMPARE(entriesOf(shared.path()), QStringList{"TONNIX.INI"});
 }
 
 void TestSettings::savingCreatesTheConfigurationDirectory()
 {
     const QString nested = dir->filePath("config/example.norvane.Tonnix/TONNIX.INI");
-    QVERIFY(SaveOptions(nested, 11, false));
+    QVERIFY(saveOptions(nested, 11, false).ok());
     QCOMPARE(readBytes(nested), QByteArray("[Options]\nSound= 11\nAniBorders= 0\n"));
 }
 
-void TestSettings::theFileLivesBesideTheProgramWhenItCanBeWrittenThere_data()
+void TestSettings::theFileLivesBesideTheProgramWhenItsFolderCanBeWritten_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<bool>("beside");
 
-    QTest::newRow("writable program directory") << "writable" << true;
-    QTest::newRow("missing program directory") << "missing" << false;
-    QTest::newRow("read-only program directory") << "readonly" << false;
-    QTest::newRow("read-only directory, writable file there") << "writablefile" << true;
-    QTest::newRow("no configuration directory known") << "noconfig" << true;
+    QTest::newRow("writable program folder") << "writable" << true;
+    QTest::newRow("missing program folder") << "missing" << false;
+    QTest::newRow("read-only program folder") << "readonly" << false;
+    QTest::newRow("read-only folder, writable file there") << "writablefile" << false;
+    QTest::newRow("no configuration folder known") << "noconfig" << true;
 }
 
-void TestSettings::theFileLivesBesideTheProgramWhenItCanBeWrittenThere()
+void TestSettings::theFileLivesBesideTheProgramWhenItsFolderCanBeWritten()
 {
     QFETCH(QString, kind);
     QFETCH(bool, beside);
@@ -411,24 +795,122 @@ void TestSettings::theFileLivesBesideTheProgramWhenItCanBeWrittenThere()
     QString programDir = dir->filePath("bin");
     QString configDir = dir->filePath("config");
     QVERIFY(QDir().mkdir(programDir));
+    std::unique_ptr<SmallDisk> disk;
     if (kind == "missing") {
         programDir = dir->filePath("nowhere");
     } else if (kind == "readonly" || kind == "writablefile") {
-        if (runningAsRoot())
-            QSKIP("root writes into any directory");
+        if (runningAsRoot()) {
+            // Root writes into any folder but one on a read-only file system.
+            disk = std::make_unique<SmallDisk>(4);
+            if (!disk->isValid())
+                QSKIP(qPrintable(disk->error()));
+            programDir = disk->path();
+        }
         if (kind == "writablefile")
             QVERIFY(writeBytes(programDir + "/TONNIX.INI", "[Options]\n"));
-        QVERIFY(QFile::setPermissions(programDir, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        if (disk)
+            QVERIFY(disk->makeReadOnly());
+        else
+            QVERIFY(
+                QFile::setPermissions(programDir, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     } else if (kind == "noconfig") {
         programDir = dir->filePath("nowhere");
         configDir.clear();
     }
 
     const QString chosen = settingsFilePath(programDir, configDir);
-    QFile::setPermissions(dir->filePath("bin"), QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                    | QFileDevice::ExeOwner);
+    QFile::setPermissions(dir->filePath("bin"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QCOMPARE(chosen, (beside ? programDir : configDir) + "/TONNIX.INI");
 }
 
-QTEST_GUILESS_MAIN(TestSettings)
+void TestSettings::theFirstStartInTheConfigurationFolderTakesTheScoresAlong_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("chosen"); // "config" or "beside"
+    QTest::addColumn<QByteArray>("configText");
+
+    const QByteArray old = "[Options]\r\nSound= 11\r\n[HighScores]\r\nName0=Ann      \r\n"
+                           "Score0= 12\r\n";
+    QTest::newRow("first start: a copy of the file beside the program") << "first"
+                                                                        << "config" << old;
+    QTest::newRow("later starts: the configuration folder's own file")
+        << "later"
+        << "config" << QByteArray("[HighScores]\nName0=Bob\nScore0= 3\n");
+    QTest::newRow("nothing beside the program") << "nothing"
+                                                << "config" << QByteArray();
+    QTest::newRow("no copy can be made: the file beside the program") << "nocopy"
+                                                                      << "beside" << QByteArray();
+    QTest::newRow("a file beside the program that cannot be read holds nothing to keep")
+        << "unreadable"
+        << "config" << QByteArray();
+}
+
+void TestSettings::theFirstStartInTheConfigurationFolderTakesTheScoresAlong()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, chosen);
+    QFETCH(QByteArray, configText);
+
+    // A program folder that cannot be written: a read-only small disk for root, a read-only
+    // folder for everybody else.
+    std::unique_ptr<SmallDisk> disk;
+    QString programDir = dir->filePath("bin");
+    if (runningAsRoot()) {
+        if (kind == "unreadable")
+            QSKIP("root reads files regardless of their permissions");
+        disk = std::make_unique<SmallDisk>(4);
+        if (!disk->isValid())
+            QSKIP(qPrintable(disk->error()));
+        programDir = disk->path();
+    } else {
+        QVERIFY(QDir().mkdir(programDir));
+    }
+    const QByteArray old = "[Options]\r\nSound= 11\r\n[HighScores]\r\nName0=Ann      \r\n"
+                           "Score0= 12\r\n";
+    const QString beside = programDir + "/TONNIX.INI";
+    if (kind != "nothing")
+        QVERIFY(writeBytes(beside, old));
+    if (kind == "unreadable")
+        QVERIFY(QFile::setPermissions(beside, QFileDevice::WriteOwner));
+    if (disk)
+        QVERIFY(disk->makeReadOnly());
+    else
+        QVERIFY(QFile::setPermissions(programDir, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+
+    QString configDir = dir->filePath("config");
+    if (kind == "later") {
+        QVERIFY(QDir().mkdir(configDir));
+        QVERIFY(writeBytes(configDir + "/TONNIX.INI", configText));
+    } else if (kind == "nocopy") {
+        QVERIFY(writeBytes(configDir, "a file where the folder should be"));
+        configDir += "/tonnix";
+    }
+    const QString config = configDir + "/TONNIX.INI";
+
+    const QString path = prepareSettingsFile(programDir, configDir);
+
+    QCOMPARE(path, chosen == "config" ? config : beside);
+    if (kind == "nocopy" || kind == "nothing" || kind == "unreadable")
+        QVERIFY(!QFileInfo::exists(config));
+    else
+        QCOMPARE(readBytes(config), configText);
+    // The file the game reads is the one it will write.
+    if (kind == "first")
+        QCOMPARE(storedTable(path).displayName(0), QStringLiteral("Ann"));
+    if (!disk)
+        QFile::setPermissions(programDir, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                              | QFileDevice::ExeOwner);
+}
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    if (const int status = runChildRole(); status >= 0)
+        return status;
+    TestSettings test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "test_settings.moc"

@@ -11,15 +11,27 @@ namespace tonnix::testing {
 
 inline QList<int> scoresOf(const HighScoreTable &table)
 {
-    return QList<int>(table.highScoreValue.begin(), table.highScoreValue.end());
+    QList<int> scores;
+    for (int i = 0; i < HighScoreCount; ++i)
+        scores << table.score(i);
+    return scores;
 }
 
 inline QStringList namesOf(const HighScoreTable &table)
 {
     QStringList names;
-    for (const QString &name : table.highScoreName)
-        names << name;
+    for (int i = 0; i < HighScoreCount; ++i)
+        names << table.nameField(i);
     return names;
+}
+
+// A table as the settings file could hold it: these names and scores, in this order.
+inline HighScoreTable tableOf(const QStringList &names, const QList<int> &scores)
+{
+    HighScoreTable table;
+    for (int i = 0; i < HighScoreCount; ++i)
+        table.setEntry(i, names.value(i), qint16(scores.value(i)));
+    return table;
 }
 
 } // namespace tonnix::testing

@@ -12,20 +12,14 @@ using namespace tonnix;
 
 namespace {
 
-void setEntry(HighScoreTable &table, int i, const QString &name, qint16 score)
-{
-    table.highScoreName[i] = HighScoreTable::nameField(name);
-    table.highScoreValue[i] = score;
-}
-
 HighScoreTable sampleTable()
 {
     HighScoreTable table;
-    setEntry(table, 0, QStringLiteral("Bob"), 15);
-    setEntry(table, 1, QStringLiteral("Ann"), 12);
-    setEntry(table, 2, QStringLiteral("Ghost"), 0); // a name with score 0 is an empty entry
-    setEntry(table, 3, QString(), 7);
-    setEntry(table, 9, QStringLiteral("Zed"), 1);
+    table.setEntry(0, QStringLiteral("Bob"), 15);
+    table.setEntry(1, QStringLiteral("Ann"), 12);
+    table.setEntry(2, QStringLiteral("Ghost"), 0); // a name with score 0 is an empty entry
+    table.setEntry(3, QString(), 7);
+    table.setEntry(9, QStringLiteral("Zed"), 1);
     return table;
 }
 
@@ -215,8 +209,8 @@ private Q_SLOTS:
         for (const QAccessible::Id id : ids)
             QCOMPARE(QAccessible::accessibleInterface(id), nullptr);
 
-        setEntry(table, 0, QStringLiteral("Cy"), 20);
-        setEntry(table, 1, QStringLiteral("Ann"), 0);
+        table.setEntry(0, QStringLiteral("Cy"), 20);
+        table.setEntry(1, QStringLiteral("Ann"), 0);
         form = std::make_unique<HighScoresDialog>(table, nullptr);
         iface = accessibleTable(*form);
         QVERIFY(iface);

@@ -22,12 +22,6 @@ QLabel *scoreLabel(const QWidget &form, int i)
     return form.findChild<QLabel *>(QStringLiteral("Score_%1").arg(i));
 }
 
-void setEntry(HighScoreTable &table, int i, const QString &name, qint16 score)
-{
-    table.highScoreName[i] = HighScoreTable::nameField(name);
-    table.highScoreValue[i] = score;
-}
-
 } // namespace
 
 class HighScoresDialogTest : public QObject {
@@ -98,11 +92,11 @@ private Q_SLOTS:
     void entriesFollowTheDisplayRule()
     {
         HighScoreTable table;
-        setEntry(table, 0, QStringLiteral("Bob"), 15);
-        setEntry(table, 1, QStringLiteral("  Eve"), 12);
-        setEntry(table, 2, QStringLiteral("Ghost"), 0); // a name with score 0 is an empty entry
-        setEntry(table, 3, QString(), 7);
-        setEntry(table, 6, QStringLiteral("Maxwell8"), 100);
+        table.setEntry(0, QStringLiteral("Bob"), 15);
+        table.setEntry(1, QStringLiteral("  Eve"), 12);
+        table.setEntry(2, QStringLiteral("Ghost"), 0); // a name with score 0 is an empty entry
+        table.setEntry(3, QString(), 7);
+        table.setEntry(6, QStringLiteral("Maxwell8"), 100);
         HighScoresDialog form(table, nullptr);
 
         const QStringList names{"Bob", "Eve", "", "", "", "", "Maxwell8", "", "", ""};

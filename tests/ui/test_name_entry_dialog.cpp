@@ -1,11 +1,13 @@
-#include "support/ModalWatcher.h"
-#include "support/RecordingClipPlayback.h"
-#include "ui/dialogs/NameEntryDialog.h"
 #include "core/scores/HighScoreTable.h"
-#include "ui/dialogs/HighScoresDialog.h"
 #include "core/scores/Settings.h"
 #include "core/sound/Clips.h"
 #include "core/sound/SoundOption.h"
+#include "support/ModalWatcher.h"
+#include "support/RecordingClipPlayback.h"
+#include "support/TableContents.h"
+#include "support/TestFiles.h"
+#include "ui/dialogs/HighScoresDialog.h"
+#include "ui/dialogs/NameEntryDialog.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -25,21 +27,33 @@
 using namespace tonnix;
 using tonnix::fakes::RecordingClipPlayback;
 using tonnix::testing::ModalWatcher;
+using tonnix::testing::SmallDisk;
 
 namespace {
 
-// Entries 20, 15, 15, 10, 9 ... 4 with a score of 15 waiting for a name: it goes to index 1.
-HighScoreTable tableWithPendingFifteen()
+// Before a second thread starts: the full-disk case mounts a small disk of its own.
+const bool ownMounts = (SmallDisk::inOwnMountNamespace = testing::enterOwnMountNamespace());
+
+// Entries 20, 15, 15, 10, 9 ... 4; a score of 15 waiting for a name goes to index 1.
+const QList<int> oldScores{20, 15, 15, 10, 9, 8, 7, 6, 5, 4};
+const PendingHighScore fifteen{1, 15};
+
+QByteArray oldTableText()
 {
-    HighScoreTable table;
-    const std::array<qint16, HighScoreCount> scores{20, 15, 15, 10, 9, 8, 7, 6, 5, 4};
+    QByteArray text = "[HighScores]\n";
     for (int i = 0; i < HighScoreCount; ++i) {
-        table.highScoreName[i] = HighScoreTable::nameField(QStringLiteral("Old%1").arg(i));
-        table.highScoreValue[i] = scores[i];
+        text += "Name" + QByteArray::number(i) + "=Old" + QByteArray::number(i) + "\n";
+        text += "Score" + QByteArray::number(i) + "=" + QByteArray::number(oldScores[i]) + "\n";
     }
-    table.pendingScore = 15;
-    table.pendingSlot = table.FindHighScoreSlot(15);
-    return table;
+    return text;
+}
+
+HighScoreTable oldTable()
+{
+    QStringList names;
+    for (int i = 0; i < HighScoreCount; ++i)
+        names << QStringLiteral("Old%1").arg(i);
+    return testing::tableOf(names, oldScores);
 }
 
 // Types text as a keyboard would, one key press per character; unlike QTest::keyClicks this
@@ -69,19 +83,24 @@ struct TableWindowSeen {
 class NameEntryDialogTest : public QObject {
     Q_OBJECT
 
+    // The game as it stands when a score of 15 waits for its name: the table loaded from the
+    // settings file at the start.
     struct Fixture {
         QTemporaryDir dir;
-        HighScoreTable table = tableWithPendingFifteen();
+        HighScoreTable table = oldTable();
         RecordingClipPlayback clips;
         SoundOption sound;
         QWidget main;
         std::unique_ptr<NameEntryDialog> window;
 
+        Fixture() { testing::writeBytes(path(), oldTableText()); }
+
         QString path() const { return dir.filePath(QStringLiteral("TONNIX.INI")); }
         void open(const QString &settingsPath = {})
         {
-            window = std::make_unique<NameEntryDialog>(table, settingsPath.isEmpty() ? path() : settingsPath,
-                                                    clips, sound, &main);
+            window = std::make_unique<NameEntryDialog>(
+                table, fifteen, settingsPath.isEmpty() ? path() : settingsPath, clips, sound,
+                &main);
             window->setReason(QStringLiteral("Too slow!"));
             window->show();
             window->activateWindow(); // without a window manager nothing else activates it
@@ -194,8 +213,7 @@ private Q_SLOTS:
         QVERIFY(!f.window->windowHandle()->close());
         QVERIFY(!f.window->close());
         QVERIFY(f.window->isVisible());
-        QCOMPARE(f.table.highScoreValue[1], qint16(15));
-        QCOMPARE(f.table.displayName(1), QStringLiteral("Old1"));
+        QCOMPARE(f.table, oldTable());
     }
 
     void nameBoxTakesAtMostEightCharacters_data()
@@ -274,9 +292,9 @@ private Q_SLOTS:
         QVERIFY(f.window->isVisible());
         // The window's own focus: the platform decides when the window is active again.
         QCOMPARE(f.window->focusWidget(), f.name1());
-        QCOMPARE(f.table.displayName(1), QStringLiteral("Old1"));
+        QCOMPARE(f.table, oldTable());
         QVERIFY(f.clips.calls.empty());
-        QVERIFY(!QFile::exists(f.path()));
+        QCOMPARE(testing::readBytes(f.path()), oldTableText());
     }
 
     void confirmedNameIsStoredWrittenAndShownInItsPlace_data()
@@ -326,9 +344,8 @@ private Q_SLOTS:
         }
 
         HighScoreTable stored;
-        LoadSettings(f.path(), stored);
-        QCOMPARE(stored.highScoreName, f.table.highScoreName);
-        QCOMPARE(stored.highScoreValue, f.table.highScoreValue);
+        loadSettings(f.path(), stored);
+        QCOMPARE(stored, f.table);
         QCOMPARE(stored.displayName(1), QStringLiteral("Zed"));
     }
 
@@ -363,41 +380,131 @@ private Q_SLOTS:
         QCOMPARE(seen.size(), 1);
         QCOMPARE(seen[0].names[1], QString());
         QCOMPARE(seen[0].scores[1], QStringLiteral("15"));
-        QCOMPARE(f.table.highScoreName[1].trimmed(), QString());
-        QCOMPARE(f.table.highScoreValue[1], qint16(15));
+        QCOMPARE(f.table.nameField(1).trimmed(), QString());
+        QCOMPARE(f.table.score(1), qint16(15));
         QVERIFY(!f.window->isVisible());
     }
 
-    void unwritableSettingsFileStillShowsTheTableAndCloses()
+    void aScoreThatCannotBeSavedIsShownAndTheMessageSaysWhereAndWhy_data()
     {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a file where the folder should be") << "blocked" << "could not be made";
+        QTest::newRow("read-only file") << "readonly" << "The file is read-only";
+        QTest::newRow("disk full") << "full" << "No space left on device";
+    }
+
+    void aScoreThatCannotBeSavedIsShownAndTheMessageSaysWhereAndWhy()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
         Fixture f;
-        // A plain file where the directory should be: no one, not even root, can write there.
-        QFile blocker(f.dir.filePath(QStringLiteral("blocker")));
-        QVERIFY(blocker.open(QIODevice::WriteOnly));
-        blocker.close();
-        const QString blocked = f.dir.filePath(QStringLiteral("blocker/TONNIX.INI"));
-        f.open(blocked);
+        QString settingsPath = f.path();
+        std::unique_ptr<SmallDisk> disk;
+        if (kind == "blocked") {
+            settingsPath = f.path() + QStringLiteral("/TONNIX.INI");
+        } else if (kind == "readonly") {
+            QVERIFY(QFile::setPermissions(f.path(), QFileDevice::ReadOwner));
+        } else {
+            disk = std::make_unique<SmallDisk>(8);
+            if (!disk->isValid())
+                QSKIP(qPrintable(disk->error()));
+            settingsPath = disk->filePath(QStringLiteral("TONNIX.INI"));
+            QVERIFY(testing::writeBytes(settingsPath, oldTableText()));
+            QVERIFY(disk->fill(0));
+        }
+        const QByteArray before = testing::readBytes(settingsPath);
+        f.open(settingsPath);
         QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+
+        QStringList messages;
+        QStringList titles;
+        QList<QMessageBox::Icon> icons;
         QList<TableWindowSeen> seen;
-        auto watcher = closeTableWindows(seen, f.window.get());
+        auto tables = closeTableWindows(seen, f.window.get());
+        ModalWatcher boxes([&](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            if (!box)
+                return false;
+            titles << box->windowTitle();
+            icons << box->icon();
+            messages << box->text() + QLatin1Char('\n') + box->informativeText();
+            QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+            return true;
+        });
         QTest::keyClicks(f.name1(), QStringLiteral("Kim"));
         QTest::keyClick(f.name1(), Qt::Key_Return);
 
+        // One message, naming the file and the reason, before the table window; the table
+        // window still shows the entry, and the file is as it was.
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(titles, QStringList{"Tonnix"});
+        QCOMPARE(icons, QList<QMessageBox::Icon>{QMessageBox::Warning});
+        QVERIFY2(messages[0].contains(QStringLiteral("could not be saved")), qPrintable(messages[0]));
+        QVERIFY2(messages[0].contains(settingsPath), qPrintable(messages[0]));
+        QVERIFY2(messages[0].contains(reason), qPrintable(messages[0]));
         QCOMPARE(seen.size(), 1);
-        QCOMPARE(seen[0].names[1], QStringLiteral("Kim"));
+        QCOMPARE(seen[0].names.mid(0, 3), QStringList({"Old0", "Kim", "Old1"}));
         QVERIFY(!f.window->isVisible());
-        QVERIFY(!QFile::exists(blocked));
+        QCOMPARE(testing::readBytes(settingsPath), before);
+    }
+
+    void aSavedScoreShowsNoMessage()
+    {
+        Fixture f;
+        f.open();
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        int messages = 0;
+        QList<TableWindowSeen> seen;
+        auto tables = closeTableWindows(seen, f.window.get());
+        ModalWatcher boxes([&](QWidget *modal) {
+            if (!qobject_cast<QMessageBox *>(modal))
+                return false;
+            ++messages;
+            modal->close();
+            return true;
+        });
+        QTest::keyClicks(f.name1(), QStringLiteral("Kim"));
+        QTest::keyClick(f.name1(), Qt::Key_Return);
+        QCOMPARE(seen.size(), 1);
+        QCOMPARE(messages, 0);
+    }
+
+    void theTableWindowShowsWhatAnotherCopySavedMeanwhile()
+    {
+        Fixture f;
+        // Another copy of the game, started from the same file, saved a 12 while this one played.
+        HighScoreTable otherCopy;
+        loadSettings(f.path(), otherCopy);
+        QVERIFY(saveNewHighScore(f.path(), otherCopy, *otherCopy.pendingEntryFor(12),
+                                 QStringLiteral("Other")).ok());
+
+        f.open();
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        QList<TableWindowSeen> seen;
+        auto watcher = closeTableWindows(seen, f.window.get());
+        QTest::keyClicks(f.name1(), QStringLiteral("Mine"));
+        QTest::keyClick(f.name1(), Qt::Key_Return);
+
+        const QStringList names{"Old0", "Mine", "Old1", "Old2", "Other", "Old3",
+                                "Old4", "Old5", "Old6", "Old7"};
+        QCOMPARE(seen.size(), 1);
+        QCOMPARE(seen[0].names, names);
+        HighScoreTable stored;
+        loadSettings(f.path(), stored);
+        QCOMPARE(stored, f.table);
+        for (int i = 0; i < HighScoreCount; ++i)
+            QCOMPARE(stored.displayName(i), names[i]);
     }
 
     void modalWindowReturnsOnlyAfterTheTableWindowHasClosed()
     {
         HighScoreTable table; // all zeros: any score lands in entry 0
-        table.pendingScore = 3;
-        table.pendingSlot = table.FindHighScoreSlot(3);
         RecordingClipPlayback clips;
         SoundOption sound;
         QTemporaryDir dir;
-        NameEntryDialog window(table, dir.filePath(QStringLiteral("TONNIX.INI")), clips, sound, nullptr);
+        NameEntryDialog window(table, *table.pendingEntryFor(3),
+                               dir.filePath(QStringLiteral("TONNIX.INI")), clips, sound, nullptr);
 
         QList<TableWindowSeen> seen;
         auto watcher = closeTableWindows(seen, &window);

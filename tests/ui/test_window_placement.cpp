@@ -98,7 +98,7 @@ private Q_SLOTS:
         const QPoint mainCorner = main.frameGeometry().topLeft();
 
         GameOverDialog end(&main);
-        CentreOnMainClient(end, main);
+        centreOnMainClient(end, main);
         end.show();
         QVERIFY(QTest::qWaitForWindowExposed(&end));
 
@@ -126,7 +126,7 @@ private Q_SLOTS:
 
         HighScoreTable table;
         HighScoresDialog scores(table, &main);
-        CentreOnMain(scores, main);
+        centreOnMain(scores, main);
         scores.show();
         QVERIFY(QTest::qWaitForWindowExposed(&scores));
 
@@ -144,7 +144,7 @@ private Q_SLOTS:
 
         HighScoreTable table;
         HighScoresDialog scores(table, &main);
-        CentreOnMain(scores, main);
+        centreOnMain(scores, main);
         scores.show();
         QVERIFY(QTest::qWaitForWindowExposed(&scores));
         QCoreApplication::processEvents();

@@ -22,11 +22,11 @@ GameOverDialog::GameOverDialog(QWidget *mainForm)
     reason->setFont(regularFont());
     placeInTwips(*reason, 120, 120, 3615, 375);
 
-    Command1 = new QPushButton(QStringLiteral("&OK"), this);
-    Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setFont(regularFont());
-    placeInTwips(*Command1, 1200, 480, 1455, 390);
-    connect(Command1, &QPushButton::clicked, this, &QDialog::accept);
+    okButton = new QPushButton(QStringLiteral("&OK"), this);
+    okButton->setObjectName(QStringLiteral("Command1"));
+    okButton->setFont(regularFont());
+    placeInTwips(*okButton, 1200, 480, 1455, 390);
+    connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
 }
 
 void GameOverDialog::setReason(const QString &text)

@@ -27,7 +27,7 @@ protected:
 
 private:
     QLabel *reason = nullptr;
-    QPushButton *Command1 = nullptr;
+    QPushButton *okButton = nullptr;
 };
 
 } // namespace tonnix

@@ -1,7 +1,7 @@
 #include "ui/dialogs/HighScoresDialog.h"
 
-#include "ui/DialogStyle.h"
 #include "core/scores/HighScoreTable.h"
+#include "ui/DialogStyle.h"
 #include "ui/dialogs/HighScoresAccessible.h"
 
 #include <QIcon>
@@ -52,24 +52,24 @@ HighScoresDialog::HighScoresDialog(const HighScoreTable &table, QWidget *parent)
     auto *tableArea = new HighScoresTableArea(this);
     for (int i = 0; i < Rows; ++i) {
         const bool top = i < 5;
-        Name2[i] = makeTableLabel(tableArea, QStringLiteral("Name2_%1").arg(i), Qt::AlignRight,
-                                  top ? topName : lowerName);
-        placeInTwips(*Name2[i], 120, 120 + 600 * i, 2535, 510);
-        Score[i] = makeTableLabel(tableArea, QStringLiteral("Score_%1").arg(i), Qt::AlignLeft,
-                                  top ? topScore : lowerScore);
-        placeInTwips(*Score[i], 3480, 120 + 600 * i, 2535, 510);
-        tableArea->setRow(i, Name2[i], Score[i]);
+        nameLabels[i] = makeTableLabel(tableArea, QStringLiteral("Name2_%1").arg(i),
+                                       Qt::AlignRight, top ? topName : lowerName);
+        placeInTwips(*nameLabels[i], 120, 120 + 600 * i, 2535, 510);
+        scoreLabels[i] = makeTableLabel(tableArea, QStringLiteral("Score_%1").arg(i),
+                                        Qt::AlignLeft, top ? topScore : lowerScore);
+        placeInTwips(*scoreLabels[i], 3480, 120 + 600 * i, 2535, 510);
+        tableArea->setRow(i, nameLabels[i], scoreLabels[i]);
 
-        Name2[i]->setText(table.displayName(i));
-        Score[i]->setText(table.displayScore(i));
+        nameLabels[i]->setText(table.displayName(i));
+        scoreLabels[i]->setText(table.displayScore(i));
     }
 
-    OKButton = new QPushButton(QStringLiteral("&OK"), this);
-    OKButton->setObjectName(QStringLiteral("OKButton"));
-    placeInTwips(*OKButton, 2760, 2880, 615, 390);
-    OKButton->setDefault(true);
-    OKButton->setFocus();
-    connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
+    okButton = new QPushButton(QStringLiteral("&OK"), this);
+    okButton->setObjectName(QStringLiteral("OKButton"));
+    placeInTwips(*okButton, 2760, 2880, 615, 390);
+    okButton->setDefault(true);
+    okButton->setFocus();
+    connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
 }
 
 void HighScoresDialog::paintEvent(QPaintEvent *)

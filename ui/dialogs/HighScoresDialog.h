@@ -27,9 +27,9 @@ protected:
 
 private:
     QPixmap background;
-    std::array<QLabel *, Rows> Name2{};
-    std::array<QLabel *, Rows> Score{};
-    QPushButton *OKButton = nullptr;
+    std::array<QLabel *, Rows> nameLabels{};
+    std::array<QLabel *, Rows> scoreLabels{};
+    QPushButton *okButton = nullptr;
 };
 
 } // namespace tonnix

@@ -1,14 +1,15 @@
 #include "ui/dialogs/NameEntryDialog.h"
 
-#include "ui/DialogStyle.h"
 #include "core/scores/HighScoreTable.h"
-#include "ui/dialogs/HighScoresDialog.h"
 #include "core/scores/Settings.h"
-#include "ui/WindowPlacement.h"
 #include "core/sound/Clips.h"
 #include "core/sound/SoundOption.h"
+#include "ui/DialogStyle.h"
+#include "ui/WindowPlacement.h"
+#include "ui/dialogs/HighScoresDialog.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,8 +31,8 @@ public:
     State validate(QString &input, int &pos) const override
     {
         for (qsizetype i = 0; i < input.size();) {
-            const bool pairStart = input[i].isHighSurrogate() && i + 1 < input.size()
-                                   && input[i + 1].isLowSurrogate();
+            const bool pairStart =
+                input[i].isHighSurrogate() && i + 1 < input.size() && input[i + 1].isLowSurrogate();
             if (pairStart) {
                 i += 2;
             } else if (input[i].isSurrogate()) {
@@ -48,10 +49,12 @@ public:
 
 } // namespace
 
-NameEntryDialog::NameEntryDialog(HighScoreTable &table, const QString &settingsPath, ClipPlayback &clips,
-                           const SoundOption &sound, QWidget *mainForm)
+NameEntryDialog::NameEntryDialog(HighScoreTable &table, const PendingHighScore &entry,
+                                 const QString &settingsPath, ClipPlayback &clips,
+                                 const SoundOption &sound, QWidget *mainForm)
     : QDialog(mainForm, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , table(table)
+    , entry(entry)
     , settingsPath(settingsPath)
     , clips(clips)
     , sound(sound)
@@ -67,35 +70,35 @@ NameEntryDialog::NameEntryDialog(HighScoreTable &table, const QString &settingsP
     reason->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     placeInTwips(*reason, 120, 90, 3615, 240);
 
-    Label1 = new QLabel(QStringLiteral("That's a new high score! Please enter your name:"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    Label1->setWordWrap(true);
+    question = new QLabel(QStringLiteral("That's a new high score! Please enter your name:"), this);
+    question->setObjectName(QStringLiteral("Label1"));
+    question->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    question->setWordWrap(true);
     // The name box covers the label's second line, so the question has to fit on the first.
     // In the classic dialog font it just does; its metric twin on Linux is a pixel or two
     // wider, which two percent closer letters make up for.
     QFont questionFont = font();
     questionFont.setLetterSpacing(QFont::PercentageSpacing, 98);
-    Label1->setFont(questionFont);
-    placeInTwips(*Label1, 0, 360, 3855, 450);
+    question->setFont(questionFont);
+    placeInTwips(*question, 0, 360, 3855, 450);
 
-    name1 = new QLineEdit(this);
-    name1->setObjectName(QStringLiteral("name1"));
-    name1->setMaxLength(MaxNameLength);
-    name1->setValidator(new WholeCharacters(name1));
-    name1->setAccessibleName(Label1->text());
-    placeInTwips(*name1, 1200, 630, 1455, 285);
+    nameBox = new QLineEdit(this);
+    nameBox->setObjectName(QStringLiteral("name1"));
+    nameBox->setMaxLength(MaxNameLength);
+    nameBox->setValidator(new WholeCharacters(nameBox));
+    nameBox->setAccessibleName(question->text());
+    placeInTwips(*nameBox, 1200, 630, 1455, 285);
     // Enter in the name box commits here and goes no further, so the dialog's default button
     // cannot commit a second time.
-    name1->installEventFilter(this);
+    nameBox->installEventFilter(this);
 
-    OKButton = new QPushButton(QStringLiteral("&OK"), this);
-    OKButton->setObjectName(QStringLiteral("OKButton"));
-    placeInTwips(*OKButton, 1200, 1080, 1470, 390);
-    connect(OKButton, &QPushButton::clicked, this, &NameEntryDialog::CommitHighScore);
+    okButton = new QPushButton(QStringLiteral("&OK"), this);
+    okButton->setObjectName(QStringLiteral("OKButton"));
+    placeInTwips(*okButton, 1200, 1080, 1470, 390);
+    connect(okButton, &QPushButton::clicked, this, &NameEntryDialog::commitHighScore);
 
-    setTabOrder(name1, OKButton);
-    name1->setFocus();
+    setTabOrder(nameBox, okButton);
+    nameBox->setFocus();
 }
 
 void NameEntryDialog::setReason(const QString &text)
@@ -109,32 +112,35 @@ QString NameEntryDialog::reasonText() const
     return reason->text();
 }
 
-void NameEntryDialog::CommitHighScore()
+void NameEntryDialog::commitHighScore()
 {
-    // The table window and the message box are modal, but a click queued before they opened
-    // must not commit the same score twice.
+    // The table window and the message boxes are modal, but a click queued before they opened
+    // must not commit the same score twice; after a commit the flag stays set.
     if (committing)
         return;
     committing = true;
 
-    const QString name = name1->text();
+    const QString name = nameBox->text();
     if (name.isEmpty()) {
         QMessageBox box(QMessageBox::Information, QStringLiteral("Tonnix"),
                         QStringLiteral("Please enter your name"), QMessageBox::Ok, this);
         box.exec();
-        name1->setFocus();
+        nameBox->setFocus();
         committing = false;
         return;
     }
 
-    table.InsertPending(name);
-    // A score that cannot be written still stands in this run's table; there is nothing the
-    // player could do about it here.
-    SaveHighScores(settingsPath, table);
+    const FileResult saved = saveNewHighScore(settingsPath, table, entry, name);
+    if (!saved) {
+        reportUnsaved(saved.reason());
+        // The program closing while the message was up has closed this window too.
+        if (!isVisible())
+            return;
+    }
 
     HighScoresDialog tableWindow(table, this);
     if (mainForm)
-        CentreOnMain(tableWindow, *mainForm);
+        centreOnMain(tableWindow, *mainForm);
     if (sound.isOn())
         clips.PlayClip(ClipHighScore, ClipMode::Asynchronous);
     tableWindow.exec();
@@ -142,8 +148,23 @@ void NameEntryDialog::CommitHighScore()
     accept();
 }
 
+// The entry stands in the table for the rest of the run, but a player who believed it kept would
+// look for it in vain next time.
+void NameEntryDialog::reportUnsaved(const QString &reason)
+{
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Tonnix"),
+                    QStringLiteral("Your high score could not be saved."), QMessageBox::Ok, this);
+    box.setObjectName(QStringLiteral("scoreNotSaved"));
+    box.setInformativeText(QStringLiteral("File: %1\nReason: %2\n\n"
+                                          "The table shows it until you close Tonnix.")
+                               .arg(QDir::toNativeSeparators(settingsPath), reason));
+    box.exec();
+}
+
 // Escape lands here; the window stays until a name is confirmed.
-void NameEntryDialog::reject() {}
+void NameEntryDialog::reject()
+{
+}
 
 // accept() closes the dialog without passing through here, so only the window manager's close
 // request and close() from outside are refused.
@@ -154,10 +175,10 @@ void NameEntryDialog::closeEvent(QCloseEvent *event)
 
 bool NameEntryDialog::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == name1 && event->type() == QEvent::KeyPress) {
+    if (watched == nameBox && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            CommitHighScore();
+            commitHighScore();
             return true;
         }
     }
