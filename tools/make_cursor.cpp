@@ -1,7 +1,7 @@
 // Draws the link cursor, a pointing hand in black and white:
 //   make_cursor <output directory>
 // writes link.png (32 x 32, transparent around the hand). The hot spot that goes with it is
-// kept in app/LinkCursor.h.
+// kept in ui/LinkCursor.h.
 
 #include <QGuiApplication>
 #include <QImage>
