@@ -3,6 +3,7 @@
 
 #include "ui/AppIcon.h"
 #include "ui/MainWindow.h"
+#include "ui/Translations.h"
 #include "ui/dialogs/SplashScreen.h"
 #include "ui/WindowPlacement.h"
 
@@ -19,6 +20,8 @@ int main(int argc, char *argv[])
     QApplication::setApplicationVersion(QStringLiteral(PROJECT_VERSION));
     QApplication::setDesktopFileName(QStringLiteral(TONNIX_APP_ID));
     QApplication::setWindowIcon(tonnix::appIcon());
+    // The game's words, and Qt's own, in the language of the player's desktop.
+    tonnix::installTranslations();
 
     std::unique_ptr<tonnix::MainWindow> mainForm;
 
