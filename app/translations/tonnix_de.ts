@@ -12,13 +12,13 @@
         <translation>Entworfen und geschrieben von Teodric.</translation>
     </message>
     <message>
-        <extracomment>First line of a credit whose second line is “Norvane products...”; the next credit goes on “...click here to visit the Norvane web site.”</extracomment>
         <source>To download and find out more about</source>
+        <extracomment>First line of a credit whose second line is “Norvane products...”; the next credit goes on “...click here to visit the Norvane web site.”</extracomment>
         <translation>Um Norvane-Produkte herunterzuladen</translation>
     </message>
     <message>
-        <extracomment>Second line, below “To download and find out more about”.</extracomment>
         <source>Norvane products...</source>
+        <extracomment>Second line, below “To download and find out more about”.</extracomment>
         <translation>und mehr über sie zu erfahren...</translation>
     </message>
     <message>
@@ -26,18 +26,18 @@
         <translation>...klick hier für die Website von Norvane.</translation>
     </message>
     <message>
-        <extracomment>The second line is the e-mail address, which stays as it is.</extracomment>
         <source>Alternatively, email Teodric at</source>
+        <extracomment>The second line is the e-mail address, which stays as it is.</extracomment>
         <translation>Oder schreib Teodric eine E-Mail an</translation>
     </message>
     <message>
-        <extracomment>First line of a credit whose second line is “Tonnix.”</extracomment>
         <source>Click here for information about registering</source>
+        <extracomment>First line of a credit whose second line is “Tonnix.”</extracomment>
         <translation>Klick hier für Informationen zur</translation>
     </message>
     <message>
-        <extracomment>Second line, below “Click here for information about registering”.</extracomment>
         <source>Tonnix.</source>
+        <extracomment>Second line, below “Click here for information about registering”.</extracomment>
         <translation>Registrierung von Tonnix.</translation>
     </message>
 </context>
@@ -60,8 +60,8 @@
         <translation>Gelbes Feld, unten rechts</translation>
     </message>
     <message>
-        <extracomment>%1 is a letter key, %2 a digit on the numeric keypad.</extracomment>
         <source>Key %1 or keypad %2</source>
+        <extracomment>%1 is a letter key, %2 a digit on the numeric keypad.</extracomment>
         <translation>Taste %1 oder Ziffernblock %2</translation>
     </message>
 </context>
@@ -73,7 +73,7 @@
     </message>
     <message>
         <source>It is a link to %1, which does not exist</source>
-        <translation>Es ist ein Verweis auf %1, das es nicht gibt</translation>
+        <translation>Es verweist auf %1, das nicht existiert</translation>
     </message>
     <message>
         <source>The file is read-only</source>
@@ -168,8 +168,8 @@
 <context>
     <name>tonnix::MainWindow</name>
     <message>
-        <extracomment>The button below the board; the key after the spaces starts a game too.</extracomment>
         <source>&amp;New Game   F2</source>
+        <extracomment>The button below the board; the key after the spaces starts a game too.</extracomment>
         <translation>&amp;Neues Spiel   F2</translation>
     </message>
     <message>
@@ -193,8 +193,8 @@
         <translation>&amp;Optionen</translation>
     </message>
     <message>
-        <extracomment>The colour patches in the four corners of the window change colour slowly.</extracomment>
         <source>&amp;Animated Borders</source>
+        <extracomment>The colour patches in the four corners of the window change colour slowly.</extracomment>
         <translation>&amp;Animierte Ecken</translation>
     </message>
     <message>
@@ -202,8 +202,8 @@
         <translation>&amp;Ton</translation>
     </message>
     <message>
-        <extracomment>A menu of instruments.</extracomment>
         <source>Sound &amp;Type</source>
+        <extracomment>A menu of instruments.</extracomment>
         <translation>&amp;Klangfarbe</translation>
     </message>
     <message>
@@ -235,16 +235,16 @@
         <translation>Ü&amp;ber Tonnix</translation>
     </message>
     <message>
-        <extracomment>Shown when the help page cannot be opened. Windows Write is a program and TONNIX.WRI a file: both names stay as they are.</extracomment>
         <source>Windows Write or TONNIX.WRI not found</source>
+        <extracomment>Shown when the help page cannot be opened. Windows Write is a program and TONNIX.WRI a file: both names stay as they are.</extracomment>
         <translation>Windows Write oder TONNIX.WRI nicht gefunden</translation>
     </message>
 </context>
 <context>
     <name>tonnix::NameEntryDialog</name>
     <message>
-        <extracomment>Must fit on one line: the name box covers the line below it.</extracomment>
         <source>That&apos;s a new high score! Please enter your name:</source>
+        <extracomment>Must fit on one line: the name box covers the line below it.</extracomment>
         <translation>Neuer Highscore! Bitte gib deinen Namen ein:</translation>
     </message>
     <message>
@@ -260,11 +260,11 @@
         <translation>Dein Highscore konnte nicht gespeichert werden.</translation>
     </message>
     <message>
-        <extracomment>%1 is the path of the settings file, %2 the reason the system gave.</extracomment>
         <source>File: %1
 Reason: %2
 
 The table shows it until you close Tonnix.</source>
+        <extracomment>%1 is the path of the settings file, %2 the reason the system gave.</extracomment>
         <translation>Datei: %1
 Grund: %2
 

@@ -12,13 +12,13 @@
         <translation>Conçu et écrit par Teodric.</translation>
     </message>
     <message>
-        <extracomment>First line of a credit whose second line is “Norvane products...”; the next credit goes on “...click here to visit the Norvane web site.”</extracomment>
         <source>To download and find out more about</source>
+        <extracomment>First line of a credit whose second line is “Norvane products...”; the next credit goes on “...click here to visit the Norvane web site.”</extracomment>
         <translation>Pour télécharger les produits Norvane</translation>
     </message>
     <message>
-        <extracomment>Second line, below “To download and find out more about”.</extracomment>
         <source>Norvane products...</source>
+        <extracomment>Second line, below “To download and find out more about”.</extracomment>
         <translation>et en savoir plus...</translation>
     </message>
     <message>
@@ -26,18 +26,18 @@
         <translation>...cliquez ici pour visiter le site Norvane.</translation>
     </message>
     <message>
-        <extracomment>The second line is the e-mail address, which stays as it is.</extracomment>
         <source>Alternatively, email Teodric at</source>
-        <translation>Vous pouvez aussi écrire à Teodric à</translation>
+        <extracomment>The second line is the e-mail address, which stays as it is.</extracomment>
+        <translation>Ou écrivez à Teodric à l’adresse</translation>
     </message>
     <message>
-        <extracomment>First line of a credit whose second line is “Tonnix.”</extracomment>
         <source>Click here for information about registering</source>
+        <extracomment>First line of a credit whose second line is “Tonnix.”</extracomment>
         <translation>Cliquez ici pour savoir comment</translation>
     </message>
     <message>
-        <extracomment>Second line, below “Click here for information about registering”.</extracomment>
         <source>Tonnix.</source>
+        <extracomment>Second line, below “Click here for information about registering”.</extracomment>
         <translation>enregistrer votre copie de Tonnix.</translation>
     </message>
 </context>
@@ -60,8 +60,8 @@
         <translation>Zone jaune, en bas à droite</translation>
     </message>
     <message>
-        <extracomment>%1 is a letter key, %2 a digit on the numeric keypad.</extracomment>
         <source>Key %1 or keypad %2</source>
+        <extracomment>%1 is a letter key, %2 a digit on the numeric keypad.</extracomment>
         <translation>Touche %1 ou pavé numérique %2</translation>
     </message>
 </context>
@@ -81,18 +81,18 @@
     </message>
     <message>
         <source>The file&apos;s owner could not be kept: %1</source>
-        <translation>Le propriétaire du fichier n’a pas pu être conservé : %1</translation>
+        <translation>Le propriétaire du fichier n’a pas pu être conservé&#xa0;: %1</translation>
     </message>
 </context>
 <context>
     <name>RoundController</name>
     <message>
         <source>You hit the wrong colour. You scored %1.</source>
-        <translation>Mauvaise couleur. Votre score : %1.</translation>
+        <translation>Mauvaise couleur. Votre score&#xa0;: %1.</translation>
     </message>
     <message>
         <source>You ran out of time. You scored %1.</source>
-        <translation>Temps écoulé. Votre score : %1.</translation>
+        <translation>Temps écoulé. Votre score&#xa0;: %1.</translation>
     </message>
     <message>
         <source>You scored the maximum of 100</source>
@@ -104,7 +104,7 @@
     </message>
     <message>
         <source>Game over, you scored %1</source>
-        <translation>Partie terminée, votre score : %1</translation>
+        <translation>Partie terminée, votre score&#xa0;: %1</translation>
     </message>
 </context>
 <context>
@@ -168,8 +168,8 @@
 <context>
     <name>tonnix::MainWindow</name>
     <message>
-        <extracomment>The button below the board; the key after the spaces starts a game too.</extracomment>
         <source>&amp;New Game   F2</source>
+        <extracomment>The button below the board; the key after the spaces starts a game too.</extracomment>
         <translation>&amp;Nouvelle partie   F2</translation>
     </message>
     <message>
@@ -193,8 +193,8 @@
         <translation>&amp;Options</translation>
     </message>
     <message>
-        <extracomment>The colour patches in the four corners of the window change colour slowly.</extracomment>
         <source>&amp;Animated Borders</source>
+        <extracomment>The colour patches in the four corners of the window change colour slowly.</extracomment>
         <translation>Coins &amp;animés</translation>
     </message>
     <message>
@@ -202,8 +202,8 @@
         <translation>&amp;Son</translation>
     </message>
     <message>
-        <extracomment>A menu of instruments.</extracomment>
         <source>Sound &amp;Type</source>
+        <extracomment>A menu of instruments.</extracomment>
         <translation>&amp;Type de son</translation>
     </message>
     <message>
@@ -235,17 +235,17 @@
         <translation>À &amp;propos de Tonnix</translation>
     </message>
     <message>
-        <extracomment>Shown when the help page cannot be opened. Windows Write is a program and TONNIX.WRI a file: both names stay as they are.</extracomment>
         <source>Windows Write or TONNIX.WRI not found</source>
+        <extracomment>Shown when the help page cannot be opened. Windows Write is a program and TONNIX.WRI a file: both names stay as they are.</extracomment>
         <translation>Windows Write ou TONNIX.WRI introuvable</translation>
     </message>
 </context>
 <context>
     <name>tonnix::NameEntryDialog</name>
     <message>
-        <extracomment>Must fit on one line: the name box covers the line below it.</extracomment>
         <source>That&apos;s a new high score! Please enter your name:</source>
-        <translation>Nouveau record ! Entrez votre nom :</translation>
+        <extracomment>Must fit on one line: the name box covers the line below it.</extracomment>
+        <translation>Nouveau meilleur score&#xa0;! Entrez votre nom&#xa0;:</translation>
     </message>
     <message>
         <source>&amp;OK</source>
@@ -260,13 +260,13 @@
         <translation>Votre score n’a pas pu être enregistré.</translation>
     </message>
     <message>
-        <extracomment>%1 is the path of the settings file, %2 the reason the system gave.</extracomment>
         <source>File: %1
 Reason: %2
 
 The table shows it until you close Tonnix.</source>
-        <translation>Fichier : %1
-Raison : %2
+        <extracomment>%1 is the path of the settings file, %2 the reason the system gave.</extracomment>
+        <translation>Fichier&#xa0;: %1
+Raison&#xa0;: %2
 
 La liste des meilleurs scores l’affiche jusqu’à la fermeture de Tonnix.</translation>
     </message>
