@@ -53,8 +53,9 @@ QString findHelpDocument(const QStringList &folders, const QStringList &uiLangua
 QString helpDocumentPath()
 {
     const QDir programDir(QCoreApplication::applicationDirPath());
-    return findHelpDocument({programDir.path(), programDir.filePath(QStringLiteral("../share/tonnix"))},
-                            QLocale::system().uiLanguages());
+    return findHelpDocument(
+        {programDir.path(), programDir.filePath(QStringLiteral("../share/tonnix"))},
+        QLocale::system().uiLanguages());
 }
 
 bool openHelpDocument()

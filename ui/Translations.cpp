@@ -48,7 +48,8 @@ bool installTranslator(const QString &name, const QString &fileName, const QStri
     QCoreApplication *app = QCoreApplication::instance();
     auto *translator = new QTranslator(app);
     translator->setObjectName(name);
-    if (!translator->load(fileName, directory) || !QCoreApplication::installTranslator(translator)) {
+    if (!translator->load(fileName, directory)
+        || !QCoreApplication::installTranslator(translator)) {
         translator->deleteLater();
         return false;
     }
@@ -76,7 +77,8 @@ QStringList translatedLanguages()
 {
     QStringList languages;
     const QStringList files =
-        QDir(GameTranslations).entryList({GamePrefix + QStringLiteral("*.qm")}, QDir::Files, QDir::Name);
+        QDir(GameTranslations)
+            .entryList({GamePrefix + QStringLiteral("*.qm")}, QDir::Files, QDir::Name);
     for (const QString &file : files)
         languages.append(file.mid(GamePrefix.size()).chopped(3));
     return languages;

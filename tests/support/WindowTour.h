@@ -30,6 +30,7 @@
 #include <QTextDocumentFragment>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 namespace tonnix::testing {
@@ -38,7 +39,7 @@ namespace tonnix::testing {
 struct ShownText {
     enum class Kind { Title, Label, Button, MenuItem, Accessible, TableHeader };
 
-    QString window; // the class of the window, "tonnix::GameOverDialog", "QMessageBox"
+    QString window;  // the class of the window, "tonnix::GameOverDialog", "QMessageBox"
     QString shownBy; // the objectName, or the class, of the widget or action showing it
     Kind kind = Kind::Label;
     QString text;
@@ -71,7 +72,8 @@ inline bool isWordless(const QString &text)
 {
     static const QRegularExpression address(QStringLiteral("^\\S+@\\S+$"));
     const QString trimmed = text.trimmed();
-    const bool hasLetter = std::any_of(trimmed.begin(), trimmed.end(), [](QChar c) { return c.isLetter(); });
+    const bool hasLetter =
+        std::any_of(trimmed.begin(), trimmed.end(), [](QChar c) { return c.isLetter(); });
     return !hasLetter || trimmed == u"Tonnix" || address.match(trimmed).hasMatch();
 }
 
@@ -79,13 +81,13 @@ namespace tour_detail {
 
 // Qt's own words (its standard buttons, the menu bar's overflow button) come with Qt's
 // translation, not the game's.
-inline bool isQtsOwn(const QWidget *widget)
+inline bool isQtsOwn(QWidget *widget)
 {
     if (widget->objectName() == u"qt_menubar_ext_button")
         return true;
-    const auto *button = qobject_cast<const QAbstractButton *>(widget);
-    const auto *box = button ? qobject_cast<const QDialogButtonBox *>(widget->parentWidget()) : nullptr;
-    return box && box->standardButton(const_cast<QAbstractButton *>(button)) != QDialogButtonBox::NoButton;
+    auto *button = qobject_cast<QAbstractButton *>(widget);
+    const auto *box = button ? qobject_cast<QDialogButtonBox *>(widget->parentWidget()) : nullptr;
+    return box && box->standardButton(button) != QDialogButtonBox::NoButton;
 }
 
 inline QString nameOf(const QObject *object)
@@ -146,10 +148,11 @@ inline QList<ShownText> textsOf(QWidget *window)
         if (widget->window() != window || !widget->isVisibleTo(window) || isQtsOwn(widget))
             continue;
         if (auto *label = qobject_cast<QLabel *>(widget)) {
-            const bool rich = label->textFormat() == Qt::RichText
-                              || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
-            const QString text = rich ? QTextDocumentFragment::fromHtml(label->text()).toPlainText()
-                                      : label->text();
+            const bool rich =
+                label->textFormat() == Qt::RichText
+                || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
+            const QString text =
+                rich ? QTextDocumentFragment::fromHtml(label->text()).toPlainText() : label->text();
             if (ShownText *shown = add(label, Kind::Label, text)) {
                 shown->fixedPlace = ownWindow && showsItsText(label);
                 shown->font = label->font();
@@ -228,7 +231,8 @@ private:
 
         explicit Game(const QString &settingsPath)
         {
-            window = std::make_unique<MainWindow>(MainWindow::Replacements{settingsPath, &pacer, &clips, &random});
+            window = std::make_unique<MainWindow>(
+                MainWindow::Replacements{settingsPath, &pacer, &clips, &random});
             window->show();
             if (!QTest::qWaitForWindowExposed(window.get()))
                 qFatal("the main window was not shown");

@@ -77,17 +77,22 @@ void HelpDocumentTest::thePageIsInThePlayersLanguageWhereThereIsOne_data()
     QTest::newRow("German desktop") << all << QStringList{"de-DE", "de-Latn-DE", "de"} << "de@0";
     // Qt lists no bare "fr" for a Canadian locale.
     QTest::newRow("Canadian French desktop") << all << QStringList{"fr-CA", "fr-Latn-CA"} << "fr@0";
-    QTest::newRow("a language without a page") << all << QStringList{"pt-BR", "pt-Latn-BR", "pt"} << "en@0";
+    QTest::newRow("a language without a page")
+        << all << QStringList{"pt-BR", "pt-Latn-BR", "pt"} << "en@0";
     QTest::newRow("C locale") << all << QStringList{"C"} << "en@0";
     QTest::newRow("the second language has a page") << all << QStringList{"es", "fr"} << "fr@0";
-    QTest::newRow("English put before German") << all << QStringList{"en-GB", "en-Latn-GB", "de"} << "en@0";
+    QTest::newRow("English put before German")
+        << all << QStringList{"en-GB", "en-Latn-GB", "de"} << "en@0";
     QTest::newRow("German page missing") << QStringList{"en", "fr"} << QStringList{"de"} << "en@0";
     QTest::newRow("installed German page, English beside the program")
         << QStringList{"en", "de@1"} << QStringList{"de-AT", "de"} << "de@1";
-    QTest::newRow("only the installed pages") << QStringList{"en@1", "fr@1"} << QStringList{"fr-FR"} << "fr@1";
-    QTest::newRow("the program's own folder first") << QStringList{"en", "en@1"} << QStringList{"C"} << "en@0";
+    QTest::newRow("only the installed pages")
+        << QStringList{"en@1", "fr@1"} << QStringList{"fr-FR"} << "fr@1";
+    QTest::newRow("the program's own folder first")
+        << QStringList{"en", "en@1"} << QStringList{"C"} << "en@0";
     QTest::newRow("no page at all") << QStringList{} << QStringList{"de"} << "";
-    QTest::newRow("only a page the player cannot read") << QStringList{"fr"} << QStringList{"de"} << "";
+    QTest::newRow("only a page the player cannot read")
+        << QStringList{"fr"} << QStringList{"de"} << "";
 }
 
 void HelpDocumentTest::thePageIsInThePlayersLanguageWhereThereIsOne()
@@ -101,8 +106,8 @@ void HelpDocumentTest::thePageIsInThePlayersLanguageWhereThereIsOne()
     QString expectedPath;
     if (!expected.isEmpty()) {
         const QStringList parts = expected.split(u'@');
-        expectedPath = QDir(folders.folder(parts[1].toInt())).canonicalPath() + u'/'
-                       + helpPageName(parts[0]);
+        expectedPath =
+            QDir(folders.folder(parts[1].toInt())).canonicalPath() + u'/' + helpPageName(parts[0]);
     }
     QCOMPARE(findHelpDocument(folders.both(), uiLanguages), expectedPath);
 }
@@ -131,13 +136,17 @@ void HelpDocumentTest::aTranslatedPageHoldsWhatTheEnglishPageHolds()
     // The same sections, steps, options and table, so that no part was left out.
     for (const char *tag : {"h1", "h2", "ol", "ul", "li", "table", "tr", "th", "td", "b"}) {
         const QString open = QStringLiteral("<%1[ >]").arg(QLatin1String(tag));
-        QVERIFY2(matches(page, u'(' + open + u')').size() == matches(english, u'(' + open + u')').size(),
+        QVERIFY2(matches(page, u'(' + open + u')').size()
+                     == matches(english, u'(' + open + u')').size(),
                  qPrintable(QStringLiteral("the number of <%1> differs").arg(QLatin1String(tag))));
     }
     // Keys, file names and the game's name are the same in every language.
-    QCOMPARE(matches(page, QStringLiteral("<kbd>(.*?)</kbd>")), matches(english, QStringLiteral("<kbd>(.*?)</kbd>")));
-    QCOMPARE(matches(page, QStringLiteral("<code>(.*?)</code>")), matches(english, QStringLiteral("<code>(.*?)</code>")));
-    QCOMPARE(matches(page, QStringLiteral("<h1>(.*?)</h1>")), matches(english, QStringLiteral("<h1>(.*?)</h1>")));
+    QCOMPARE(matches(page, QStringLiteral("<kbd>(.*?)</kbd>")),
+             matches(english, QStringLiteral("<kbd>(.*?)</kbd>")));
+    QCOMPARE(matches(page, QStringLiteral("<code>(.*?)</code>")),
+             matches(english, QStringLiteral("<code>(.*?)</code>")));
+    QCOMPARE(matches(page, QStringLiteral("<h1>(.*?)</h1>")),
+             matches(english, QStringLiteral("<h1>(.*?)</h1>")));
     QCOMPARE(page.count(QLatin1String("&rarr;")), english.count(QLatin1String("&rarr;")));
 }
 

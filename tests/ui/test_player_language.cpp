@@ -31,9 +31,12 @@ const std::map<QString, MainWindowWords> Expected{
     {QStringLiteral("en"),
      {{"&Game", "&Options", "&Help"}, {"&New", "&High Scores", "&Exit"}, "&New Game   F2"}},
     {QStringLiteral("de"),
-     {{"&Spiel", "&Optionen", "&Hilfe"}, {"&Neu", "&Bestenliste", "B&eenden"}, "&Neues Spiel   F2"}},
+     {{"&Spiel", "&Optionen", "&Hilfe"},
+      {"&Neu", "&Bestenliste", "B&eenden"},
+      "&Neues Spiel   F2"}},
     {QStringLiteral("fr"),
-     {{"&Jeu", "&Options", "&Aide"}, {"&Nouvelle partie", "&Meilleurs scores", "&Quitter"},
+     {{"&Jeu", "&Options", "&Aide"},
+      {"&Nouvelle partie", "&Meilleurs scores", "&Quitter"},
       "&Nouvelle partie   F2"}},
 };
 
@@ -81,7 +84,8 @@ void PlayerLanguageTest::theMenusSpeakThePlayersLanguage()
     FakePacer pacer(log);
     RecordingClipPlayback clips;
     ScriptedRandom random;
-    MainWindow window(MainWindow::Replacements{dir.filePath(QStringLiteral("TONNIX.INI")), &pacer, &clips, &random});
+    MainWindow window(MainWindow::Replacements{dir.filePath(QStringLiteral("TONNIX.INI")), &pacer,
+                                               &clips, &random});
 
     QCOMPARE(texts(window.menuBar()->actions()), expected.menuBar);
     const auto *gameMenu = window.findChild<QMenu *>(QStringLiteral("menuFile"));

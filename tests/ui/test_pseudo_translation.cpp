@@ -57,16 +57,19 @@ void PseudoTranslationTest::everyTextTheWindowsShowGoesThroughTranslation()
     QStringList unmarked;
     for (const ShownText &shown : tour.texts) {
         if (!isMarked(shown.text) && !tour.playerNames.contains(shown.text.trimmed()))
-            unmarked.append(QStringLiteral("%1 / %2: \"%3\"").arg(shown.window, shown.shownBy, shown.text));
+            unmarked.append(
+                QStringLiteral("%1 / %2: \"%3\"").arg(shown.window, shown.shownBy, shown.text));
     }
     unmarked.removeDuplicates();
-    QVERIFY2(unmarked.isEmpty(), qPrintable(QStringLiteral("not translated:\n") + unmarked.join(u'\n')));
+    QVERIFY2(unmarked.isEmpty(),
+             qPrintable(QStringLiteral("not translated:\n") + unmarked.join(u'\n')));
 }
 
 void PseudoTranslationTest::everyReasonAGameEndsGoesThroughTranslation()
 {
-    for (const QString &reason : {RoundController::wrongPadMessage(3), RoundController::timeOutMessage(3),
-                                  RoundController::maximumMessage()}) {
+    for (const QString &reason :
+         {RoundController::wrongPadMessage(3), RoundController::timeOutMessage(3),
+          RoundController::maximumMessage()}) {
         QVERIFY2(reason.startsWith(Mark), qPrintable(reason));
     }
 }

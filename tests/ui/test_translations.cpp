@@ -20,6 +20,7 @@
 #include <QXmlStreamReader>
 
 #include <map>
+#include <memory>
 #include <optional>
 
 using namespace tonnix;
@@ -198,16 +199,20 @@ struct Shown {
     WindowTour tour;
     QStringList otherTexts;
 
-    bool isPlayersOwn(const QString &text) const { return tour.playerNames.contains(text.trimmed()); }
+    bool isPlayersOwn(const QString &text) const
+    {
+        return tour.playerNames.contains(text.trimmed());
+    }
 };
 
-Shown *shown = nullptr;
+std::unique_ptr<Shown> shown;
 
 QStringList creditLines()
 {
     QStringList lines;
     for (int number = 1; number <= CreditEntryCount; ++number) {
-        for (const QLatin1String line : {creditEntry(number).firstLine, creditEntry(number).secondLine}) {
+        for (const QLatin1String line :
+             {creditEntry(number).firstLine, creditEntry(number).secondLine}) {
             if (!isWordless(line))
                 lines.append(line);
         }
@@ -238,8 +243,9 @@ QString whyItDoesNotFit(const ShownText &place, const QString &english, const QS
     if (place.kind == ShownText::Kind::Button) {
         // The button's frame and margins, as the style draws them.
         const QStyle *style = QApplication::style();
-        const int margins = 2 * (style->pixelMetric(QStyle::PM_ButtonMargin)
-                                 + style->pixelMetric(QStyle::PM_DefaultFrameWidth));
+        const int margins = 2
+                            * (style->pixelMetric(QStyle::PM_ButtonMargin)
+                               + style->pixelMetric(QStyle::PM_DefaultFrameWidth));
         const int needed = metrics.horizontalAdvance(plain) + margins;
         if (needed > place.room.width())
             return QStringLiteral("needs %1 of %2 pixels").arg(needed).arg(place.room.width());
@@ -251,7 +257,9 @@ QString whyItDoesNotFit(const ShownText &place, const QString &english, const QS
         const int needed = linesNeeded(place, plain);
         const int englishLines = linesNeeded(place, withoutMnemonic(english));
         if (needed > englishLines)
-            return QStringLiteral("takes %1 lines where English takes %2").arg(needed).arg(englishLines);
+            return QStringLiteral("takes %1 lines where English takes %2")
+                .arg(needed)
+                .arg(englishLines);
         return {};
     }
     for (const QString &line : plain.split(u'\n')) {
@@ -300,15 +308,14 @@ private Q_SLOTS:
 
 void TranslationsTest::initTestCase()
 {
-    shown = new Shown;
+    shown = std::make_unique<Shown>();
     shown->tour.run();
     shown->otherTexts = gameOverReasons() + creditLines();
 }
 
 void TranslationsTest::cleanupTestCase()
 {
-    delete shown;
-    shown = nullptr;
+    shown.reset();
 }
 
 void TranslationsTest::cleanup()
@@ -327,14 +334,30 @@ void TranslationsTest::theLanguageFollowsTheLocale_data()
     QTest::addColumn<QString>("language");
     QTest::addColumn<QString>("gameMenu");
 
-    QTest::newRow("German") << "de_DE" << "de" << "&Spiel";
-    QTest::newRow("Austrian German") << "de_AT" << "de" << "&Spiel";
-    QTest::newRow("French") << "fr_FR" << "fr" << "&Jeu";
-    QTest::newRow("Canadian French") << "fr_CA" << "fr" << "&Jeu";
-    QTest::newRow("Swiss French") << "fr_CH" << "fr" << "&Jeu";
-    QTest::newRow("a language the game does not speak") << "pt_BR" << "en" << "&Game";
-    QTest::newRow("English") << "en_GB" << "en" << "&Game";
-    QTest::newRow("C") << "C" << "en" << "&Game";
+    QTest::newRow("German") << "de_DE"
+                            << "de"
+                            << "&Spiel";
+    QTest::newRow("Austrian German") << "de_AT"
+                                     << "de"
+                                     << "&Spiel";
+    QTest::newRow("French") << "fr_FR"
+                            << "fr"
+                            << "&Jeu";
+    QTest::newRow("Canadian French") << "fr_CA"
+                                     << "fr"
+                                     << "&Jeu";
+    QTest::newRow("Swiss French") << "fr_CH"
+                                  << "fr"
+                                  << "&Jeu";
+    QTest::newRow("a language the game does not speak") << "pt_BR"
+                                                        << "en"
+                                                        << "&Game";
+    QTest::newRow("English") << "en_GB"
+                             << "en"
+                             << "&Game";
+    QTest::newRow("C") << "C"
+                       << "en"
+                       << "&Game";
 }
 
 void TranslationsTest::theLanguageFollowsTheLocale()
@@ -378,7 +401,8 @@ void TranslationsTest::installingAgainReplacesTheLanguage()
         {"de_DE", "&Spiel"}, {"C", "&Game"}, {"fr_FR", "&Jeu"}, {"en_US", "&Game"}};
     for (const auto &[locale, gameMenu] : steps) {
         installTranslations(QLocale(QLatin1String(locale)));
-        QCOMPARE(QCoreApplication::translate("tonnix::MainWindow", "&Game"), QLatin1String(gameMenu));
+        QCOMPARE(QCoreApplication::translate("tonnix::MainWindow", "&Game"),
+                 QLatin1String(gameMenu));
     }
     installTranslations(QLocale(QStringLiteral("de_DE")));
     installTranslations(QLocale(QStringLiteral("fr_FR")));
@@ -404,7 +428,8 @@ void TranslationsTest::qtsOwnWordsFollowTheGamesLanguage()
 void TranslationsTest::withoutQtsTranslationOnlyQtsWordsStayEnglish()
 {
     QTemporaryDir noTranslations;
-    QCOMPARE(installTranslations(QLocale(QStringLiteral("fr_FR")), noTranslations.path()), QStringLiteral("fr"));
+    QCOMPARE(installTranslations(QLocale(QStringLiteral("fr_FR")), noTranslations.path()),
+             QStringLiteral("fr"));
     QCOMPARE(QCoreApplication::translate("tonnix::MainWindow", "&Game"), QStringLiteral("&Jeu"));
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
 }
@@ -469,9 +494,9 @@ void TranslationsTest::theCompiledTranslationsSayWhatTheirSourcesSay()
 void TranslationsTest::theTourMeetsEveryWindow()
 {
     const QStringList &seen = shown->tour.windowsSeen;
-    for (const char *window : {"tonnix::SplashScreen", "tonnix::MainWindow", "tonnix::AboutDialog",
-                               "tonnix::HighScoresDialog", "tonnix::GameOverDialog",
-                               "tonnix::NameEntryDialog"}) {
+    for (const char *window :
+         {"tonnix::SplashScreen", "tonnix::MainWindow", "tonnix::AboutDialog",
+          "tonnix::HighScoresDialog", "tonnix::GameOverDialog", "tonnix::NameEntryDialog"}) {
         QVERIFY2(seen.contains(QLatin1String(window)), window);
     }
     // The missing help page, the reminder to type a name (in both games that made the table),
@@ -509,7 +534,8 @@ void TranslationsTest::everyTextTheWindowsShowHasATranslation()
         check(text.text, text.window, text.shownBy);
     for (const QString &text : shown->otherTexts)
         check(text, QString(), QStringLiteral("game"));
-    QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("untranslated:\n") + missing.join(u'\n')));
+    QVERIFY2(missing.isEmpty(),
+             qPrintable(QStringLiteral("untranslated:\n") + missing.join(u'\n')));
 }
 
 void TranslationsTest::mnemonicsDifferWithinEachMenuAndWindow_data()
@@ -541,7 +567,8 @@ void TranslationsTest::mnemonicsDifferWithinEachMenuAndWindow()
         auto &group = groups[text.window + u'/' + text.mnemonicGroup];
         const auto [it, added] = group.emplace(*letter, translated);
         if (!added && it->second != translated)
-            clashes.append(QStringLiteral("\"%1\" and \"%2\" in %3").arg(it->second, translated, text.mnemonicGroup));
+            clashes.append(QStringLiteral("\"%1\" and \"%2\" in %3")
+                               .arg(it->second, translated, text.mnemonicGroup));
     }
     QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join(u'\n')));
     // The main window's menus and the menu bar were among them.
@@ -569,7 +596,8 @@ void TranslationsTest::translatedTextsFitWhereTheyAreShown()
         ++checked;
         const QString why = whyItDoesNotFit(place, english, *translated);
         if (!why.isEmpty())
-            tooLong.append(QStringLiteral("%1 / %2: \"%3\" %4").arg(place.window, place.shownBy, *translated, why));
+            tooLong.append(QStringLiteral("%1 / %2: \"%3\" %4")
+                               .arg(place.window, place.shownBy, *translated, why));
     };
     for (const ShownText &place : shown->tour.texts) {
         if (!place.fixedPlace)
@@ -605,11 +633,14 @@ void TranslationsTest::translatedCreditsEndBeforeTheOkButton()
 
     QStringList tooLong;
     for (int number = 1; number <= CreditEntryCount; ++number) {
-        for (const QLatin1String english : {creditEntry(number).firstLine, creditEntry(number).secondLine}) {
-            const QString line = translator.translate(english, QStringLiteral("Credits")).value_or(english);
+        for (const QLatin1String english :
+             {creditEntry(number).firstLine, creditEntry(number).secondLine}) {
+            const QString line =
+                translator.translate(english, QStringLiteral("Credits")).value_or(english);
             const int needed = metrics.horizontalAdvance(line);
             if (needed > room)
-                tooLong.append(QStringLiteral("\"%1\" needs %2 of %3 pixels").arg(line).arg(needed).arg(room));
+                tooLong.append(
+                    QStringLiteral("\"%1\" needs %2 of %3 pixels").arg(line).arg(needed).arg(room));
         }
     }
     QVERIFY2(tooLong.isEmpty(), qPrintable(tooLong.join(u'\n')));
