@@ -2,7 +2,9 @@
 // window closes.
 
 #include "ui/AppIcon.h"
+#include "ui/DisplayCheck.h"
 #include "ui/MainWindow.h"
+#include "ui/TerminationSignals.h"
 #include "ui/Translations.h"
 #include "ui/dialogs/SplashScreen.h"
 #include "ui/WindowPlacement.h"
@@ -10,11 +12,20 @@
 #include <QApplication>
 #include <QPointer>
 
+#include <cstdio>
 #include <memory>
+#include <optional>
 
 int main(int argc, char *argv[])
 {
+    // Without a display Qt would abort with advice to reinstall: say what is missing instead.
+    if (const auto missing = tonnix::missingDisplay(argc, argv)) {
+        std::fprintf(stderr, "tonnix: %s\n", qPrintable(*missing));
+        return 1;
+    }
+    std::optional<tonnix::DisplayOpenGuard> displayGuard(std::in_place);
     QApplication app(argc, argv);
+    displayGuard.reset();
     QApplication::setApplicationName(QStringLiteral("tonnix"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tonnix"));
     QApplication::setApplicationVersion(QStringLiteral(PROJECT_VERSION));
@@ -24,6 +35,15 @@ int main(int argc, char *argv[])
     tonnix::installTranslations();
 
     std::unique_ptr<tonnix::MainWindow> mainForm;
+
+    // A logout, `kill` or Ctrl+C in the terminal ends the game as its Exit command does.
+    tonnix::TerminationSignals termination;
+    QObject::connect(&termination, &tonnix::TerminationSignals::received, &app, [&] {
+        if (mainForm)
+            mainForm->close();
+        else
+            QCoreApplication::exit(0);
+    });
 
     // The splash deletes itself when closed.
     QPointer<tonnix::SplashScreen> splash = new tonnix::SplashScreen;

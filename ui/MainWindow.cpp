@@ -16,12 +16,15 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QDir>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+
+#include <cstdio>
 
 namespace tonnix {
 
@@ -59,6 +62,9 @@ MainWindow::MainWindow(const Replacements &replacements)
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     loadOptions();
+    // A desktop session that ends (a logout) asks for our data first: the options go to disk
+    // then, as they do when the window closes.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, &MainWindow::storeOptions);
     // The corner colours begin at their start colours and the game is idle, as both were built.
     random.reseedFromClock();
 }
@@ -327,12 +333,22 @@ void MainWindow::drawPadNormal(Pad pad)
     boardView->drawPadNormal(pad);
 }
 
+// A failed write leaves the previous file whole. The window may be on its way out, so the place
+// left to say so is standard error.
+void MainWindow::storeOptions()
+{
+    const FileResult saved = saveOptions(settingsFile, sound.soundSetting, animated);
+    if (!saved) {
+        std::fprintf(stderr, "tonnix: the options could not be saved in %s: %s\n",
+                     qPrintable(QDir::toNativeSeparators(settingsFile)), qPrintable(saved.reason()));
+    }
+}
+
 void MainWindow::closeEvent(QCloseEvent *event)
 {
     if (!isClosing) {
         isClosing = true;
-        // A failed write leaves the previous file whole; there is nothing more to do about it.
-        saveOptions(settingsFile, sound.soundSetting, animated);
+        storeOptions();
         animationTimer->stop();
         timeOutTimer->stop();
         realPacer.stopAll();

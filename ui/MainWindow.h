@@ -71,6 +71,7 @@ private:
     void buildMenus();
     void buildTimers();
     void loadOptions();
+    void storeOptions();
     void placeOnScreen();
 
     // Commands
