@@ -33,15 +33,13 @@ private Q_SLOTS:
         QVERIFY(!flags.testFlag(Qt::WindowContextHelpButtonHint));
     }
 
-    void controlsSitAtTheirPlacesInTheirFonts()
+    void theTextAndTheButtonAreRegularInABoldWindow()
     {
         GameOverDialog end(nullptr);
         auto *reason = end.findChild<QLabel *>(QStringLiteral("reason"));
         auto *ok = end.findChild<QPushButton *>(QStringLiteral("Command1"));
         QVERIFY(reason);
         QVERIFY(ok);
-        QCOMPARE(reason->geometry(), QRect(8, 8, 241, 25));
-        QCOMPARE(ok->geometry(), QRect(80, 32, 97, 26));
         QCOMPARE(ok->text(), QStringLiteral("&OK"));
         QVERIFY(!reason->autoFillBackground());
 

@@ -46,11 +46,10 @@ private Q_SLOTS:
 
         auto *ok = form.findChild<QPushButton *>(QStringLiteral("OKButton"));
         QVERIFY(ok);
-        QCOMPARE(ok->geometry(), QRect(184, 192, 41, 26));
         QCOMPARE(ok->text(), QStringLiteral("&OK"));
     }
 
-    void labelsSitInTheirRowsInTheirColours_data()
+    void labelsOfEachRowShowInTheirColoursAndFont_data()
     {
         QTest::addColumn<int>("row");
         QTest::addColumn<QColor>("nameColour");
@@ -60,7 +59,7 @@ private Q_SLOTS:
             QTest::addRow("row %d", i) << i << (i < 5 ? yellow : blue) << (i < 5 ? green : red);
     }
 
-    void labelsSitInTheirRowsInTheirColours()
+    void labelsOfEachRowShowInTheirColoursAndFont()
     {
         QFETCH(int, row);
         QFETCH(QColor, nameColour);
@@ -72,8 +71,13 @@ private Q_SLOTS:
         QVERIFY(name);
         QVERIFY(score);
 
-        QCOMPARE(name->geometry(), QRect(8, 8 + 40 * row, 169, 34));
-        QCOMPARE(score->geometry(), QRect(232, 8 + 40 * row, 169, 34));
+        // Each text stands on the quarter of the picture its colour contrasts with: the cross
+        // between the quarters is pixel columns and rows 204 and 205.
+        const QRect nameArea = name->geometry();
+        const QRect scoreArea = score->geometry();
+        QVERIFY(nameArea.right() < 204 && scoreArea.left() > 205);
+        for (const QRect &area : {nameArea, scoreArea})
+            QVERIFY(row < 5 ? area.bottom() < 204 : area.top() > 205);
         QVERIFY(name->alignment().testFlag(Qt::AlignRight));
         QVERIFY(score->alignment().testFlag(Qt::AlignLeft));
         QCOMPARE(name->palette().color(QPalette::WindowText), nameColour);

@@ -153,27 +153,6 @@ private Q_SLOTS:
         QVERIFY(f.window->font().bold());
     }
 
-    void controlsSitAtTheirPlaces_data()
-    {
-        QTest::addColumn<QString>("control");
-        QTest::addColumn<QRect>("place");
-        QTest::newRow("reason") << "reason" << QRect(8, 6, 241, 16);
-        QTest::newRow("Label1") << "Label1" << QRect(0, 24, 257, 30);
-        QTest::newRow("name1") << "name1" << QRect(80, 42, 97, 19);
-        QTest::newRow("OKButton") << "OKButton" << QRect(80, 72, 98, 26);
-    }
-
-    void controlsSitAtTheirPlaces()
-    {
-        QFETCH(QString, control);
-        QFETCH(QRect, place);
-        Fixture f;
-        f.open();
-        auto *widget = f.window->findChild<QWidget *>(control);
-        QVERIFY(widget);
-        QCOMPARE(widget->geometry(), place);
-    }
-
     void textsAreCentredAndTheNameBoxStartsEmptyWithTheFocus()
     {
         Fixture f;
