@@ -78,7 +78,8 @@ int main()
     std::printf("%-40s %8s %12s %14s %14s\n", "file", "MB", "load ms", "options ms",
                 "high score ms");
     for (const Kind &kind : kinds) {
-        for (qsizetype mb : {5, 50}) {
+        // 0 MB: no more than the game itself writes, where the wait for the disk is what counts.
+        for (qsizetype mb : {0, 5, 50}) {
             const QByteArray text = kind.make(mb * 1000 * 1000) + "\n[Options]\nSound= 11\n";
             QFile file(path);
             if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
