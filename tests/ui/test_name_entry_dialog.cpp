@@ -105,7 +105,7 @@ class NameEntryDialogTest : public QObject {
             window->show();
             window->activateWindow(); // without a window manager nothing else activates it
         }
-        QLineEdit *name1() const { return window->findChild<QLineEdit *>(QStringLiteral("name1")); }
+        QLineEdit *nameBox() const { return window->findChild<QLineEdit *>(QStringLiteral("name1")); }
         QPushButton *okButton() const
         {
             return window->findChild<QPushButton *>(QStringLiteral("OKButton"));
@@ -159,16 +159,16 @@ private Q_SLOTS:
         f.open();
         QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
         auto *reason = f.window->findChild<QLabel *>(QStringLiteral("reason"));
-        auto *label1 = f.window->findChild<QLabel *>(QStringLiteral("Label1"));
+        auto *question = f.window->findChild<QLabel *>(QStringLiteral("Label1"));
         QCOMPARE(reason->text(), QStringLiteral("Too slow!"));
         QVERIFY(reason->alignment().testFlag(Qt::AlignHCenter));
-        QCOMPARE(label1->text(), QStringLiteral("That's a new high score! Please enter your name:"));
-        QVERIFY(label1->alignment().testFlag(Qt::AlignHCenter));
-        QVERIFY(label1->wordWrap());
+        QCOMPARE(question->text(), QStringLiteral("That's a new high score! Please enter your name:"));
+        QVERIFY(question->alignment().testFlag(Qt::AlignHCenter));
+        QVERIFY(question->wordWrap());
         QCOMPARE(f.okButton()->text(), QStringLiteral("&OK"));
-        QCOMPARE(f.name1()->text(), QString());
-        QCOMPARE(QApplication::focusWidget(), f.name1());
-        QTest::keyClick(f.name1(), Qt::Key_Tab);
+        QCOMPARE(f.nameBox()->text(), QString());
+        QCOMPARE(QApplication::focusWidget(), f.nameBox());
+        QTest::keyClick(f.nameBox(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), f.okButton());
     }
 
@@ -176,10 +176,10 @@ private Q_SLOTS:
     {
         Fixture f;
         f.open();
-        auto *label1 = f.window->findChild<QLabel *>(QStringLiteral("Label1"));
+        auto *question = f.window->findChild<QLabel *>(QStringLiteral("Label1"));
         // The name box starts 18 pixels below the label's top and would hide a second line.
-        QVERIFY2(label1->heightForWidth(label1->width()) <= f.name1()->y() - label1->y(),
-                 qPrintable(QString::number(label1->heightForWidth(label1->width()))));
+        QVERIFY2(question->heightForWidth(question->width()) <= f.nameBox()->y() - question->y(),
+                 qPrintable(QString::number(question->heightForWidth(question->width()))));
     }
 
     void escapeAndCloseRequestsLeaveTheWindowOpen()
@@ -187,7 +187,7 @@ private Q_SLOTS:
         Fixture f;
         f.open();
         QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
-        QTest::keyClick(f.name1(), Qt::Key_Escape);
+        QTest::keyClick(f.nameBox(), Qt::Key_Escape);
         QVERIFY(f.window->isVisible());
         QVERIFY(!f.window->windowHandle()->close());
         QVERIFY(!f.window->close());
@@ -223,11 +223,11 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
         if (paste) {
             QApplication::clipboard()->setText(input);
-            QTest::keySequence(f.name1(), QKeySequence::Paste);
+            QTest::keySequence(f.nameBox(), QKeySequence::Paste);
         } else {
-            typeText(f.name1(), input);
+            typeText(f.nameBox(), input);
         }
-        QCOMPARE(f.name1()->text(), expected);
+        QCOMPARE(f.nameBox()->text(), expected);
     }
 
     void emptyNameIsRefusedWithAMessageAndTheFocusBackInTheBox_data()
@@ -259,7 +259,7 @@ private Q_SLOTS:
             return true;
         });
         if (byEnter)
-            QTest::keyClick(f.name1(), Qt::Key_Return);
+            QTest::keyClick(f.nameBox(), Qt::Key_Return);
         else
             QTest::mouseClick(f.okButton(), Qt::LeftButton);
 
@@ -270,7 +270,7 @@ private Q_SLOTS:
         QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
         QVERIFY(f.window->isVisible());
         // The window's own focus: the platform decides when the window is active again.
-        QCOMPARE(f.window->focusWidget(), f.name1());
+        QCOMPARE(f.window->focusWidget(), f.nameBox());
         QCOMPARE(f.table, oldTable());
         QVERIFY(f.clips.calls.empty());
         QCOMPARE(testing::readBytes(f.path()), oldTableText());
@@ -299,9 +299,9 @@ private Q_SLOTS:
 
         QList<TableWindowSeen> seen;
         auto watcher = closeTableWindows(seen, f.window.get());
-        QTest::keyClicks(f.name1(), QStringLiteral("Zed"));
+        QTest::keyClicks(f.nameBox(), QStringLiteral("Zed"));
         if (byEnter)
-            QTest::keyClick(f.name1(), Qt::Key_Return);
+            QTest::keyClick(f.nameBox(), Qt::Key_Return);
         else
             QTest::mouseClick(f.okButton(), Qt::LeftButton);
 
@@ -335,8 +335,8 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
         QList<TableWindowSeen> seen;
         auto watcher = closeTableWindows(seen, f.window.get());
-        QTest::keyClicks(f.name1(), QStringLiteral("Once"));
-        QTest::keyClick(f.name1(), Qt::Key_Enter); // the keypad's Enter commits as Return does
+        QTest::keyClicks(f.nameBox(), QStringLiteral("Once"));
+        QTest::keyClick(f.nameBox(), Qt::Key_Enter); // the keypad's Enter commits as Return does
         QCoreApplication::processEvents();
 
         QCOMPARE(seen.size(), 1);
@@ -353,8 +353,8 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
         QList<TableWindowSeen> seen;
         auto watcher = closeTableWindows(seen, f.window.get());
-        QTest::keyClicks(f.name1(), QStringLiteral("   "));
-        QTest::keyClick(f.name1(), Qt::Key_Return);
+        QTest::keyClicks(f.nameBox(), QStringLiteral("   "));
+        QTest::keyClick(f.nameBox(), Qt::Key_Return);
 
         QCOMPARE(seen.size(), 1);
         QCOMPARE(seen[0].names[1], QString());
@@ -411,8 +411,8 @@ private Q_SLOTS:
             QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
             return true;
         });
-        QTest::keyClicks(f.name1(), QStringLiteral("Kim"));
-        QTest::keyClick(f.name1(), Qt::Key_Return);
+        QTest::keyClicks(f.nameBox(), QStringLiteral("Kim"));
+        QTest::keyClick(f.nameBox(), Qt::Key_Return);
 
         // One message, naming the file and the reason, before the table window; the table
         // window still shows the entry, and the file is as it was.
@@ -443,8 +443,8 @@ private Q_SLOTS:
             modal->close();
             return true;
         });
-        QTest::keyClicks(f.name1(), QStringLiteral("Kim"));
-        QTest::keyClick(f.name1(), Qt::Key_Return);
+        QTest::keyClicks(f.nameBox(), QStringLiteral("Kim"));
+        QTest::keyClick(f.nameBox(), Qt::Key_Return);
         QCOMPARE(seen.size(), 1);
         QCOMPARE(messages, 0);
     }
@@ -462,8 +462,8 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
         QList<TableWindowSeen> seen;
         auto watcher = closeTableWindows(seen, f.window.get());
-        QTest::keyClicks(f.name1(), QStringLiteral("Mine"));
-        QTest::keyClick(f.name1(), Qt::Key_Return);
+        QTest::keyClicks(f.nameBox(), QStringLiteral("Mine"));
+        QTest::keyClick(f.nameBox(), Qt::Key_Return);
 
         const QStringList names{"Old0", "Mine", "Old1", "Old2", "Other", "Old3",
                                 "Old4", "Old5", "Old6", "Old7"};
@@ -488,9 +488,9 @@ private Q_SLOTS:
         QList<TableWindowSeen> seen;
         auto watcher = closeTableWindows(seen, &window);
         QTimer::singleShot(0, &window, [&] {
-            auto *name1 = window.findChild<QLineEdit *>(QStringLiteral("name1"));
-            QTest::keyClicks(name1, QStringLiteral("Ann"));
-            QTest::keyClick(name1, Qt::Key_Return);
+            auto *nameBox = window.findChild<QLineEdit *>(QStringLiteral("name1"));
+            QTest::keyClicks(nameBox, QStringLiteral("Ann"));
+            QTest::keyClick(nameBox, Qt::Key_Return);
         });
         QCOMPARE(window.exec(), int(QDialog::Accepted));
 
