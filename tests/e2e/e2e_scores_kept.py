@@ -24,6 +24,7 @@ import tempfile
 import time
 
 import xdriver as x
+from e2e_game import watch_playback
 
 END_HIGH_SCORE = (257, 105)
 TABLE = (410, 410)
@@ -120,17 +121,6 @@ def install(binary, folder, ini_text):
 def read_ini(folder):
     with open(os.path.join(folder, "TONNIX.INI"), "rb") as f:
         return f.read()
-
-
-def watch_playback(screen, board, flashes, timeout=15):
-    seen = []
-    deadline = time.monotonic() + timeout
-    while len(seen) < flashes:
-        pad = x.wait_for(lambda: board.lit_pad(screen), deadline - time.monotonic(), step=0.01,
-                         what="pad %d of the playback" % (len(seen) + 1))
-        x.wait_for(lambda: board.lit_pad(screen) == 0, 3, step=0.01, what="the pad to go dim")
-        seen.append(pad)
-    return seen
 
 
 def press(screen, board, pad):
