@@ -220,12 +220,22 @@ def two_copies_lose_no_entry(binary):
 
 CLONE_NEWNS = 0x00020000
 CLONE_NEWUSER = 0x10000000
+MS_REC = 0x4000
+MS_PRIVATE = 1 << 18
+MNT_DETACH = 2
+libc = ctypes.CDLL(None, use_errno=True)
+
+
+def mount(source, target, fstype, flags, options):
+    """mount(2) itself, so that the test needs no mount program."""
+    if libc.mount(source and source.encode(), target.encode(), fstype and fstype.encode(),
+                  ctypes.c_ulong(flags), options and options.encode()) != 0:
+        raise OSError(ctypes.get_errno(), "mount %s: %s" % (target, os.strerror(ctypes.get_errno())))
 
 
 def enter_own_mount_namespace():
     """Root of a mount namespace of our own, where mounts are seen by this script and the
     programs it starts only. None when it worked, else why not."""
-    libc = ctypes.CDLL(None, use_errno=True)
     uid, gid = os.getuid(), os.getgid()
     if uid != 0:
         if libc.unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0:
@@ -238,8 +248,11 @@ def enter_own_mount_namespace():
             f.write("0 %d 1" % gid)
     elif libc.unshare(CLONE_NEWNS) != 0:
         return "no mount namespace: " + os.strerror(ctypes.get_errno())
-    result = subprocess.run(["mount", "--make-rprivate", "/"], capture_output=True, text=True)
-    return None if result.returncode == 0 else "mounts not private: " + result.stderr.strip()
+    try:
+        mount(None, "/", None, MS_REC | MS_PRIVATE, None)
+    except OSError as error:
+        return "mounts not private: " + error.strerror
+    return None
 
 
 def fill(folder):
@@ -259,8 +272,7 @@ def full_disk_keeps_the_file_and_says_so(binary, mount_problem):
     screen = x.Screen()
     mount_point = tempfile.mkdtemp(prefix="tonnix-e2e-disk-")
     size = os.path.getsize(binary) + 256 * 1024
-    subprocess.run(["mount", "-t", "tmpfs", "-o", "size=%d" % size, "tonnix-e2e", mount_point],
-                   check=True)
+    mount("tonnix-e2e", mount_point, "tmpfs", 0, "size=%d" % size)
     copy = None
     try:
         ini = (SOUND_OFF + "[HighScores]\r\nName0=Ann      \r\nScore0= 7\r\n").encode()
@@ -294,7 +306,7 @@ def full_disk_keeps_the_file_and_says_so(binary, mount_problem):
     finally:
         if copy:
             copy.kill()
-        subprocess.run(["umount", "-l", mount_point], check=False)
+        libc.umount2(mount_point.encode(), MNT_DETACH)
         os.rmdir(mount_point)
     return "full disk"
 
