@@ -60,7 +60,9 @@ def xdotool(*args, check=True):
 
 
 def find_windows(name=None, pid=None):
-    args = ["search", "--onlyvisible"]
+    # --all: a window must match every condition given, not any one of them (with two copies
+    # running, the pid alone tells their windows apart).
+    args = ["search", "--all", "--onlyvisible"]
     if pid is not None:
         args += ["--pid", pid]
     if name is not None:
