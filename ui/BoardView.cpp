@@ -59,7 +59,7 @@ BoardView::BoardView(const BoardGeometry &board, std::function<Rgb(int)> cornerC
     setFixedSize(twipsToPixels(static_cast<int>(board.clientWidth())),
                  twipsToPixels(static_cast<int>(board.clientHeight())));
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setAccessibleName(QStringLiteral("Board"));
+    setAccessibleName(tr("Board"));
     for (Pad pad = 1; pad <= PadCount; ++pad) {
         auto *button = new PadButton(pad, sectorBounds(board.padSector(pad)), this);
         connect(button, &QAbstractButton::clicked, this, [this, pad] { Q_EMIT padActivated(pad); });

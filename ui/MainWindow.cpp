@@ -79,7 +79,8 @@ void MainWindow::buildBoard()
     connect(boardView, &BoardView::pressed, this, &MainWindow::handlePadPress);
     connect(boardView, &BoardView::padActivated, this, &MainWindow::pressPad);
 
-    newGameButton = new QPushButton(QStringLiteral("&New Game   F2"), boardView);
+    //: The button below the board; the key after the spaces starts a game too.
+    newGameButton = new QPushButton(tr("&New Game   F2"), boardView);
     newGameButton->setObjectName(QStringLiteral("buttonNewGame"));
     newGameButton->setFont(regularFont());
     newGameButton->setGeometry(twipsRect(2685, 5730, 1635, 375));
@@ -93,45 +94,49 @@ void MainWindow::buildMenus()
         return object;
     };
 
-    QMenu *game = named(menuBar()->addMenu(QStringLiteral("&Game")), "menuFile");
-    newAction = named(game->addAction(QStringLiteral("&New"), this, &MainWindow::startNewGame), "menuItemNew");
+    QMenu *game = named(menuBar()->addMenu(tr("&Game")), "menuFile");
+    newAction = named(game->addAction(tr("&New"), this, &MainWindow::startNewGame), "menuItemNew");
     newAction->setShortcut(Qt::Key_F2);
     named(game->addSeparator(), "gap1");
-    named(game->addAction(QStringLiteral("&High Scores"), this, &MainWindow::showHighScores), "menuItemHighScores");
+    named(game->addAction(tr("&High Scores"), this, &MainWindow::showHighScores), "menuItemHighScores");
     named(game->addSeparator(), "gap2");
-    QAction *exit = named(game->addAction(QStringLiteral("&Exit"), this, &QWidget::close), "menuItemExit");
+    QAction *exit = named(game->addAction(tr("&Exit"), this, &QWidget::close), "menuItemExit");
     exit->setShortcut(Qt::CTRL | Qt::Key_X);
 
-    QMenu *options = named(menuBar()->addMenu(QStringLiteral("&Options")), "menuOptions");
-    animatedBordersAction = named(options->addAction(QStringLiteral("&Animated Borders"), this,
+    QMenu *options = named(menuBar()->addMenu(tr("&Options")), "menuOptions");
+    //: The colour patches in the four corners of the window change colour slowly.
+    animatedBordersAction = named(options->addAction(tr("&Animated Borders"), this,
                                                      &MainWindow::toggleAnimatedBorders),
                                   "mnuAniBorders");
     animatedBordersAction->setCheckable(true);
     animatedBordersAction->setChecked(true);
-    soundAction = named(options->addAction(QStringLiteral("&Sound"), this, &MainWindow::toggleSound), "menuItemSound");
+    soundAction = named(options->addAction(tr("&Sound"), this, &MainWindow::toggleSound), "menuItemSound");
     soundAction->setCheckable(true);
     soundAction->setChecked(true);
-    soundTypeMenu = named(options->addMenu(QStringLiteral("Sound &Type")), "menuItemSoundType");
+    //: A menu of instruments.
+    soundTypeMenu = named(options->addMenu(tr("Sound &Type")), "menuItemSoundType");
     soundTypeMenu->menuAction()->setVisible(false);
 
     // The instruments form one radio group; the choice has no other effect.
     auto *instruments = new QActionGroup(this);
     instruments->setExclusive(true);
-    for (auto [name, caption] : {std::pair{"menuItemDrums", "&Drums"}, {"menuItemGuitar", "&Guitar"},
-                                 {"menuItemOrgan", "&Organ"}, {"menuItemPiano", "&Piano"}}) {
-        QAction *item = named(soundTypeMenu->addAction(QString::fromLatin1(caption)), name);
+    for (auto [name, caption] : {std::pair{"menuItemDrums", QT_TR_NOOP("&Drums")},
+                                 {"menuItemGuitar", QT_TR_NOOP("&Guitar")},
+                                 {"menuItemOrgan", QT_TR_NOOP("&Organ")},
+                                 {"menuItemPiano", QT_TR_NOOP("&Piano")}}) {
+        QAction *item = named(soundTypeMenu->addAction(tr(caption)), name);
         item->setCheckable(true);
         item->setChecked(item->objectName() == u"menuItemPiano");
         instruments->addAction(item);
     }
 
-    QMenu *help = named(menuBar()->addMenu(QStringLiteral("&Help")), "menuHelp");
-    QAction *viewHelp = named(help->addAction(QStringLiteral("&View Help"), this, &MainWindow::viewHelp),
+    QMenu *help = named(menuBar()->addMenu(tr("&Help")), "menuHelp");
+    QAction *viewHelp = named(help->addAction(tr("&View Help"), this, &MainWindow::viewHelp),
                               "menuItemViewHelp");
     viewHelp->setShortcut(Qt::Key_F1);
     // Hidden: neither shown nor reachable by its shortcut.
     viewHelp->setVisible(false);
-    named(help->addAction(QStringLiteral("&About"), this, &MainWindow::showAbout), "menuItemAbout");
+    named(help->addAction(tr("&About"), this, &MainWindow::showAbout), "menuItemAbout");
 }
 
 void MainWindow::buildTimers()
@@ -256,8 +261,10 @@ void MainWindow::showAbout()
 void MainWindow::viewHelp()
 {
     if (!openHelpDocument()) {
+        //: Shown when the help page cannot be opened. Windows Write is a program and TONNIX.WRI
+        //: a file: both names stay as they are.
         QMessageBox::warning(this, QStringLiteral("Tonnix"),
-                             QStringLiteral("Windows Write or TONNIX.WRI not found"));
+                             tr("Windows Write or TONNIX.WRI not found"));
     }
 }
 

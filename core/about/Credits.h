@@ -3,6 +3,7 @@
 #include "core/game/Colour.h"
 
 #include <QLatin1String>
+#include <QtGlobal>
 
 #include <array>
 
@@ -26,18 +27,30 @@ struct CreditEntry {
 inline constexpr int CreditEntryCount = 6;
 
 // The credits in the order they are shown. Entry 5 only shows the author's address; it is no link.
+// The lines that are words are marked for translation (context "Credits") and translated where
+// they are shown; the game's name and the address read the same in every language.
+// clang-format off
 inline constexpr std::array<CreditEntry, CreditEntryCount> CreditEntries{{
-    {QLatin1String("Tonnix"), QLatin1String("Version 2"), QLatin1String()},
-    {QLatin1String("Designed and written by Teodric."), QLatin1String(), QLatin1String()},
-    {QLatin1String("To download and find out more about"), QLatin1String("Norvane products..."),
+    {QLatin1String("Tonnix"), QLatin1String(QT_TRANSLATE_NOOP("Credits", "Version 2")),
      QLatin1String()},
-    {QLatin1String("...click here to visit the Norvane web site."), QLatin1String(),
-     ProductsPageUrl},
-    {QLatin1String("Alternatively, email Teodric at"), QLatin1String("teodric@norvane.example."),
-     QLatin1String()},
-    {QLatin1String("Click here for information about registering"), QLatin1String("Tonnix."),
-     RegistrationInfoUrl},
+    {QLatin1String(QT_TRANSLATE_NOOP("Credits", "Designed and written by Teodric.")),
+     QLatin1String(), QLatin1String()},
+    //: First line of a credit whose second line is “Norvane products...”; the next credit goes
+    //: on “...click here to visit the Norvane web site.”
+    {QLatin1String(QT_TRANSLATE_NOOP("Credits", "To download and find out more about")),
+     //: Second line, below “To download and find out more about”.
+     QLatin1String(QT_TRANSLATE_NOOP("Credits", "Norvane products...")), QLatin1String()},
+    {QLatin1String(QT_TRANSLATE_NOOP("Credits", "...click here to visit the Norvane web site.")),
+     QLatin1String(), ProductsPageUrl},
+    //: The second line is the e-mail address, which stays as it is.
+    {QLatin1String(QT_TRANSLATE_NOOP("Credits", "Alternatively, email Teodric at")),
+     QLatin1String("teodric@norvane.example."), QLatin1String()},
+    //: First line of a credit whose second line is “Tonnix.”
+    {QLatin1String(QT_TRANSLATE_NOOP("Credits", "Click here for information about registering")),
+     //: Second line, below “Click here for information about registering”.
+     QLatin1String(QT_TRANSLATE_NOOP("Credits", "Tonnix.")), RegistrationInfoUrl},
 }};
+// clang-format on
 
 // Entries are numbered 1 to 6 where the player sees them; this is entry `number`.
 const CreditEntry &creditEntry(int number);

@@ -1,5 +1,7 @@
 #include "core/game/Pads.h"
 
+#include <QCoreApplication>
+
 #include <array>
 
 namespace tonnix {
@@ -17,12 +19,18 @@ struct PadFacts {
     Qt::Key keypadWithoutNumLock;
 };
 
+// clang-format off
 constexpr std::array<PadFacts, PadCount> Facts{{
-    {{0, 0, 128}, {0, 0, 255}, "Blue pad, top right", 'W', '9', Qt::Key_PageUp},
-    {{128, 0, 0}, {255, 0, 0}, "Red pad, top left", 'Q', '7', Qt::Key_Home},
-    {{0, 128, 0}, {0, 255, 0}, "Green pad, bottom left", 'A', '1', Qt::Key_End},
-    {{128, 128, 0}, {255, 255, 0}, "Yellow pad, bottom right", 'S', '3', Qt::Key_PageDown},
+    {{0, 0, 128}, {0, 0, 255}, QT_TRANSLATE_NOOP("Pads", "Blue pad, top right"),
+     'W', '9', Qt::Key_PageUp},
+    {{128, 0, 0}, {255, 0, 0}, QT_TRANSLATE_NOOP("Pads", "Red pad, top left"),
+     'Q', '7', Qt::Key_Home},
+    {{0, 128, 0}, {0, 255, 0}, QT_TRANSLATE_NOOP("Pads", "Green pad, bottom left"),
+     'A', '1', Qt::Key_End},
+    {{128, 128, 0}, {255, 255, 0}, QT_TRANSLATE_NOOP("Pads", "Yellow pad, bottom right"),
+     'S', '3', Qt::Key_PageDown},
 }};
+// clang-format on
 
 const PadFacts &facts(Pad pad)
 {
@@ -48,14 +56,15 @@ Rgb padLitColour(Pad pad)
 
 QString padName(Pad pad)
 {
-    return isPad(pad) ? QString::fromLatin1(facts(pad).name) : QString();
+    return isPad(pad) ? QCoreApplication::translate("Pads", facts(pad).name) : QString();
 }
 
 QString padKeys(Pad pad)
 {
     if (!isPad(pad))
         return {};
-    return QStringLiteral("Key %1 or keypad %2")
+    //: %1 is a letter key, %2 a digit on the numeric keypad.
+    return QCoreApplication::translate("Pads", "Key %1 or keypad %2")
         .arg(QChar::fromLatin1(facts(pad).letter))
         .arg(QChar::fromLatin1(facts(pad).keypadDigit));
 }

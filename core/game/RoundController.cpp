@@ -25,17 +25,17 @@ RoundController::RoundController(const Parts &parts)
 
 QString RoundController::wrongPadMessage(int score)
 {
-    return QStringLiteral("You hit the wrong colour. You scored %1.").arg(score);
+    return tr("You hit the wrong colour. You scored %1.").arg(score);
 }
 
 QString RoundController::timeOutMessage(int score)
 {
-    return QStringLiteral("You ran out of time. You scored %1.").arg(score);
+    return tr("You ran out of time. You scored %1.").arg(score);
 }
 
 QString RoundController::maximumMessage()
 {
-    return QStringLiteral("You scored the maximum of 100");
+    return tr("You scored the maximum of 100");
 }
 
 void RoundController::startNewGame()
@@ -71,7 +71,7 @@ void RoundController::nextRound()
     // The first press is due a full time limit after the playback has ended.
     parts.host.startTimeOut(TimeOutInterval);
     state = PlayState::AwaitingPress;
-    parts.host.announce(QStringLiteral("Round %1, your turn").arg(length));
+    parts.host.announce(tr("Round %1, your turn").arg(length));
 }
 
 void RoundController::handlePadPress(float x, float y)
@@ -133,7 +133,7 @@ void RoundController::announceGameOver(const QString &reason, qint16 score)
 {
     if (parts.host.closing())
         return;
-    parts.host.announce(QStringLiteral("Game over, you scored %1").arg(score));
+    parts.host.announce(tr("Game over, you scored %1").arg(score));
     // A score of 0 never makes the table, whatever it holds.
     if (score >= 1) {
         if (const auto entry = parts.scores.pendingEntryFor(score)) {

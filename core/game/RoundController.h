@@ -2,6 +2,7 @@
 
 #include "core/game/BoardGeometry.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <QtGlobal>
 
@@ -51,6 +52,8 @@ public:
 // press against it and against the time limit, and ends the game on a wrong pad, a time-out or
 // the maximum length.
 class RoundController {
+    Q_DECLARE_TR_FUNCTIONS(RoundController)
+
 public:
     struct Parts {
         RoundHost &host;

@@ -1,5 +1,6 @@
 #include "core/scores/ProfileFile.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -259,7 +260,7 @@ std::optional<ProfileFile> ProfileFile::read(const QString &path, QString *whyNo
     if (info.isDir())
         return fail(systemReason(EISDIR));
     if (!info.isFile())
-        return fail(QStringLiteral("It is not a regular file"));
+        return fail(QCoreApplication::translate("ProfileFile", "It is not a regular file"));
     if (info.size() > MaxFileSize)
         return fail(systemReason(EFBIG));
     QFile file(path);
@@ -493,7 +494,8 @@ FileResult ProfileFile::write(const QString &path) const
     const QFileInfo info(path);
     if (info.isSymLink() && !info.exists()) {
         return FileResult::failure(
-            QStringLiteral("It is a link to %1, which does not exist").arg(info.symLinkTarget()));
+            QCoreApplication::translate("ProfileFile", "It is a link to %1, which does not exist")
+                .arg(info.symLinkTarget()));
     }
     // stat() follows a link to the file that will be replaced.
     struct stat old {};
@@ -502,11 +504,13 @@ FileResult ProfileFile::write(const QString &path) const
         if (S_ISDIR(old.st_mode))
             return FileResult::failure(systemReason(EISDIR));
         if (!S_ISREG(old.st_mode))
-            return FileResult::failure(QStringLiteral("It is not a regular file"));
+            return FileResult::failure(
+                QCoreApplication::translate("ProfileFile", "It is not a regular file"));
         // Root may write any file, but a file that nobody may write was made read-only on
         // purpose; the rename would replace it regardless.
         if ((old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-            return FileResult::failure(QStringLiteral("The file is read-only"));
+            return FileResult::failure(
+                QCoreApplication::translate("ProfileFile", "The file is read-only"));
         if (::access(QFile::encodeName(path).constData(), W_OK) != 0)
             return FileResult::failure(systemReason(errno));
     }
@@ -529,7 +533,8 @@ FileResult ProfileFile::write(const QString &path) const
         if ((made.st_uid != old.st_uid || made.st_gid != old.st_gid)
             && ::fchown(handle, old.st_uid, old.st_gid) != 0) {
             return cancel(
-                QStringLiteral("The file's owner could not be kept: %1").arg(systemReason(errno)));
+                QCoreApplication::translate("ProfileFile", "The file's owner could not be kept: %1")
+                    .arg(systemReason(errno)));
         }
         if (::fchmod(handle, old.st_mode & 07777) != 0)
             return cancel(systemReason(errno));

@@ -92,11 +92,12 @@ FileResult underLock(const QString &path, Work &&work)
     // The configuration folder may not exist before the first save.
     const QString dir = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(dir))
-        return FileResult::failure(QStringLiteral("The folder %1 could not be made").arg(dir));
+        return FileResult::failure(
+            QCoreApplication::translate("Settings", "The folder %1 could not be made").arg(dir));
     QLockFile lock(lockPathFor(path));
     if (!lock.tryLock(lockWaitMs) && lock.error() == QLockFile::LockFailedError) {
-        return FileResult::failure(
-            QStringLiteral("Another copy of Tonnix kept the file locked for too long"));
+        return FileResult::failure(QCoreApplication::translate(
+            "Settings", "Another copy of Tonnix kept the file locked for too long"));
     }
     return work();
 }

@@ -7,6 +7,7 @@
 #include "ui/dialogs/SplashScreen.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFontMetrics>
 #include <QHideEvent>
@@ -56,6 +57,15 @@ void openInBrowser(const QUrl &address)
     QDesktopServices::openUrl(address);
 }
 
+// A credit line in the player's language. The missing second line of a one-line credit stays
+// empty rather than being looked up; the game's name and the address come back as they are.
+QString shownLine(QLatin1String line)
+{
+    if (line.isEmpty())
+        return {};
+    return QCoreApplication::translate("Credits", QByteArray(line.data(), line.size()).constData());
+}
+
 } // namespace
 
 AboutDialog::AboutDialog(QWidget *parent, Pace timerPace)
@@ -66,7 +76,7 @@ AboutDialog::AboutDialog(QWidget *parent, Pace timerPace)
     , handCursor(linkCursor())
 {
     setObjectName(QStringLiteral("frmAbout"));
-    setWindowTitle(QStringLiteral("About Tonnix"));
+    setWindowTitle(tr("About Tonnix"));
     setFixedSize(px(ClientWidthTwips), px(ClientHeightTwips));
     setFont(regularFont());
 
@@ -102,7 +112,7 @@ AboutDialog::AboutDialog(QWidget *parent, Pace timerPace)
     infoLabel->setPalette(invisible);
     infoLabel->installEventFilter(this);
 
-    okButton = new QPushButton(QStringLiteral("OK"), this);
+    okButton = new QPushButton(tr("OK"), this);
     okButton->setObjectName(QStringLiteral("cmdOK"));
     okButton->setGeometry(nearestPixelRect(3470, 3120, 975, 375));
     okButton->setDefault(true);
@@ -157,7 +167,8 @@ void AboutDialog::putUpEntry(int entry)
     const CreditEntry &credit = creditEntry(entry);
 
     // A label breaks its lines at a line feed.
-    infoLabel->setText(QString(credit.firstLine) + QLatin1Char('\n') + QString(credit.secondLine));
+    infoLabel->setText(shownLine(credit.firstLine) + QLatin1Char('\n')
+                       + shownLine(credit.secondLine));
     QFont labelFont = infoLabel->font();
     labelFont.setUnderline(credit.linked());
     infoLabel->setFont(labelFont);
@@ -173,7 +184,7 @@ void AboutDialog::drawCredit(const FadeColour &fade)
     // The new entry's lines may be shorter than the ones they replace; both areas are redrawn.
     const QRect dirty = creditRect();
     const CreditEntry &credit = creditEntry(shownEntry);
-    shownLines = {QString(credit.firstLine), QString(credit.secondLine)};
+    shownLines = {shownLine(credit.firstLine), shownLine(credit.secondLine)};
     textColour = QColor(fade.colour.red, fade.colour.green, fade.colour.blue);
     textUnderline = fade.underline;
     textDrawn = true;

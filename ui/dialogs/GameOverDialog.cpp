@@ -22,7 +22,7 @@ GameOverDialog::GameOverDialog(QWidget *mainForm)
     reason->setFont(regularFont());
     placeInTwips(*reason, 120, 120, 3615, 375);
 
-    okButton = new QPushButton(QStringLiteral("&OK"), this);
+    okButton = new QPushButton(tr("&OK"), this);
     okButton->setObjectName(QStringLiteral("Command1"));
     okButton->setFont(regularFont());
     placeInTwips(*okButton, 1200, 480, 1455, 390);

@@ -287,10 +287,8 @@ QLabel *HighScoresTableArea::cellLabel(int row, int column) const
 QString HighScoresTableArea::columnTitle(int column)
 {
     switch (column) {
-    case 0:
-        return QStringLiteral("Name");
-    case 1:
-        return QStringLiteral("Score");
+    case 0: return tr("Name");
+    case 1: return tr("Score");
     default:
         return {};
     }

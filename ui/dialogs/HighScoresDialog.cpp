@@ -37,7 +37,7 @@ HighScoresDialog::HighScoresDialog(const HighScoreTable &table, QWidget *parent)
     , background(QIcon(QStringLiteral(":/pictures/highscores.png")).pixmap(twipsSize(6150, 6150)))
 {
     setObjectName(QStringLiteral("HighScoresForm"));
-    setWindowTitle(QStringLiteral("High Scores"));
+    setWindowTitle(tr("High Scores"));
     setFont(windowFont());
     setFixedSize(twipsSize(6150, 6150));
     // The picture covers the client area; black shows wherever it is missing.
@@ -64,7 +64,7 @@ HighScoresDialog::HighScoresDialog(const HighScoreTable &table, QWidget *parent)
         scoreLabels[i]->setText(table.displayScore(i));
     }
 
-    okButton = new QPushButton(QStringLiteral("&OK"), this);
+    okButton = new QPushButton(tr("&OK"), this);
     okButton->setObjectName(QStringLiteral("OKButton"));
     placeInTwips(*okButton, 2760, 2880, 615, 390);
     okButton->setDefault(true);

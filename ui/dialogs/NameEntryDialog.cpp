@@ -70,7 +70,8 @@ NameEntryDialog::NameEntryDialog(HighScoreTable &table, const PendingHighScore &
     reason->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     placeInTwips(*reason, 120, 90, 3615, 240);
 
-    question = new QLabel(QStringLiteral("That's a new high score! Please enter your name:"), this);
+    //: Must fit on one line: the name box covers the line below it.
+    question = new QLabel(tr("That's a new high score! Please enter your name:"), this);
     question->setObjectName(QStringLiteral("Label1"));
     question->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     question->setWordWrap(true);
@@ -92,7 +93,7 @@ NameEntryDialog::NameEntryDialog(HighScoreTable &table, const PendingHighScore &
     // cannot commit a second time.
     nameBox->installEventFilter(this);
 
-    okButton = new QPushButton(QStringLiteral("&OK"), this);
+    okButton = new QPushButton(tr("&OK"), this);
     okButton->setObjectName(QStringLiteral("OKButton"));
     placeInTwips(*okButton, 1200, 1080, 1470, 390);
     connect(okButton, &QPushButton::clicked, this, &NameEntryDialog::commitHighScore);
@@ -123,7 +124,7 @@ void NameEntryDialog::commitHighScore()
     const QString name = nameBox->text();
     if (name.isEmpty()) {
         QMessageBox box(QMessageBox::Information, QStringLiteral("Tonnix"),
-                        QStringLiteral("Please enter your name"), QMessageBox::Ok, this);
+                        tr("Please enter your name"), QMessageBox::Ok, this);
         box.exec();
         nameBox->setFocus();
         committing = false;
@@ -153,10 +154,11 @@ void NameEntryDialog::commitHighScore()
 void NameEntryDialog::reportUnsaved(const QString &reason)
 {
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Tonnix"),
-                    QStringLiteral("Your high score could not be saved."), QMessageBox::Ok, this);
+                    tr("Your high score could not be saved."), QMessageBox::Ok, this);
     box.setObjectName(QStringLiteral("scoreNotSaved"));
-    box.setInformativeText(QStringLiteral("File: %1\nReason: %2\n\n"
-                                          "The table shows it until you close Tonnix.")
+    //: %1 is the path of the settings file, %2 the reason the system gave.
+    box.setInformativeText(tr("File: %1\nReason: %2\n\n"
+                              "The table shows it until you close Tonnix.")
                                .arg(QDir::toNativeSeparators(settingsPath), reason));
     box.exec();
 }
