@@ -51,6 +51,9 @@ set(CPACK_DEBIAN_PACKAGE_RELEASE ${TONNIX_DEBIAN_RELEASE})
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # The dependencies are read off the libraries the program links (dpkg-shlibdeps).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Qt's own words (the message boxes' buttons) in the player's language, beside the game's own
+# translations; without them those few words stay English.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-translations-l10n)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 # Debian ships programs without their debugging symbols.
 set(CPACK_STRIP_FILES ON)

@@ -40,6 +40,8 @@ icon_sizes=(16 24 32 48 64 128 256)
 expected=(
     "bin/tonnix"
     "share/tonnix/tonnix-help.html"
+    "share/tonnix/tonnix-help.de.html"
+    "share/tonnix/tonnix-help.fr.html"
     "share/applications/$app_id.desktop"
     "share/metainfo/$app_id.metainfo.xml"
     "share/icons/hicolor/scalable/apps/$app_id.svg"
