@@ -26,8 +26,10 @@ int main(int argc, char *argv[])
     std::optional<tonnix::DisplayOpenGuard> displayGuard(std::in_place);
     QApplication app(argc, argv);
     displayGuard.reset();
+    // The name only: a display name would be appended to every window title on X11 ("High
+    // Scores — Tonnix"), and the game's captions are its own. The name stays in lower case, as
+    // it names the folder where the settings file may live.
     QApplication::setApplicationName(QStringLiteral("tonnix"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Tonnix"));
     QApplication::setApplicationVersion(QStringLiteral(PROJECT_VERSION));
     QApplication::setDesktopFileName(QStringLiteral(TONNIX_APP_ID));
     QApplication::setWindowIcon(tonnix::appIcon());

@@ -3,11 +3,10 @@
 #include "ui/Twips.h"
 
 #include <QAbstractButton>
-#include <QHelpEvent>
 #include <QMouseEvent>
-#include <QToolTip>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QToolTip>
 
 #include <cmath>
 #include <numbers>
@@ -21,11 +20,10 @@ QColor toQColor(Rgb c)
     return QColor(c.red, c.green, c.blue);
 }
 
-// Qt's pie angles are in sixteenths of a degree, counter-clockwise from 3 o'clock: the same
-// convention as the game's radians.
-int toSixteenths(float radians)
+// Qt's arcs run counter-clockwise from 3 o'clock, as the game's angles do, but in degrees.
+qreal degrees(float radians)
 {
-    return static_cast<int>(std::lround(radians * 180.0 / std::numbers::pi * 16.0));
+    return radians * 180.0 / std::numbers::pi;
 }
 
 // Each pad is also an invisible button, so that screen readers find four named buttons they
@@ -60,22 +58,35 @@ BoardView::BoardView(const BoardGeometry &board, std::function<Rgb(int)> cornerC
                  twipsToPixels(static_cast<int>(board.clientHeight())));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAccessibleName(tr("Board"));
+    for (int corner = 1; corner <= 4; ++corner) {
+        // A pie outlined and filled in one colour with the outline inside the shape: a plain
+        // fill of the sector gives exactly that.
+        const Sector s = board.cornerSector(corner);
+        const qreal r = twipsToPixelsF(s.radius);
+        const QPointF centre(twipsToPixelsF(s.centreX), twipsToPixelsF(s.centreY));
+        QPainterPath &patch = cornerPatches[static_cast<std::size_t>(corner - 1)];
+        patch.moveTo(centre);
+        patch.arcTo(QRectF(centre.x() - r, centre.y() - r, 2 * r, 2 * r), degrees(s.startAngle),
+                    degrees(s.endAngle - s.startAngle));
+        patch.closeSubpath();
+        const QRect square = patch.boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1).intersected(rect());
+        cornerSquares[static_cast<std::size_t>(corner - 1)] = square;
+        allCorners += square;
+    }
     for (Pad pad = 1; pad <= PadCount; ++pad) {
-        auto *button = new PadButton(pad, sectorBounds(board.padSector(pad)), this);
+        auto *button = new PadButton(pad, padSquare(pad), this);
         connect(button, &QAbstractButton::clicked, this, [this, pad] { Q_EMIT padActivated(pad); });
     }
 }
 
 bool BoardView::event(QEvent *event)
 {
+    // A tooltip is a window of its own: resting on a pad would put one over the board, and a
+    // press on it would never reach the pad. The keys are told in the help page and in each
+    // pad's accessible description instead.
     if (event->type() == QEvent::ToolTip) {
-        auto *help = static_cast<QHelpEvent *>(event);
-        const Pad pad = board.hitTestPad(static_cast<float>(pixelsToTwips(help->pos().x())),
-                                         static_cast<float>(pixelsToTwips(help->pos().y())));
-        if (isPad(pad))
-            QToolTip::showText(help->globalPos(), padName(pad) + QStringLiteral(": ") + padKeys(pad), this);
-        else
-            QToolTip::hideText();
+        QToolTip::hideText();
+        event->accept();
         return true;
     }
     return QWidget::event(event);
@@ -86,7 +97,7 @@ void BoardView::drawPadLit(Pad pad)
     if (!isPad(pad))
         return;
     lit = pad;
-    drawPad(pad);
+    repaint(padQuarter(pad).toAlignedRect());
 }
 
 void BoardView::drawPadNormal(Pad pad)
@@ -95,68 +106,101 @@ void BoardView::drawPadNormal(Pad pad)
         return;
     if (lit == pad)
         lit = NoPad;
-    drawPad(pad);
+    repaint(padQuarter(pad).toAlignedRect());
 }
 
-void BoardView::drawPad(Pad pad)
+void BoardView::drawCorners()
 {
-    repaint(sectorBounds(board.padSector(pad)));
+    update(allCorners);
 }
 
-void BoardView::drawCorner(int corner)
+QRectF BoardView::padQuarter(Pad pad) const
 {
-    if (corner < 1 || corner > 4)
-        return;
-    repaint(sectorBounds(board.cornerSector(corner)));
+    // The pads meet on the board's centre lines, which fall in the middle of a pixel. Each pad
+    // is drawn inside its own quarter, so the quarters have to split on a pixel edge: the pixel
+    // on a centre line goes to the pad a click on that pixel presses (the right-hand or lower
+    // one, as the hit test rounds). Split on a device pixel, so that a HiDPI screen gets the
+    // finer line.
+    const qreal ratio = devicePixelRatioF();
+    const qreal centreX = twipsToPixelsF(board.boardCentreX());
+    const qreal centreY = twipsToPixelsF(board.boardCentreY());
+    const qreal splitX = std::ceil(centreX * ratio) / ratio;
+    const qreal splitY = std::ceil(centreY * ratio) / ratio;
+    // Room beyond the rim for its smoothed edge.
+    const qreal reach = twipsToPixelsF(board.boardRadius()) + 2;
+    const qreal left = centreX - reach, right = centreX + reach;
+    const qreal top = centreY - reach, bottom = centreY + reach;
+    switch (pad) {
+    case 1: return QRectF(QPointF(splitX, top), QPointF(right, splitY));
+    case 2: return QRectF(QPointF(left, top), QPointF(splitX, splitY));
+    case 3: return QRectF(QPointF(left, splitY), QPointF(splitX, bottom));
+    case 4: return QRectF(QPointF(splitX, splitY), QPointF(right, bottom));
+    default: return {};
+    }
 }
 
-QRect BoardView::sectorBounds(const Sector &s) const
+QRect BoardView::padSquare(Pad pad) const
 {
-    // Pads and corners are quarters lying between two axes: their bounds run from the centre to
-    // the point a radius away along both axes, on the side of the quarter's middle angle.
-    const float mid = (s.startAngle + s.endAngle) / 2;
-    const float farX = s.centreX + (std::cos(mid) > 0 ? s.radius : -s.radius);
-    const float farY = s.centreY + (std::sin(mid) > 0 ? -s.radius : s.radius);
-    const QRectF twips = QRectF(QPointF(s.centreX, s.centreY), QPointF(farX, farY)).normalized();
-    const QRectF pixels(twipsToPixelsF(twips.x()), twipsToPixelsF(twips.y()),
-                        twipsToPixelsF(twips.width()), twipsToPixelsF(twips.height()));
-    // A pixel more on each side for the antialiased edge.
-    return pixels.toAlignedRect().adjusted(-1, -1, 1, 1).intersected(rect());
+    // The largest square that lies wholly on the pad: what a screen reader outlines. It keeps
+    // the invisible buttons clear of the corner patches, which are repainted ten times a second.
+    const qreal side = twipsToPixelsF(board.boardRadius()) / std::numbers::sqrt2;
+    const QPointF centre(twipsToPixelsF(board.boardCentreX()), twipsToPixelsF(board.boardCentreY()));
+    const QPointF far(centre.x() + (pad == 1 || pad == 4 ? side : -side),
+                      centre.y() + (pad == 3 || pad == 4 ? side : -side));
+    return QRectF(centre, far).normalized().toRect();
 }
 
-void BoardView::drawSector(QPainter &painter, const Sector &s, Rgb colour) const
+void BoardView::drawPadDisc(QPainter &painter, Pad pad, Rgb colour) const
 {
-    // Outline and fill in one colour with the outline inside the shape: a plain fill of the
-    // sector gives exactly that.
+    // The whole disc, cut to the pad's quarter: the cut edges are sharp and pixel-aligned, so
+    // neighbouring pads abut with no background showing between them; only the rim is smoothed.
+    const QRectF quarter = padQuarter(pad);
+    painter.save();
+    painter.setClipRect(quarter, Qt::IntersectClip);
+    painter.fillRect(quarter, toQColor(Background));
     painter.setPen(Qt::NoPen);
     painter.setBrush(toQColor(colour));
-    const QRectF box(s.centreX - s.radius, s.centreY - s.radius, 2 * s.radius, 2 * s.radius);
-    const int start = toSixteenths(s.startAngle);
-    painter.drawPie(box, start, toSixteenths(s.endAngle) - start);
+    const qreal r = twipsToPixelsF(board.boardRadius());
+    painter.drawEllipse(QPointF(twipsToPixelsF(board.boardCentreX()), twipsToPixelsF(board.boardCentreY())), r, r);
+    painter.restore();
+}
+
+const QPixmap &BoardView::boardAtRest()
+{
+    const qreal ratio = devicePixelRatioF();
+    if (atRest.isNull() || atRest.devicePixelRatio() != ratio) {
+        atRest = QPixmap(size() * ratio);
+        atRest.setDevicePixelRatio(ratio);
+        atRest.fill(toQColor(Background));
+        QPainter painter(&atRest);
+        painter.setRenderHint(QPainter::Antialiasing);
+        for (Pad pad = 1; pad <= PadCount; ++pad)
+            drawPadDisc(painter, pad, padNormalColour(pad));
+    }
+    return atRest;
 }
 
 void BoardView::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
-    painter.setClipRegion(event->region());
-    painter.fillRect(rect(), toQColor(Background));
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.scale(1.0 / TwipsPerPixel, 1.0 / TwipsPerPixel);
-
-    auto pad = [&](Pad p) {
-        drawSector(painter, board.padSector(p), p == lit ? padLitColour(p) : padNormalColour(p));
-    };
-    auto corner = [&](int i) { drawSector(painter, board.cornerSector(i), cornerColour(i)); };
-
-    // The board's drawing order.
-    pad(1);
-    corner(4);
-    pad(4);
-    corner(1);
-    pad(2);
-    corner(3);
-    pad(3);
-    corner(2);
+    const QPixmap &rest = boardAtRest();
+    const qreal ratio = rest.devicePixelRatio();
+    // Rectangle by rectangle: Qt's raster engine is much quicker inside a plain rectangle than
+    // inside a region of several, and an animation step repaints four separate corner squares.
+    for (const QRect &r : event->region()) {
+        painter.setClipRect(r);
+        painter.drawPixmap(r, rest, QRectF(QPointF(r.topLeft()) * ratio, QSizeF(r.size()) * ratio));
+        if (isPad(lit) && r.intersects(padQuarter(lit).toAlignedRect()))
+            drawPadDisc(painter, lit, padLitColour(lit));
+        // The corners lie clear of the board and of each other, so the order they are drawn in
+        // does not show.
+        for (int corner = 1; corner <= 4; ++corner) {
+            const auto i = static_cast<std::size_t>(corner - 1);
+            if (r.intersects(cornerSquares[i]))
+                painter.fillPath(cornerPatches[i], toQColor(cornerColour(corner)));
+        }
+    }
 }
 
 void BoardView::mousePressEvent(QMouseEvent *event)

@@ -137,18 +137,29 @@ void MainWindow::buildMenus()
     // Hidden: neither shown nor reachable by its shortcut.
     viewHelp->setVisible(false);
     named(help->addAction(tr("&About"), this, &MainWindow::showAbout), "menuItemAbout");
+
+    // The window's bold font would reach the menu bar, while its menus, windows of their own,
+    // keep the desktop's menu font: bar and menus get the same one.
+    QFont menuFont = QApplication::font("QMenu");
+    // Every attribute set here, none inherited from the window.
+    menuFont.setResolveMask(QFont::AllPropertiesResolved);
+    menuBar()->setFont(menuFont);
 }
 
 void MainWindow::buildTimers()
 {
+    // Both pace what the player sees: precise, as Qt's default timer may fire 5 % early or late,
+    // which would give a player only 2.38 s for a press.
     animationTimer = new QTimer(this);
     animationTimer->setObjectName(QStringLiteral("tmrChangeColours"));
+    animationTimer->setTimerType(Qt::PreciseTimer);
     animationTimer->setInterval(AnimationStepMs);
     connect(animationTimer, &QTimer::timeout, this, &MainWindow::stepBorderColours);
 
     // Every start sets the interval afresh; the timer runs only while a press is due.
     timeOutTimer = new QTimer(this);
     timeOutTimer->setObjectName(QStringLiteral("TimeOutTimer"));
+    timeOutTimer->setTimerType(Qt::PreciseTimer);
     timeOutTimer->setSingleShot(true);
     connect(timeOutTimer, &QTimer::timeout, this, [this] { controller.handleTimeOut(); });
 }
@@ -291,7 +302,9 @@ void MainWindow::toggleAnimatedBorders()
 
 void MainWindow::stepBorderColours()
 {
-    borderCycle.stepBorderColours([this](int corner) { boardView->drawCorner(corner); });
+    borderCycle.stepBorderColours();
+    // The four change together, as one frame of the animation: one repaint for all of them.
+    boardView->drawCorners();
 }
 
 void MainWindow::setNewGameEnabled(bool enabled)

@@ -12,6 +12,12 @@ void BorderCycle::resetBorderColours()
     }
 }
 
+void BorderCycle::stepBorderColours()
+{
+    for (int corner = 1; corner <= CornerCount; ++corner)
+        stepCorner(corner);
+}
+
 void BorderCycle::stepCorner(int corner)
 {
     assert(corner >= 1 && corner <= CornerCount);

@@ -39,16 +39,8 @@ public:
     // colour becomes the corner's new phase.
     void stepCorner(int corner);
 
-    // One tick of the animation: each corner is stepped and then drawn before the next corner is
-    // stepped, so `drawCorner(i)` sees corner i already moved and corners after it not yet.
-    template <class Draw>
-    void stepBorderColours(Draw &&drawCorner)
-    {
-        for (int corner = 1; corner <= CornerCount; ++corner) {
-            stepCorner(corner);
-            drawCorner(corner);
-        }
-    }
+    // One tick of the animation: every corner one step along its fade.
+    void stepBorderColours();
 
     Rgb borderColour(int corner) const { return colours[index(corner)]; }
     // The key colour at which the corner's current fade began.

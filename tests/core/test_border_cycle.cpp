@@ -26,7 +26,7 @@ Corners phasesOf(const BorderCycle &cycle)
 void tick(BorderCycle &cycle, int times)
 {
     for (int t = 0; t < times; ++t)
-        cycle.stepBorderColours([](int) {});
+        cycle.stepBorderColours();
 }
 
 bool isKeyColour(Rgb c)
@@ -65,7 +65,7 @@ private Q_SLOTS:
     void aFullCycleOf512TicksReturnsEveryCornerToItsStartColourAndPhase();
     void componentsStayWithin0To128AndPhasesAreKeyColoursOverALongRun();
     void eachCornerShowsWhatThePreviousCornerShowed128TicksEarlier();
-    void eachCornerIsSteppedAndThenDrawnBeforeTheNextIsStepped();
+    void aTickStepsEveryCornerOnceAndAStepMovesOnlyItsCorner();
     void resetInMidCycleRestoresStartColoursAndPhases();
 };
 
@@ -182,23 +182,24 @@ void TestBorderCycle::eachCornerShowsWhatThePreviousCornerShowed128TicksEarlier(
     }
 }
 
-void TestBorderCycle::eachCornerIsSteppedAndThenDrawnBeforeTheNextIsStepped()
+void TestBorderCycle::aTickStepsEveryCornerOnceAndAStepMovesOnlyItsCorner()
 {
-    BorderCycle cycle;
-    const Corners before = coloursOf(cycle);
-    BorderCycle reference;
-    tick(reference, 1);
-    const Corners after = coloursOf(reference);
+    BorderCycle byTick;
+    byTick.stepBorderColours();
 
-    std::vector<int> drawn;
-    cycle.stepBorderColours([&](int i) {
-        drawn.push_back(i);
-        for (int c = 1; c <= 4; ++c) {
-            const Rgb expected = c <= i ? after[c - 1] : before[c - 1];
-            QCOMPARE(cycle.borderColour(c), expected);
+    BorderCycle byCorner;
+    for (int corner = 1; corner <= 4; ++corner) {
+        const Corners before = coloursOf(byCorner);
+        byCorner.stepCorner(corner);
+        const Corners after = coloursOf(byCorner);
+        for (int other = 1; other <= 4; ++other) {
+            if (other == corner)
+                QVERIFY(after[other - 1] != before[other - 1]);
+            else
+                QCOMPARE(after[other - 1], before[other - 1]);
         }
-    });
-    QCOMPARE(drawn, (std::vector<int>{1, 2, 3, 4}));
+    }
+    QCOMPARE(coloursOf(byCorner), coloursOf(byTick));
 }
 
 void TestBorderCycle::resetInMidCycleRestoresStartColoursAndPhases()

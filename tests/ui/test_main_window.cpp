@@ -1,13 +1,17 @@
 #include "support/FakeGameParts.h"
 #include "support/ModalWatcher.h"
 
-#include "ui/MainWindow.h"
 #include "ui/BoardView.h"
+#include "ui/MainWindow.h"
+#include "ui/dialogs/SplashScreen.h"
 
 #include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QActionGroup>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -18,6 +22,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTest>
+#include <QToolTip>
+
+#include <cmath>
 
 using namespace tonnix;
 using namespace tonnix::fakes;
@@ -100,12 +107,23 @@ struct Fixture {
 
 const QByteArray StillCorners = "[Options]\nAniBorders= 0\n";
 
+// A table of ten scores of 50: no short game makes it, so every game ends in the plain
+// game-over window.
+QByteArray fullTable()
+{
+    QByteArray ini = "[Options]\nAniBorders= 0\n[HighScores]\n";
+    for (int i = 0; i < 10; ++i)
+        ini += "Name" + QByteArray::number(i) + "=Ann\nScore" + QByteArray::number(i) + "= 50\n";
+    return ini;
+}
+
 } // namespace
 
 class MainWindowTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void cleanup();
     void theMenusHoldTheirItemsWithCaptionsShortcutsAndChecks_data();
     void theMenusHoldTheirItemsWithCaptionsShortcutsAndChecks();
     void soundTypesFormOneRadioGroup();
@@ -126,7 +144,24 @@ private Q_SLOTS:
     void aHeldKeyCountsOnce();
     void duringAFlashTheMouseIsHiddenAndItsPressesSwallowed();
     void screenReadersFindFourNamedPadButtons();
+    void restingOnTheBoardOpensNoTooltip_data();
+    void restingOnTheBoardOpensNoTooltip();
+    void everyPixelOfThePadsIsThePadAClickThereWouldPress_data();
+    void everyPixelOfThePadsIsThePadAClickThereWouldPress();
+    void theMenuBarHasTheMenusRegularFont();
+    void theTimersThatPaceTheGameArePrecise_data();
+    void theTimersThatPaceTheGameArePrecise();
+    void theTimeLimitRunsOutTwoAndAHalfSecondsAfterItStarts_data();
+    void theTimeLimitRunsOutTwoAndAHalfSecondsAfterItStarts();
 };
+
+void MainWindowTest::cleanup()
+{
+    // Closing the main window asks every event loop to end, and the request stands until the
+    // main loop runs: without this, the modal windows of later tests would close at once.
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
+}
 
 void MainWindowTest::theMenusHoldTheirItemsWithCaptionsShortcutsAndChecks_data()
 {
@@ -317,11 +352,11 @@ void MainWindowTest::switchingTheAnimationOffKeepsTheLastColoursUntilARepaint()
 void MainWindowTest::anAnimationTickRepaintsOnlyTheCorners()
 {
     struct PaintSpy : QObject {
-        QList<QRect> painted;
+        QList<QRegion> painted;
         bool eventFilter(QObject *, QEvent *event) override
         {
             if (event->type() == QEvent::Paint)
-                painted.append(static_cast<QPaintEvent *>(event)->rect());
+                painted.append(static_cast<QPaintEvent *>(event)->region());
             return false;
         }
     } spy;
@@ -331,14 +366,18 @@ void MainWindowTest::anAnimationTickRepaintsOnlyTheCorners()
     m.show();
     QVERIFY(QTest::qWaitForWindowExposed(&m));
     m.board().installEventFilter(&spy);
-    QTRY_VERIFY(spy.painted.size() >= 8); // two ticks at least
+    QTRY_VERIFY(spy.painted.size() >= 3); // three ticks at least
 
-    // Each repaint covers one corner's quarter square (100 px and a pixel's margin), nothing more.
-    for (const QRect &r : std::as_const(spy.painted)) {
-        QVERIFY2(r.width() <= 102 && r.height() <= 102,
-                 qPrintable(QStringLiteral("repainted %1x%2").arg(r.width()).arg(r.height())));
-        const bool atACorner = (r.left() == 0 || r.right() == 474) && (r.top() == 0 || r.bottom() == 412);
-        QVERIFY(atACorner);
+    // Each repaint covers the four corners' quarter squares (100 px and a pixel's margin), one
+    // in each corner, and nothing more.
+    for (const QRegion &region : std::as_const(spy.painted)) {
+        QCOMPARE(region.rectCount(), 4);
+        for (const QRect &r : region) {
+            QVERIFY2(r.width() <= 102 && r.height() <= 102,
+                     qPrintable(QStringLiteral("repainted %1x%2").arg(r.width()).arg(r.height())));
+            const bool atACorner = (r.left() == 0 || r.right() == 474) && (r.top() == 0 || r.bottom() == 412);
+            QVERIFY(atACorner);
+        }
     }
 }
 
@@ -541,6 +580,162 @@ void MainWindowTest::screenReadersFindFourNamedPadButtons()
     QTRY_COMPARE(m.roundController().sequenceLength(), 2);
     QCOMPARE(f.log.events.first(), QStringLiteral("clip 11 sync"));
     QVERIFY(m.lastAnnouncement().startsWith(u"Round 2"));
+}
+
+void MainWindowTest::restingOnTheBoardOpensNoTooltip_data()
+{
+    QTest::addColumn<QPoint>("point");
+    for (Pad pad = 1; pad <= 4; ++pad)
+        QTest::newRow(qPrintable(padName(pad))) << padPoint(pad);
+    QTest::newRow("the centre") << QPoint(237, 206);
+    QTest::newRow("the grey") << QPoint(30, 206);
+    QTest::newRow("a corner") << cornerPoint(2);
+}
+
+void MainWindowTest::restingOnTheBoardOpensNoTooltip()
+{
+    // A tooltip is a window over the board: a press on it would never reach the pad below.
+    QFETCH(QPoint, point);
+    Fixture f(StillCorners);
+    MainWindow &m = *f.form;
+    m.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&m));
+
+    QHelpEvent resting(QEvent::ToolTip, point, m.board().mapToGlobal(point));
+    QApplication::sendEvent(&m.board(), &resting);
+    QVERIFY(!QToolTip::isVisible());
+    QVERIFY(QToolTip::text().isEmpty());
+    for (const QWidget *w : m.findChildren<QWidget *>())
+        QVERIFY2(w->toolTip().isEmpty(), qPrintable(w->toolTip()));
+}
+
+void MainWindowTest::everyPixelOfThePadsIsThePadAClickThereWouldPress_data()
+{
+    QTest::addColumn<int>("lit");
+    QTest::newRow("all dim") << 0;
+    for (Pad pad = 1; pad <= 4; ++pad)
+        QTest::newRow(qPrintable(QStringLiteral("pad %1 lit").arg(pad))) << int(pad);
+}
+
+void MainWindowTest::everyPixelOfThePadsIsThePadAClickThereWouldPress()
+{
+    // The pads abut, each in its own colour: no background shows between them (the grey cross
+    // that smoothed quarters leave where they meet on a half pixel), and the line where two
+    // meet is where a click changes from one to the other. Only the rim is smoothed.
+    QFETCH(int, lit);
+    Fixture f(StillCorners);
+    MainWindow &m = *f.form;
+    m.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&m));
+    if (lit)
+        m.board().drawPadLit(Pad(lit));
+    const QImage image = f.board();
+
+    const BoardGeometry geometry(MainClientWidth, MainClientHeight);
+    const double cx = geometry.boardCentreX() / 15, cy = geometry.boardCentreY() / 15;
+    const double inside = geometry.boardRadius() / 15 - 2; // clear of the smoothed rim
+    int checked = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (std::hypot(x + 0.5 - cx, y + 0.5 - cy) > inside)
+                continue;
+            const Pad pad = geometry.hitTestPad(float(x * 15), float(y * 15)); // a click at (x, y)
+            const QColor expected = rgb(pad == lit ? padLitColour(pad) : padNormalColour(pad));
+            if (at(image, QPoint(x, y)) != expected) {
+                QFAIL(qPrintable(QStringLiteral("pixel %1,%2 is %3, a click there presses pad %4 (%5)")
+                                     .arg(x).arg(y).arg(at(image, QPoint(x, y)).name())
+                                     .arg(pad).arg(expected.name())));
+            }
+            ++checked;
+        }
+    }
+    QVERIFY(checked > 70000); // the whole disc but its rim
+}
+
+void MainWindowTest::theMenuBarHasTheMenusRegularFont()
+{
+    // The window's own font is bold; it must not reach the menu bar, whose menus (windows of
+    // their own) show the desktop's regular menu font.
+    Fixture f;
+    MainWindow &m = *f.form;
+    m.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&m));
+    QVERIFY(m.font().bold());
+    QVERIFY(!m.menuBar()->font().bold());
+    for (const char *menu : {"menuFile", "menuOptions", "menuHelp"})
+        QCOMPARE(m.menuBar()->font(), part<QMenu>(m, menu)->font());
+}
+
+void MainWindowTest::theTimersThatPaceTheGameArePrecise_data()
+{
+    QTest::addColumn<QString>("timer");
+    QTest::newRow("TimeOutTimer") << "TimeOutTimer";
+    QTest::newRow("tmrChangeColours") << "tmrChangeColours";
+    QTest::newRow("tmrEndSplash") << "tmrEndSplash";
+}
+
+void MainWindowTest::theTimersThatPaceTheGameArePrecise()
+{
+    // Qt's default timer may fire 5 % early: 2.38 s instead of the 2.5 s a press is allowed.
+    QFETCH(QString, timer);
+    Fixture f;
+    SplashScreen splash;
+    QObject &owner = timer == u"tmrEndSplash" ? static_cast<QObject &>(splash) : *f.form;
+    QCOMPARE(::timer(owner, qPrintable(timer))->timerType(), Qt::PreciseTimer);
+}
+
+void MainWindowTest::theTimeLimitRunsOutTwoAndAHalfSecondsAfterItStarts_data()
+{
+    QTest::addColumn<bool>("afterAPress");
+    QTest::newRow("after the playback") << false;
+    QTest::newRow("after a correct press") << true;
+}
+
+void MainWindowTest::theTimeLimitRunsOutTwoAndAHalfSecondsAfterItStarts()
+{
+    // The waits are replaced, so the time limit is the only real time here: it starts when the
+    // playback or the press's flash has ended, that is when the call that showed them returns.
+    // The bounds are wide enough for a busy machine; bench_timeout measures the real figure.
+    QFETCH(bool, afterAPress);
+    Fixture f(fullTable());
+    MainWindow &m = *f.form;
+    m.show();
+    QVERIFY(QTest::qWaitForWindowActive(&m));
+
+    struct TickSpy : QObject {
+        QElapsedTimer clock;
+        qint64 firedAt = -1;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Timer && firedAt < 0)
+                firedAt = clock.nsecsElapsed();
+            return false;
+        }
+    } spy;
+    timer(m, "TimeOutTimer")->installEventFilter(&spy);
+    testing::ModalWatcher closeGameOver([](QWidget *w) {
+        auto *dialog = qobject_cast<QDialog *>(w);
+        if (dialog)
+            dialog->done(QDialog::Accepted);
+        return dialog != nullptr;
+    });
+
+    f.random.pads = {1, 1};
+    action(m, "menuItemNew")->trigger(); // round 1 played back
+    if (afterAPress) {
+        QTest::keyClick(&m, Qt::Key_W); // completes round 1; round 2 is played back
+        QCOMPARE(m.roundController().sequenceLength(), 2);
+        QTest::keyClick(&m, Qt::Key_W); // the first of two: the limit starts again
+        QCOMPARE(m.roundController().pressCount(), 1);
+    }
+    spy.clock.start();
+    QVERIFY(timer(m, "TimeOutTimer")->isActive());
+
+    QTRY_VERIFY_WITH_TIMEOUT(spy.firedAt >= 0, 10000);
+    const double seconds = double(spy.firedAt) / 1e9;
+    QVERIFY2(seconds >= 2.49 && seconds < 3.5, qPrintable(QString::number(seconds)));
+    QTRY_COMPARE(closeGameOver.handled, 1);
+    QCOMPARE(m.lastAnnouncement(), QStringLiteral("Game over, you scored %1").arg(afterAPress ? 1 : 0));
 }
 
 QTEST_MAIN(MainWindowTest)

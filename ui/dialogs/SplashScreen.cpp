@@ -20,6 +20,7 @@ SplashScreen::SplashScreen(QWidget *parent)
     setFixedSize(twipsToPixels(ClientWidthTwips), twipsToPixels(ClientHeightTwips));
     endTimer = new QTimer(this);
     endTimer->setObjectName(QStringLiteral("tmrEndSplash"));
+    endTimer->setTimerType(Qt::PreciseTimer);
     endTimer->setInterval(1000);
     endTimer->setSingleShot(true);
     connect(endTimer, &QTimer::timeout, this, &SplashScreen::finished);
