@@ -6,7 +6,9 @@
 //                             pad went dim, and runs 2.5 s;
 //   after a correct press:    the limit starts when the press's flash ends and runs 2.5 s.
 //
-//   bench_timeout [RUNS]      (default 10)
+//   bench_timeout [RUNS] [--coarse]    (default 10 runs)
+//
+// --coarse puts Qt's default timer type back on the time-out timer, for comparison.
 //
 // Run it on the offscreen platform or under xvfb-run.
 
@@ -78,7 +80,9 @@ void printStats(const char *what, std::vector<double> values)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
+    const QStringList arguments = QCoreApplication::arguments();
+    const bool coarse = arguments.contains(QStringLiteral("--coarse"));
+    const int runs = arguments.size() > 1 && arguments[1] != u"--coarse" ? std::max(1, arguments[1].toInt()) : 10;
 
     // Sound off, corners still, and a table of better scores: every game ends in the plain
     // game-over window, which the bench closes.
@@ -96,11 +100,15 @@ int main(int argc, char **argv)
     AlwaysPadOne random;
     MainWindow window(MainWindow::Replacements{ini, nullptr, &clips, &random});
     window.show();
-    if (!QTest::qWaitForWindowActive(&window))
+    // Exposed is enough: the bench's key presses go to the window itself, with or without the
+    // focus (an X server without a window manager gives none).
+    if (!QTest::qWaitForWindowExposed(&window))
         return 1;
 
     auto *timeOut = window.findChild<QTimer *>(QStringLiteral("TimeOutTimer"));
     auto *newGame = window.findChild<QAction *>(QStringLiteral("menuItemNew"));
+    if (coarse)
+        timeOut->setTimerType(Qt::CoarseTimer);
     Watch watch;
     watch.board = &window.board();
     window.board().installEventFilter(&watch);
@@ -146,8 +154,8 @@ int main(int argc, char **argv)
         pressDim.push_back(afterPress.fromDim);
     }
 
-    std::printf("Time limit on platform '%s', %d runs of each (due: 2500 ms after its start):\n",
-                qPrintable(QGuiApplication::platformName()), runs);
+    std::printf("Time limit on platform '%s', %s timer, %d runs of each (due: 2500 ms after its start):\n",
+                qPrintable(QGuiApplication::platformName()), coarse ? "coarse" : "precise", runs);
     printStats("after the playback, from the limit's start", playbackStart);
     printStats("after the playback, from the last pad dim", playbackDim);
     printStats("after a correct press, from the limit's start", pressStart);
