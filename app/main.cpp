@@ -6,8 +6,8 @@
 #include "ui/MainWindow.h"
 #include "ui/TerminationSignals.h"
 #include "ui/Translations.h"
-#include "ui/dialogs/SplashScreen.h"
 #include "ui/WindowPlacement.h"
+#include "ui/dialogs/SplashScreen.h"
 
 #include <QApplication>
 #include <QPointer>

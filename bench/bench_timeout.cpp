@@ -69,8 +69,9 @@ struct Sample {
 void printStats(const char *what, std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
-    const double median = values.size() % 2 ? values[values.size() / 2]
-                                             : (values[values.size() / 2 - 1] + values[values.size() / 2]) / 2;
+    const double median = values.size() % 2
+                              ? values[values.size() / 2]
+                              : (values[values.size() / 2 - 1] + values[values.size() / 2]) / 2;
     std::printf("  %-46s min %8.2f / median %8.2f / max %8.2f ms\n", what, values.front(), median,
                 values.back());
 }
@@ -82,7 +83,9 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
     const bool coarse = arguments.contains(QStringLiteral("--coarse"));
-    const int runs = arguments.size() > 1 && arguments[1] != u"--coarse" ? std::max(1, arguments[1].toInt()) : 10;
+    const int runs = arguments.size() > 1 && arguments[1] != u"--coarse"
+                         ? std::max(1, arguments[1].toInt())
+                         : 10;
 
     // Sound off, corners still, and a table of better scores: every game ends in the plain
     // game-over window, which the bench closes.
@@ -93,7 +96,8 @@ int main(int argc, char **argv)
         return 1;
     file.write("[Options]\nSound= 11\nAniBorders= 0\n[HighScores]\n");
     for (int i = 0; i < 10; ++i)
-        file.write("Name" + QByteArray::number(i) + "=Ann\nScore" + QByteArray::number(i) + "= 50\n");
+        file.write("Name" + QByteArray::number(i) + "=Ann\nScore" + QByteArray::number(i)
+                   + "= 50\n");
     file.close();
 
     fakes::RecordingClipPlayback clips;
@@ -154,8 +158,9 @@ int main(int argc, char **argv)
         pressDim.push_back(afterPress.fromDim);
     }
 
-    std::printf("Time limit on platform '%s', %s timer, %d runs of each (due: 2500 ms after its start):\n",
-                qPrintable(QGuiApplication::platformName()), coarse ? "coarse" : "precise", runs);
+    std::printf(
+        "Time limit on platform '%s', %s timer, %d runs of each (due: 2500 ms after its start):\n",
+        qPrintable(QGuiApplication::platformName()), coarse ? "coarse" : "precise", runs);
     printStats("after the playback, from the limit's start", playbackStart);
     printStats("after the playback, from the last pad dim", playbackDim);
     printStats("after a correct press, from the limit's start", pressStart);

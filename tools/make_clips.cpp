@@ -93,7 +93,8 @@ void shapeEdges(Signal &signal, int sampleRate, double riseSeconds, double fallS
     const double duration = double(signal.size()) / sampleRate;
     for (size_t i = 0; i < signal.size(); ++i) {
         const double t = double(i) / sampleRate;
-        signal[i] *= ramp(t, 0.0, riseSeconds) * (1.0 - ramp(t, duration - fallSeconds, fallSeconds));
+        signal[i] *=
+            ramp(t, 0.0, riseSeconds) * (1.0 - ramp(t, duration - fallSeconds, fallSeconds));
     }
 }
 
@@ -111,7 +112,10 @@ void normalise(Signal &signal, double peak)
 // how a standard library implements its distributions.
 class Noise {
 public:
-    explicit Noise(std::uint32_t seed) : m_engine(seed) {}
+    explicit Noise(std::uint32_t seed)
+        : m_engine(seed)
+    {
+    }
     double next() { return double(m_engine()) / 2147483648.0 - 1.0; }
 
 private:
@@ -148,7 +152,11 @@ public:
 
 private:
     Biquad(double b0, double b1, double b2, double a0, double a1, double a2)
-        : m_b0(b0 / a0), m_b1(b1 / a0), m_b2(b2 / a0), m_a1(a1 / a0), m_a2(a2 / a0)
+        : m_b0(b0 / a0)
+        , m_b1(b1 / a0)
+        , m_b2(b2 / a0)
+        , m_a1(a1 / a0)
+        , m_a2(a2 / a0)
     {
     }
 
@@ -184,8 +192,8 @@ Signal pianoNote(double frequency, double seconds, int sampleRate)
             const double t = double(i) / sampleRate;
             const double env = Level[n] * std::exp(-decay * t);
             note[i] += env
-                * (0.6 * std::sin(TwoPi * partial * t + 0.3 * k)
-                   + 0.4 * std::sin(TwoPi * partial * detune * t + 0.7 * k));
+                       * (0.6 * std::sin(TwoPi * partial * t + 0.3 * k)
+                          + 0.4 * std::sin(TwoPi * partial * detune * t + 0.7 * k));
         }
     }
     // The felt of the hammer: a short, soft thump under the first few milliseconds.
@@ -276,8 +284,8 @@ Signal fanfare(int sampleRate)
     const double g4 = c4 * std::pow(2.0, 7.0 / 12.0);
     struct Voice {
         double frequency;
-        int chord;      // 0: the C chord, 1: the G chord, 2: both
-        double entry;   // when it joins
+        int chord;    // 0: the C chord, 1: the G chord, 2: both
+        double entry; // when it joins
     };
     std::vector<Voice> voices = {{c4, 0, 0.0}, {g4, 2, 0.0}, {2 * c4, 1, 0.0}};
     for (int k = 0; k < int(VoiceEntries.size()); ++k) {
@@ -296,7 +304,8 @@ Signal fanfare(int sampleRate)
             if (voice.chord != 2) {
                 // Which chord sounds now, with a short crossfade so the swaps do not click.
                 const double phase = std::fmod(t, 2.0 * SwapSeconds);
-                const double inFirst = ramp(phase, 0.0, CrossfadeSeconds)
+                const double inFirst =
+                    ramp(phase, 0.0, CrossfadeSeconds)
                     * (1.0 - ramp(phase, SwapSeconds - CrossfadeSeconds, CrossfadeSeconds));
                 gate = voice.chord == 0 ? inFirst : 1.0 - inFirst;
             }
@@ -344,7 +353,8 @@ int main(int argc, char **argv)
                                         {"clip13.wav", 349.2282, 0.50}}};
     bool ok = true;
     for (const Note &note : notes)
-        ok &= writeWave(dir + "/" + note.file, pianoNote(note.frequency, note.seconds, 22050), 22050, 16);
+        ok &= writeWave(dir + "/" + note.file, pianoNote(note.frequency, note.seconds, 22050),
+                        22050, 16);
     ok &= writeWave(dir + "/clip14.wav", failureRumble(11025), 11025, 8);
     ok &= writeWave(dir + "/clip15.wav", fanfare(22050), 22050, 8);
     if (!ok) {

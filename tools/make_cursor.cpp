@@ -65,7 +65,8 @@ QImage linkCursor()
     for (int y = 0; y < Size; ++y) {
         for (int x = 0; x < Size; ++x) {
             const auto isWhite = [&](int px, int py) {
-                return px >= 0 && py >= 0 && px < Size && py < Size && white[size_t(py)][size_t(px)];
+                return px >= 0 && py >= 0 && px < Size && py < Size
+                       && white[size_t(py)][size_t(px)];
             };
             if (isWhite(x, y)) {
                 image.setPixel(x, y, qRgba(255, 255, 255, 255));

@@ -127,7 +127,8 @@ QImage smoothPicture(int size)
             for (int sy = 0; sy < Samples; ++sy) {
                 for (int sx = 0; sx < Samples; ++sx) {
                     QRgb c = 0;
-                    if (!designAt(d, x + (sx + 0.5) / Samples, y + (sy + 0.5) / Samples, true, 0, c))
+                    if (!designAt(d, x + (sx + 0.5) / Samples, y + (sy + 0.5) / Samples, true, 0,
+                                  c))
                         continue;
                     a += 1;
                     r += qRed(c);
@@ -139,9 +140,10 @@ QImage smoothPicture(int size)
                 image.setPixel(x, y, 0);
                 continue;
             }
-            image.setPixel(x, y, qRgba(int(std::lround(r / a)), int(std::lround(g / a)),
-                                       int(std::lround(b / a)),
-                                       int(std::lround(255.0 * a / (Samples * Samples)))));
+            image.setPixel(x, y,
+                           qRgba(int(std::lround(r / a)), int(std::lround(g / a)),
+                                 int(std::lround(b / a)),
+                                 int(std::lround(255.0 * a / (Samples * Samples)))));
         }
     }
     return image;
@@ -293,8 +295,10 @@ QByteArray scalableIcon()
         int dx; // -1 left of the centre, +1 right
         int dy; // -1 above, +1 below
     };
-    const Piece pieces[] = {{Quarter::Red, "red", -1, -1}, {Quarter::Blue, "blue", 1, -1},
-                            {Quarter::Green, "green", -1, 1}, {Quarter::Yellow, "yellow", 1, 1}};
+    const Piece pieces[] = {{Quarter::Red, "red", -1, -1},
+                            {Quarter::Blue, "blue", 1, -1},
+                            {Quarter::Green, "green", -1, 1},
+                            {Quarter::Yellow, "yellow", 1, 1}};
     const auto number = [](double v) { return QString::number(v, 'g', 6); };
     const auto colour = [](QRgb c) { return QColor(c).name(); };
 
@@ -307,9 +311,12 @@ QByteArray scalableIcon()
         << "  <defs>\n";
     for (const Piece &p : pieces) {
         out << "    <radialGradient id=\"" << p.id << "\" gradientUnits=\"userSpaceOnUse\" cx=\""
-            << number(centre) << "\" cy=\"" << number(centre) << "\" r=\"" << number(radius) << "\">\n"
-            << "      <stop offset=\"0\" stop-color=\"" << colour(shadedColour(p.quarter, 0.0)) << "\"/>\n"
-            << "      <stop offset=\"1\" stop-color=\"" << colour(shadedColour(p.quarter, 1.0)) << "\"/>\n"
+            << number(centre) << "\" cy=\"" << number(centre) << "\" r=\"" << number(radius)
+            << "\">\n"
+            << "      <stop offset=\"0\" stop-color=\"" << colour(shadedColour(p.quarter, 0.0))
+            << "\"/>\n"
+            << "      <stop offset=\"1\" stop-color=\"" << colour(shadedColour(p.quarter, 1.0))
+            << "\"/>\n"
             << "    </radialGradient>\n";
     }
     out << "  </defs>\n"
@@ -326,8 +333,8 @@ QByteArray scalableIcon()
         const int sweep = p.dx == p.dy ? 0 : 1;
         out << "  <path fill=\"url(#" << p.id << ")\" d=\"M " << number(cornerX) << ' '
             << number(cornerY) << " L " << number(cornerX) << ' ' << number(armY) << " A "
-            << number(inner) << ' ' << number(inner) << " 0 0 " << sweep << ' ' << number(armX) << ' '
-            << number(cornerY) << " Z\"/>\n";
+            << number(inner) << ' ' << number(inner) << " 0 0 " << sweep << ' ' << number(armX)
+            << ' ' << number(cornerY) << " Z\"/>\n";
     }
     out << "</svg>\n";
     out.flush();
@@ -337,7 +344,8 @@ QByteArray scalableIcon()
 bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
-    const bool ok = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    const bool ok =
+        file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
     file.close();
     return ok && file.error() == QFileDevice::NoError;
 }
@@ -359,7 +367,8 @@ int main(int argc, char **argv)
                                      {palettePicture(16, false), 4}});
     bool ok = writeFile(out + QStringLiteral("/tonnix.ico"), ico);
     for (int size : {16, 24, 32, 48, 64, 128, 256})
-        ok = smoothPicture(size).save(out + QStringLiteral("/tonnix-%1.png").arg(size), "PNG") && ok;
+        ok =
+            smoothPicture(size).save(out + QStringLiteral("/tonnix-%1.png").arg(size), "PNG") && ok;
     ok = writeFile(out + QStringLiteral("/tonnix.svg"), scalableIcon()) && ok;
     if (!ok) {
         QTextStream(stderr) << "make_icon: could not write into " << out << "\n";

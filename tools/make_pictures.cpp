@@ -175,8 +175,9 @@ QImage splashPicture(const QString &boldFamily, const QString &regularFamily, in
 
     // The maker's emblem: a blue oval, lit from the upper left, with a darker rim.
     const QRectF oval(221, 110, 68, 57);
-    QRadialGradient light(QPointF(oval.left() + oval.width() * 0.34, oval.top() + oval.height() * 0.3),
-                          oval.width() * 0.78);
+    QRadialGradient light(
+        QPointF(oval.left() + oval.width() * 0.34, oval.top() + oval.height() * 0.3),
+        oval.width() * 0.78);
     light.setColorAt(0.0, QColor(178, 210, 255));
     light.setColorAt(0.45, QColor(66, 116, 226));
     light.setColorAt(1.0, QColor(14, 36, 132));
@@ -245,8 +246,9 @@ QImage highScoresPicture(int scale)
                 }
             }
             constexpr double Count = Samples * Samples;
-            image.setPixel(x, y, qRgb(int(std::lround(r / Count)), int(std::lround(g / Count)),
-                                      int(std::lround(b / Count))));
+            image.setPixel(x, y,
+                           qRgb(int(std::lround(r / Count)), int(std::lround(g / Count)),
+                                int(std::lround(b / Count))));
         }
     }
     return image;
@@ -281,10 +283,13 @@ int main(int argc, char **argv)
 
     bool ok = true;
     for (int scale : {1, 2}) {
-        const QString suffix = scale == 1 ? QStringLiteral(".png") : QStringLiteral("@%1x.png").arg(scale);
-        ok = splashPicture(bold, regular, scale).save(out + QStringLiteral("/splash") + suffix, "PNG")
-            && ok;
-        ok = highScoresPicture(scale).save(out + QStringLiteral("/highscores") + suffix, "PNG") && ok;
+        const QString suffix =
+            scale == 1 ? QStringLiteral(".png") : QStringLiteral("@%1x.png").arg(scale);
+        ok = splashPicture(bold, regular, scale)
+                 .save(out + QStringLiteral("/splash") + suffix, "PNG")
+             && ok;
+        ok = highScoresPicture(scale).save(out + QStringLiteral("/highscores") + suffix, "PNG")
+             && ok;
     }
     if (!ok) {
         err() << "make_pictures: could not write into " << out << "\n";

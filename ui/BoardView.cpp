@@ -69,7 +69,8 @@ BoardView::BoardView(const BoardGeometry &board, std::function<Rgb(int)> cornerC
         patch.arcTo(QRectF(centre.x() - r, centre.y() - r, 2 * r, 2 * r), degrees(s.startAngle),
                     degrees(s.endAngle - s.startAngle));
         patch.closeSubpath();
-        const QRect square = patch.boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1).intersected(rect());
+        const QRect square =
+            patch.boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1).intersected(rect());
         cornerSquares[static_cast<std::size_t>(corner - 1)] = square;
         allCorners += square;
     }
@@ -144,7 +145,8 @@ QRect BoardView::padSquare(Pad pad) const
     // The largest square that lies wholly on the pad: what a screen reader outlines. It keeps
     // the invisible buttons clear of the corner patches, which are repainted ten times a second.
     const qreal side = twipsToPixelsF(board.boardRadius()) / std::numbers::sqrt2;
-    const QPointF centre(twipsToPixelsF(board.boardCentreX()), twipsToPixelsF(board.boardCentreY()));
+    const QPointF centre(twipsToPixelsF(board.boardCentreX()),
+                         twipsToPixelsF(board.boardCentreY()));
     const QPointF far(centre.x() + (pad == 1 || pad == 4 ? side : -side),
                       centre.y() + (pad == 3 || pad == 4 ? side : -side));
     return QRectF(centre, far).normalized().toRect();
@@ -161,7 +163,8 @@ void BoardView::drawPadDisc(QPainter &painter, Pad pad, Rgb colour) const
     painter.setPen(Qt::NoPen);
     painter.setBrush(toQColor(colour));
     const qreal r = twipsToPixelsF(board.boardRadius());
-    painter.drawEllipse(QPointF(twipsToPixelsF(board.boardCentreX()), twipsToPixelsF(board.boardCentreY())), r, r);
+    painter.drawEllipse(
+        QPointF(twipsToPixelsF(board.boardCentreX()), twipsToPixelsF(board.boardCentreY())), r, r);
     painter.restore();
 }
 
@@ -206,7 +209,8 @@ void BoardView::paintEvent(QPaintEvent *event)
 void BoardView::mousePressEvent(QMouseEvent *event)
 {
     const QPointF p = event->position();
-    Q_EMIT pressed(static_cast<float>(pixelsToTwips(p.x())), static_cast<float>(pixelsToTwips(p.y())));
+    Q_EMIT pressed(static_cast<float>(pixelsToTwips(p.x())),
+                   static_cast<float>(pixelsToTwips(p.y())));
     event->accept();
 }
 

@@ -2,8 +2,8 @@
 
 #include "core/game/Pacer.h"
 
-#include <QPointer>
 #include <QList>
+#include <QPointer>
 
 class QEventLoop;
 

@@ -43,7 +43,8 @@ MainWindow::MainWindow(const Replacements &replacements)
     : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                                | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                                | Qt::WindowCloseButtonHint)
-    , settingsFile(replacements.settingsPath.isEmpty() ? prepareSettingsFile() : replacements.settingsPath)
+    , settingsFile(replacements.settingsPath.isEmpty() ? prepareSettingsFile()
+                                                       : replacements.settingsPath)
     , pacer(replacements.pacer ? *replacements.pacer : static_cast<Pacer &>(realPacer))
     , random(replacements.random ? *replacements.random : static_cast<RandomSource &>(realRandom))
     , realClips(replacements.clips ? nullptr : std::make_unique<ClipPlayer>(pacer))
@@ -73,7 +74,8 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::buildBoard()
 {
-    boardView = new BoardView(geometry, [this](int corner) { return borderCycle.borderColour(corner); }, this);
+    boardView = new BoardView(
+        geometry, [this](int corner) { return borderCycle.borderColour(corner); }, this);
     boardView->setObjectName(QStringLiteral("board"));
     setCentralWidget(boardView);
     connect(boardView, &BoardView::pressed, this, &MainWindow::handlePadPress);
@@ -98,19 +100,21 @@ void MainWindow::buildMenus()
     newAction = named(game->addAction(tr("&New"), this, &MainWindow::startNewGame), "menuItemNew");
     newAction->setShortcut(Qt::Key_F2);
     named(game->addSeparator(), "gap1");
-    named(game->addAction(tr("&High Scores"), this, &MainWindow::showHighScores), "menuItemHighScores");
+    named(game->addAction(tr("&High Scores"), this, &MainWindow::showHighScores),
+          "menuItemHighScores");
     named(game->addSeparator(), "gap2");
     QAction *exit = named(game->addAction(tr("&Exit"), this, &QWidget::close), "menuItemExit");
     exit->setShortcut(Qt::CTRL | Qt::Key_X);
 
     QMenu *options = named(menuBar()->addMenu(tr("&Options")), "menuOptions");
     //: The colour patches in the four corners of the window change colour slowly.
-    animatedBordersAction = named(options->addAction(tr("&Animated Borders"), this,
-                                                     &MainWindow::toggleAnimatedBorders),
-                                  "mnuAniBorders");
+    animatedBordersAction =
+        named(options->addAction(tr("&Animated Borders"), this, &MainWindow::toggleAnimatedBorders),
+              "mnuAniBorders");
     animatedBordersAction->setCheckable(true);
     animatedBordersAction->setChecked(true);
-    soundAction = named(options->addAction(tr("&Sound"), this, &MainWindow::toggleSound), "menuItemSound");
+    soundAction =
+        named(options->addAction(tr("&Sound"), this, &MainWindow::toggleSound), "menuItemSound");
     soundAction->setCheckable(true);
     soundAction->setChecked(true);
     //: A menu of instruments.
@@ -131,8 +135,8 @@ void MainWindow::buildMenus()
     }
 
     QMenu *help = named(menuBar()->addMenu(tr("&Help")), "menuHelp");
-    QAction *viewHelp = named(help->addAction(tr("&View Help"), this, &MainWindow::viewHelp),
-                              "menuItemViewHelp");
+    QAction *viewHelp =
+        named(help->addAction(tr("&View Help"), this, &MainWindow::viewHelp), "menuItemViewHelp");
     viewHelp->setShortcut(Qt::Key_F1);
     // Hidden: neither shown nor reachable by its shortcut.
     viewHelp->setVisible(false);
@@ -360,7 +364,8 @@ void MainWindow::storeOptions()
     const FileResult saved = saveOptions(settingsFile, sound.soundSetting, animated);
     if (!saved) {
         std::fprintf(stderr, "tonnix: the options could not be saved in %s: %s\n",
-                     qPrintable(QDir::toNativeSeparators(settingsFile)), qPrintable(saved.reason()));
+                     qPrintable(QDir::toNativeSeparators(settingsFile)),
+                     qPrintable(saved.reason()));
     }
 }
 

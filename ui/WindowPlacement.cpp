@@ -33,7 +33,10 @@ QPoint centreOnMainTarget(const QWidget &mainForm, QSize windowOuter)
 class FrameCorrection : public QObject {
 public:
     FrameCorrection(QWidget &w, const QWidget &mainForm, QSize placedOuter)
-        : QObject(&w), window(&w), mainForm(&mainForm), placedOuter(placedOuter)
+        : QObject(&w)
+        , window(&w)
+        , mainForm(&mainForm)
+        , placedOuter(placedOuter)
     {
         setObjectName(name());
         w.installEventFilter(this);
@@ -60,11 +63,8 @@ protected:
                 // The frame arrives after the event that announces it; look once events settle.
                 QTimer::singleShot(0, this, &FrameCorrection::correct);
                 break;
-            case QEvent::Hide:
-                retire();
-                break;
-            default:
-                break;
+            case QEvent::Hide: retire(); break;
+            default: break;
             }
         }
         return false;
@@ -108,7 +108,8 @@ void centreOnMain(QWidget &w, const QWidget &mainForm)
 {
     // A second placement replaces the correction of the first.
     // Only FrameCorrection objects carry this name.
-    for (QObject *old : w.findChildren<QObject *>(FrameCorrection::name(), Qt::FindDirectChildrenOnly))
+    for (QObject *old :
+         w.findChildren<QObject *>(FrameCorrection::name(), Qt::FindDirectChildrenOnly))
         static_cast<FrameCorrection *>(old)->retire();
     const QSize outer = outerSizeGuess(w, mainForm);
     w.move(centreOnMainTarget(mainForm, outer));

@@ -14,7 +14,8 @@ namespace tonnix {
 // centres its outer frame on the main window's outer frame. Halves are dropped toward zero.
 
 // w.left = main.left + (main client width - w client width) / 2, likewise for top.
-constexpr QPoint centreOnMainClientPosition(QPoint mainPosition, QSize mainClient, QSize windowClient)
+constexpr QPoint centreOnMainClientPosition(QPoint mainPosition, QSize mainClient,
+                                            QSize windowClient)
 {
     return {mainPosition.x() + (mainClient.width() - windowClient.width()) / 2,
             mainPosition.y() + (mainClient.height() - windowClient.height()) / 2};

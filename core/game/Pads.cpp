@@ -76,8 +76,8 @@ Pad padForKey(int key, Qt::KeyboardModifiers modifiers)
     const bool keypad = modifiers.testFlag(Qt::KeypadModifier);
     for (Pad pad = 1; pad <= PadCount; ++pad) {
         const PadFacts &f = facts(pad);
-        const bool pressed = keypad ? key == f.keypadDigit || key == f.keypadWithoutNumLock
-                                    : key == f.letter;
+        const bool pressed =
+            keypad ? key == f.keypadDigit || key == f.keypadWithoutNumLock : key == f.letter;
         if (pressed)
             return pad;
     }

@@ -19,8 +19,7 @@ Corners coloursOf(const BorderCycle &cycle)
 
 Corners phasesOf(const BorderCycle &cycle)
 {
-    return {cycle.borderPhase(1), cycle.borderPhase(2), cycle.borderPhase(3),
-            cycle.borderPhase(4)};
+    return {cycle.borderPhase(1), cycle.borderPhase(2), cycle.borderPhase(3), cycle.borderPhase(4)};
 }
 
 void tick(BorderCycle &cycle, int times)
@@ -32,7 +31,7 @@ void tick(BorderCycle &cycle, int times)
 bool isKeyColour(Rgb c)
 {
     return c == BorderCycle::Olive || c == BorderCycle::Navy || c == BorderCycle::Maroon
-        || c == BorderCycle::Green;
+           || c == BorderCycle::Green;
 }
 
 } // namespace
@@ -85,15 +84,14 @@ void TestBorderCycle::cornersShowTheCycleColoursAfterAGivenNumberOfTicks_data()
     QTest::newRow("1 tick") << 1
                             << Corners{Rgb{127, 127, 1}, Rgb{1, 128, 0}, Rgb{127, 1, 0},
                                        Rgb{1, 0, 127}};
-    QTest::newRow("64 ticks, half way") << 64
-                                        << Corners{Rgb{64, 64, 64}, Rgb{64, 128, 0},
-                                                   Rgb{64, 64, 0}, Rgb{64, 0, 64}};
-    QTest::newRow("128 ticks, a quarter turn") << 128
-                                               << Corners{BorderCycle::Navy, BorderCycle::Olive,
-                                                          BorderCycle::Green, BorderCycle::Maroon};
-    QTest::newRow("256 ticks, half a turn") << 256
-                                            << Corners{BorderCycle::Maroon, BorderCycle::Navy,
-                                                       BorderCycle::Olive, BorderCycle::Green};
+    QTest::newRow("64 ticks, half way")
+        << 64 << Corners{Rgb{64, 64, 64}, Rgb{64, 128, 0}, Rgb{64, 64, 0}, Rgb{64, 0, 64}};
+    QTest::newRow("128 ticks, a quarter turn")
+        << 128
+        << Corners{BorderCycle::Navy, BorderCycle::Olive, BorderCycle::Green, BorderCycle::Maroon};
+    QTest::newRow("256 ticks, half a turn")
+        << 256
+        << Corners{BorderCycle::Maroon, BorderCycle::Navy, BorderCycle::Olive, BorderCycle::Green};
     QTest::newRow("384 ticks") << 384
                                << Corners{BorderCycle::Green, BorderCycle::Maroon,
                                           BorderCycle::Navy, BorderCycle::Olive};
@@ -118,11 +116,11 @@ void TestBorderCycle::theTickThatReachesTheNextKeyColourMakesItThePhase_data()
                         BorderCycle::Navy};
     QTest::newRow("127 ticks, one short") << 127 << start;
     QTest::newRow("128 ticks") << 128
-                               << Corners{BorderCycle::Navy, BorderCycle::Olive,
-                                          BorderCycle::Green, BorderCycle::Maroon};
+                               << Corners{BorderCycle::Navy, BorderCycle::Olive, BorderCycle::Green,
+                                          BorderCycle::Maroon};
     QTest::newRow("255 ticks") << 255
-                               << Corners{BorderCycle::Navy, BorderCycle::Olive,
-                                          BorderCycle::Green, BorderCycle::Maroon};
+                               << Corners{BorderCycle::Navy, BorderCycle::Olive, BorderCycle::Green,
+                                          BorderCycle::Maroon};
     QTest::newRow("256 ticks") << 256
                                << Corners{BorderCycle::Maroon, BorderCycle::Navy,
                                           BorderCycle::Olive, BorderCycle::Green};

@@ -149,15 +149,22 @@ void TestHighScoreTable::aNameIsStoredWithoutTrailingBlanksInANineCharacterField
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("field");
 
-    QTest::newRow("short") << "Bob" << "Bob      ";
-    QTest::newRow("trailing blanks") << "Bob      " << "Bob      ";
-    QTest::newRow("leading blanks stay") << "  Bob" << "  Bob    ";
-    QTest::newRow("eight characters") << "Abcdefgh" << "Abcdefgh ";
-    QTest::newRow("longer names are cut to eight") << "Abcdefghij" << "Abcdefgh ";
-    QTest::newRow("blanks only are an empty name") << "      " << "         ";
-    QTest::newRow("empty") << "" << "         ";
-    QTest::newRow("accented letters count once") << QString::fromUtf8("Zoë Ängström")
-                                                 << QString::fromUtf8("Zoë Ängs ");
+    QTest::newRow("short") << "Bob"
+                           << "Bob      ";
+    QTest::newRow("trailing blanks") << "Bob      "
+                                     << "Bob      ";
+    QTest::newRow("leading blanks stay") << "  Bob"
+                                         << "  Bob    ";
+    QTest::newRow("eight characters") << "Abcdefgh"
+                                      << "Abcdefgh ";
+    QTest::newRow("longer names are cut to eight") << "Abcdefghij"
+                                                   << "Abcdefgh ";
+    QTest::newRow("blanks only are an empty name") << "      "
+                                                   << "         ";
+    QTest::newRow("empty") << ""
+                           << "         ";
+    QTest::newRow("accented letters count once")
+        << QString::fromUtf8("Zoë Ängström") << QString::fromUtf8("Zoë Ängs ");
     QTest::newRow("characters outside the BMP are not split")
         << QString::fromUtf8("😀😀😀😀😀😀😀😀😀") << QString::fromUtf8("😀😀😀😀😀😀😀😀 ");
 }
@@ -179,10 +186,14 @@ void TestHighScoreTable::anEntryWithScoreZeroShowsBlankAndOthersShowTrimmed_data
     QTest::addColumn<QString>("shownName");
     QTest::addColumn<QString>("shownScore");
 
-    QTest::newRow("named entry with score zero") << "Ghost    " << 0 << "" << "";
-    QTest::newRow("plain entry") << "Bob      " << 15 << "Bob" << "15";
-    QTest::newRow("blanks on both sides") << "  Bob    " << 7 << "Bob" << "7";
-    QTest::newRow("negative score read from a file") << "Neg      " << -3 << "Neg" << "-3";
+    QTest::newRow("named entry with score zero") << "Ghost    " << 0 << ""
+                                                 << "";
+    QTest::newRow("plain entry") << "Bob      " << 15 << "Bob"
+                                 << "15";
+    QTest::newRow("blanks on both sides") << "  Bob    " << 7 << "Bob"
+                                          << "7";
+    QTest::newRow("negative score read from a file") << "Neg      " << -3 << "Neg"
+                                                     << "-3";
 }
 
 void TestHighScoreTable::anEntryWithScoreZeroShowsBlankAndOthersShowTrimmed()
@@ -201,8 +212,8 @@ void TestHighScoreTable::anEntryWithScoreZeroShowsBlankAndOthersShowTrimmed()
 void TestHighScoreTable::entriesReadFromAFileAreStoredAsTheyStand()
 {
     // Whatever order and whatever names a file holds, loading does not sort or trim them.
-    const HighScoreTable table = testing::tableOf({"Low", "  Lead", "Ghost", "Abcdefghij"},
-                                                  {3, 9, 0, -4});
+    const HighScoreTable table =
+        testing::tableOf({"Low", "  Lead", "Ghost", "Abcdefghij"}, {3, 9, 0, -4});
     QCOMPARE(scoresOf(table), (QList<int>{3, 9, 0, -4, 0, 0, 0, 0, 0, 0}));
     QCOMPARE(namesOf(table).mid(0, 4),
              (QStringList{"Low      ", "  Lead   ", "Ghost    ", "Abcdefgh "}));

@@ -24,7 +24,8 @@ void PadFlashTest::aFlashRunsItsStepsInOrder_data()
     QTest::addColumn<int>("pad");
     QTest::addColumn<QStringList>("steps");
     QTest::newRow("sound on, locked")
-        << SoundOn << true << 2 << QStringList{"lit 2", "lock", "clip 11 sync", "pause 0.5", "dim 2", "unlock"};
+        << SoundOn << true << 2
+        << QStringList{"lit 2", "lock", "clip 11 sync", "pause 0.5", "dim 2", "unlock"};
     QTest::newRow("sound on, not locked")
         << SoundOn << false << 4 << QStringList{"lit 4", "clip 13 sync", "pause 0.5", "dim 4"};
     QTest::newRow("sound off: half a second instead of the clip")

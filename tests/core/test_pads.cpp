@@ -33,9 +33,12 @@ void PadsTest::eachPadHasItsColoursNameAndKeys_data()
     QTest::addColumn<Rgb>("lit");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("keys");
-    QTest::newRow("1") << 1 << Rgb{0, 0, 128} << Rgb{0, 0, 255} << "Blue pad, top right" << "Key W or keypad 9";
-    QTest::newRow("2") << 2 << Rgb{128, 0, 0} << Rgb{255, 0, 0} << "Red pad, top left" << "Key Q or keypad 7";
-    QTest::newRow("3") << 3 << Rgb{0, 128, 0} << Rgb{0, 255, 0} << "Green pad, bottom left" << "Key A or keypad 1";
+    QTest::newRow("1") << 1 << Rgb{0, 0, 128} << Rgb{0, 0, 255} << "Blue pad, top right"
+                       << "Key W or keypad 9";
+    QTest::newRow("2") << 2 << Rgb{128, 0, 0} << Rgb{255, 0, 0} << "Red pad, top left"
+                       << "Key Q or keypad 7";
+    QTest::newRow("3") << 3 << Rgb{0, 128, 0} << Rgb{0, 255, 0} << "Green pad, bottom left"
+                       << "Key A or keypad 1";
     QTest::newRow("4") << 4 << Rgb{128, 128, 0} << Rgb{255, 255, 0} << "Yellow pad, bottom right"
                        << "Key S or keypad 3";
 }
@@ -66,7 +69,8 @@ void PadsTest::keysPressThePadsTheyMirror_data()
     QTest::newRow("Q") << int(Qt::Key_Q) << none << 2;
     QTest::newRow("A") << int(Qt::Key_A) << none << 3;
     QTest::newRow("S") << int(Qt::Key_S) << none << 4;
-    QTest::newRow("Shift+W, Caps Lock's twin") << int(Qt::Key_W) << Qt::KeyboardModifiers(Qt::ShiftModifier) << 1;
+    QTest::newRow("Shift+W, Caps Lock's twin")
+        << int(Qt::Key_W) << Qt::KeyboardModifiers(Qt::ShiftModifier) << 1;
     QTest::newRow("keypad 9") << int(Qt::Key_9) << keypad << 1;
     QTest::newRow("keypad 7") << int(Qt::Key_7) << keypad << 2;
     QTest::newRow("keypad 1") << int(Qt::Key_1) << keypad << 3;
@@ -79,8 +83,10 @@ void PadsTest::keysPressThePadsTheyMirror_data()
     QTest::newRow("PgUp on the main keyboard") << int(Qt::Key_PageUp) << none << 0;
     QTest::newRow("keypad 5") << int(Qt::Key_5) << keypad << 0;
     QTest::newRow("E") << int(Qt::Key_E) << none << 0;
-    QTest::newRow("Ctrl+W is a shortcut") << int(Qt::Key_W) << Qt::KeyboardModifiers(Qt::ControlModifier) << 0;
-    QTest::newRow("Alt+Q is a shortcut") << int(Qt::Key_Q) << Qt::KeyboardModifiers(Qt::AltModifier) << 0;
+    QTest::newRow("Ctrl+W is a shortcut")
+        << int(Qt::Key_W) << Qt::KeyboardModifiers(Qt::ControlModifier) << 0;
+    QTest::newRow("Alt+Q is a shortcut")
+        << int(Qt::Key_Q) << Qt::KeyboardModifiers(Qt::AltModifier) << 0;
     QTest::newRow("Meta+keypad 9") << int(Qt::Key_9) << (keypad | Qt::MetaModifier) << 0;
 }
 

@@ -67,69 +67,69 @@ void TestProfileFile::aKeyReadsAsTheTrimmedValueOfItsFirstLineInTheFirstSectionO
     QTest::newRow("CRLF") << QByteArray("[Options]\r\nSound= 11\r\nAniBorders=-1\r\n")
                           << QByteArray("Options") << QByteArray("AniBorders") << true
                           << QByteArray("-1");
-    QTest::newRow("letter case of names") << QByteArray("[oPTIONS]\nsOUND=7\n")
-                                          << QByteArray("Options") << QByteArray("Sound") << true
-                                          << QByteArray("7");
+    QTest::newRow("letter case of names")
+        << QByteArray("[oPTIONS]\nsOUND=7\n") << QByteArray("Options") << QByteArray("Sound")
+        << true << QByteArray("7");
     QTest::newRow("blanks around names and value")
         << QByteArray("  [ Options ]  \n  Sound  =   7   \n") << QByteArray("Options")
         << QByteArray("Sound") << true << QByteArray("7");
-    QTest::newRow("tabs around names and value") << QByteArray("[Options]\n\tSound\t=\t7\t\n")
-                                                 << QByteArray("Options") << QByteArray("Sound")
-                                                 << true << QByteArray("7");
+    QTest::newRow("tabs around names and value")
+        << QByteArray("[Options]\n\tSound\t=\t7\t\n") << QByteArray("Options")
+        << QByteArray("Sound") << true << QByteArray("7");
     QTest::newRow("inner blanks and equals signs belong to the value")
         << QByteArray("[HighScores]\nName0=Bo b=x  \n") << QByteArray("HighScores")
         << QByteArray("Name0") << true << QByteArray("Bo b=x");
     QTest::newRow("empty value") << QByteArray("[Options]\nSound=\n") << QByteArray("Options")
                                  << QByteArray("Sound") << true << QByteArray();
-    QTest::newRow("key without equals sign") << QByteArray("[Options]\nSound\n")
-                                             << QByteArray("Options") << QByteArray("Sound")
-                                             << false << QByteArray();
+    QTest::newRow("key without equals sign")
+        << QByteArray("[Options]\nSound\n") << QByteArray("Options") << QByteArray("Sound") << false
+        << QByteArray();
     QTest::newRow("header without bracket does not open a section")
         << QByteArray("[Options]\nA=1\n[HighScores\nSound=3\n") << QByteArray("Options")
         << QByteArray("Sound") << true << QByteArray("3");
     QTest::newRow("header without bracket is no section of its name")
         << QByteArray("[Options]\nA=1\n[HighScores\nSound=3\n") << QByteArray("HighScores")
         << QByteArray("Sound") << false << QByteArray();
-    QTest::newRow("duplicate key: the first wins") << QByteArray("[Options]\nSound=1\nsound=2\n")
-                                                   << QByteArray("Options") << QByteArray("Sound")
-                                                   << true << QByteArray("1");
+    QTest::newRow("duplicate key: the first wins")
+        << QByteArray("[Options]\nSound=1\nsound=2\n") << QByteArray("Options")
+        << QByteArray("Sound") << true << QByteArray("1");
     QTest::newRow("duplicate section: only the first is searched")
         << QByteArray("[Options]\nA=1\n[options]\nSound=2\n") << QByteArray("Options")
         << QByteArray("Sound") << false << QByteArray();
-    QTest::newRow("key before any section") << QByteArray("Sound=1\n[Options]\n")
-                                            << QByteArray("Options") << QByteArray("Sound")
-                                            << false << QByteArray();
+    QTest::newRow("key before any section")
+        << QByteArray("Sound=1\n[Options]\n") << QByteArray("Options") << QByteArray("Sound")
+        << false << QByteArray();
     QTest::newRow("comment") << QByteArray("[Options]\n; Sound=1\n") << QByteArray("Options")
                              << QByteArray("Sound") << false << QByteArray();
-    QTest::newRow("similar section name") << QByteArray("[Options2]\nSound=1\n")
-                                          << QByteArray("Options") << QByteArray("Sound")
-                                          << false << QByteArray();
-    QTest::newRow("text after the bracket") << QByteArray("[Options] old\nSound=4\n")
-                                            << QByteArray("Options") << QByteArray("Sound")
-                                            << true << QByteArray("4");
-    QTest::newRow("no final line break") << QByteArray("[Options]\nSound=5")
-                                         << QByteArray("Options") << QByteArray("Sound") << true
-                                         << QByteArray("5");
-    QTest::newRow("lone CR at the end") << QByteArray("[Options]\r\nSound=5\r")
-                                        << QByteArray("Options") << QByteArray("Sound") << true
-                                        << QByteArray("5");
-    QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF[Options]\nSound=5\n")
-                                     << QByteArray("Options") << QByteArray("Sound") << true
-                                     << QByteArray("5");
+    QTest::newRow("similar section name")
+        << QByteArray("[Options2]\nSound=1\n") << QByteArray("Options") << QByteArray("Sound")
+        << false << QByteArray();
+    QTest::newRow("text after the bracket")
+        << QByteArray("[Options] old\nSound=4\n") << QByteArray("Options") << QByteArray("Sound")
+        << true << QByteArray("4");
+    QTest::newRow("no final line break")
+        << QByteArray("[Options]\nSound=5") << QByteArray("Options") << QByteArray("Sound") << true
+        << QByteArray("5");
+    QTest::newRow("lone CR at the end")
+        << QByteArray("[Options]\r\nSound=5\r") << QByteArray("Options") << QByteArray("Sound")
+        << true << QByteArray("5");
+    QTest::newRow("byte-order mark")
+        << QByteArray("\xEF\xBB\xBF[Options]\nSound=5\n") << QByteArray("Options")
+        << QByteArray("Sound") << true << QByteArray("5");
     QTest::newRow("only ASCII letters fold")
         << QByteArray("[Options]\nN\xC3\xA4me=1\n") << QByteArray("Options")
         << QByteArray("N\xC3\x84me") << false << QByteArray();
     QTest::newRow("empty file") << QByteArray() << QByteArray("Options") << QByteArray("Sound")
                                 << false << QByteArray();
-    QTest::newRow("old Mac line ends") << QByteArray("[Options]\rSound= 11\rAniBorders=-1\r")
-                                       << QByteArray("Options") << QByteArray("AniBorders")
-                                       << true << QByteArray("-1");
-    QTest::newRow("a lone CR ends a key line") << QByteArray("[Options]\rSound=5\rX=1")
-                                               << QByteArray("Options") << QByteArray("Sound")
-                                               << true << QByteArray("5");
-    QTest::newRow("a lone CR ends a section line") << QByteArray("[Options]\rSound=3\n")
-                                                   << QByteArray("Options") << QByteArray("Sound")
-                                                   << true << QByteArray("3");
+    QTest::newRow("old Mac line ends")
+        << QByteArray("[Options]\rSound= 11\rAniBorders=-1\r") << QByteArray("Options")
+        << QByteArray("AniBorders") << true << QByteArray("-1");
+    QTest::newRow("a lone CR ends a key line")
+        << QByteArray("[Options]\rSound=5\rX=1") << QByteArray("Options") << QByteArray("Sound")
+        << true << QByteArray("5");
+    QTest::newRow("a lone CR ends a section line")
+        << QByteArray("[Options]\rSound=3\n") << QByteArray("Options") << QByteArray("Sound")
+        << true << QByteArray("3");
     QTest::newRow("a lone CR splits the key from its equals sign")
         << QByteArray("[Options]\nSound\r= 4\n") << QByteArray("Options") << QByteArray("Sound")
         << false << QByteArray();
@@ -285,12 +285,11 @@ void TestProfileFile::writingChangesOnlyTheValuesAndAddsOnlyTheMissingLines_data
     QTest::newRow("empty value") << QByteArray("[Options]\nSound=3\n")
                                  << Entries{{"Options", "Sound", ""}}
                                  << QByteArray("[Options]\nSound=\n");
-    QTest::newRow("byte-order mark kept") << QByteArray("\xEF\xBB\xBF[Options]\nSound=1\n")
-                                          << soundOff
-                                          << QByteArray("\xEF\xBB\xBF[Options]\nSound= 11\n");
-    QTest::newRow("CR file gets CR lines")
-        << QByteArray("[Options]\rSound= 10\r") << options
-        << QByteArray("[Options]\rSound= 10\rAniBorders=-1\r");
+    QTest::newRow("byte-order mark kept")
+        << QByteArray("\xEF\xBB\xBF[Options]\nSound=1\n") << soundOff
+        << QByteArray("\xEF\xBB\xBF[Options]\nSound= 11\n");
+    QTest::newRow("CR file gets CR lines") << QByteArray("[Options]\rSound= 10\r") << options
+                                           << QByteArray("[Options]\rSound= 10\rAniBorders=-1\r");
     QTest::newRow("value replaced before a lone CR")
         << QByteArray("[Options]\rSound=1\rA=2\r") << soundOff
         << QByteArray("[Options]\rSound= 11\rA=2\r");

@@ -9,10 +9,10 @@
 using namespace tonnix;
 
 // Like QVERIFY2, but builds the long message only when the check fails: thousands of rounds.
-#define EXPECT(condition, message)                                                             \
-    do {                                                                                       \
-        if (!(condition))                                                                      \
-            QFAIL(message);                                                                    \
+#define EXPECT(condition, message)                                                                 \
+    do {                                                                                           \
+        if (!(condition))                                                                          \
+            QFAIL(message);                                                                        \
     } while (false)
 
 namespace {
@@ -21,8 +21,11 @@ namespace {
 const std::vector<ProfileKey> &probes()
 {
     static const std::vector<ProfileKey> keys = [] {
-        std::vector<ProfileKey> k{{"Options", "Sound"}, {"Options", "AniBorders"},
-                                  {"Options", "Colour"}, {"Other", "Foo"}, {"Extra", "Sound"}};
+        std::vector<ProfileKey> k{{"Options", "Sound"},
+                                  {"Options", "AniBorders"},
+                                  {"Options", "Colour"},
+                                  {"Other", "Foo"},
+                                  {"Extra", "Sound"}};
         for (int i = 0; i < 10; ++i) {
             k.push_back({"HighScores", "Name" + QByteArray::number(i)});
             k.push_back({"HighScores", "Score" + QByteArray::number(i)});
@@ -33,11 +36,39 @@ const std::vector<ProfileKey> &probes()
 }
 
 const QByteArrayList fragments{
-    "[Options]", "[options]", "[ OPTIONS ]", "  [Options]junk", "[HighScores]", "[HIGHSCORES]",
-    "[Other]", "[Extra]", "[Options", "[]", "[HighScores]]", "Sound=5", "sound = 11 ", "SOUND",
-    "AniBorders=-1", "aniborders= 0", "Name3=Bob      ", "name0 = x=y", "Score3=99999",
-    "Score0= 15", "=7", "Foo=bar", "  foo  =  baz  ", "Colour=", "Sound==3", "", "   ", "\t",
-    "; Sound=1", ";[Options]", "Score1=12abc", "Name9=\xFF\xFE", "Sound\r= 4",
+    "[Options]",
+    "[options]",
+    "[ OPTIONS ]",
+    "  [Options]junk",
+    "[HighScores]",
+    "[HIGHSCORES]",
+    "[Other]",
+    "[Extra]",
+    "[Options",
+    "[]",
+    "[HighScores]]",
+    "Sound=5",
+    "sound = 11 ",
+    "SOUND",
+    "AniBorders=-1",
+    "aniborders= 0",
+    "Name3=Bob      ",
+    "name0 = x=y",
+    "Score3=99999",
+    "Score0= 15",
+    "=7",
+    "Foo=bar",
+    "  foo  =  baz  ",
+    "Colour=",
+    "Sound==3",
+    "",
+    "   ",
+    "\t",
+    "; Sound=1",
+    ";[Options]",
+    "Score1=12abc",
+    "Name9=\xFF\xFE",
+    "Sound\r= 4",
 };
 
 QByteArray randomLine(QRandomGenerator &rng)
@@ -84,15 +115,9 @@ QByteArray mutated(QByteArray text, QRandomGenerator &rng)
             if (!text.isEmpty())
                 text[at] = byte;
             break;
-        case 1:
-            text.insert(at, byte);
-            break;
-        case 2:
-            text.remove(at, 1 + rng.bounded(4));
-            break;
-        default:
-            text.insert(at, text.mid(at, rng.bounded(20)));
-            break;
+        case 1: text.insert(at, byte); break;
+        case 2: text.remove(at, 1 + rng.bounded(4)); break;
+        default: text.insert(at, text.mid(at, rng.bounded(20))); break;
         }
     }
     return text;
@@ -192,9 +217,8 @@ void TestProfileProperty::randomFilesReadBackWhatWasWrittenAndKeepEveryOtherLine
             });
             const std::optional<QByteArray> expected =
                 entry == entries.end() ? before[p] : std::optional(entry->value.trimmed());
-            EXPECT(after[p] == expected,
-                     qPrintable(where() + " key " + probes()[p].key + " read "
-                                + after[p].value_or("nothing")));
+            EXPECT(after[p] == expected, qPrintable(where() + " key " + probes()[p].key + " read "
+                                                    + after[p].value_or("nothing")));
         }
 
         // Each written value stands on exactly one line.
@@ -228,9 +252,9 @@ void TestProfileProperty::randomFilesReadBackWhatWasWrittenAndKeepEveryOtherLine
                                            + " from " + output.toPercentEncoding(" []=;~")));
             const QByteArray keyPart = line.left(equals + 1);
             EXPECT(std::any_of(valueLines.begin(), valueLines.end(),
-                                 [&](const QByteArray &v) { return v.startsWith(keyPart); }),
-                     qPrintable(where() + " lost line " + line.toPercentEncoding() + " from "
-                                + output.toPercentEncoding(" []=;~")));
+                               [&](const QByteArray &v) { return v.startsWith(keyPart); }),
+                   qPrintable(where() + " lost line " + line.toPercentEncoding() + " from "
+                              + output.toPercentEncoding(" []=;~")));
             ++replaced;
         }
         EXPECT(replaced <= qsizetype(entries.size()), qPrintable(where()));
@@ -240,7 +264,7 @@ void TestProfileProperty::randomFilesReadBackWhatWasWrittenAndKeepEveryOtherLine
                 return line == '[' + e.section + ']';
             });
             EXPECT(line.trimmed().isEmpty() || newHeader,
-                     qPrintable(where() + " unexpected line " + line));
+                   qPrintable(where() + " unexpected line " + line));
         }
 
         // Writing the same values again changes nothing.

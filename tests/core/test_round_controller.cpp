@@ -164,12 +164,12 @@ void RoundControllerTest::playbackLocksOnceAndEachFlashIsFollowedByAQuarterSecon
     game.click(2);
 
     const QStringList expected = {
-        "timeout stop", "lit 2", "lock", "pause 0.5", "dim 2", "unlock", // the press
-        "pause 0.5",                                                      // between rounds
-        "lock",                                                           // playback
-        "lit 2", "pause 0.5", "dim 2", "pause 0.25",
-        "lit 4", "pause 0.5", "dim 4", "pause 0.25",
-        "unlock", "timeout start 2500",
+        "timeout stop", "lit 2",     "lock",       "pause 0.5",  "dim 2",
+        "unlock",    // the press
+        "pause 0.5", // between rounds
+        "lock",      // playback
+        "lit 2",        "pause 0.5", "dim 2",      "pause 0.25", "lit 4",
+        "pause 0.5",    "dim 4",     "pause 0.25", "unlock",     "timeout start 2500",
     };
     QCOMPARE(game.log.events, expected);
     QCOMPARE(game.locker.maxDepth, 1);
@@ -192,7 +192,7 @@ void RoundControllerTest::theTimeLimitStartsOnlyWhenPlaybackEnds()
 void RoundControllerTest::aGameEndsAsTheTableAndTheSoundOptionSay_data()
 {
     QTest::addColumn<bool>("soundOn");
-    QTest::addColumn<int>("round");         // the round in which the game ends
+    QTest::addColumn<int>("round");          // the round in which the game ends
     QTest::addColumn<int>("correctPresses"); // correct presses in that round before the end
     QTest::addColumn<bool>("timeOut");       // ends by the time limit instead of a wrong pad
     QTest::addColumn<int>("tableLowest");    // 0: an empty table; else the table's lowest score
@@ -200,23 +200,32 @@ void RoundControllerTest::aGameEndsAsTheTableAndTheSoundOptionSay_data()
     QTest::addColumn<QString>("window");
 
     QTest::newRow("first press wrong, empty table")
-        << true << 1 << 0 << false << 0 << "You hit the wrong colour. You scored 0." << "EndForm";
+        << true << 1 << 0 << false << 0 << "You hit the wrong colour. You scored 0."
+        << "EndForm";
     QTest::newRow("first press wrong, sound off")
-        << false << 1 << 0 << false << 0 << "You hit the wrong colour. You scored 0." << "EndForm";
+        << false << 1 << 0 << false << 0 << "You hit the wrong colour. You scored 0."
+        << "EndForm";
     QTest::newRow("wrong pad in round 4, empty table")
-        << true << 4 << 2 << false << 0 << "You hit the wrong colour. You scored 3." << "EndHighScore";
+        << true << 4 << 2 << false << 0 << "You hit the wrong colour. You scored 3."
+        << "EndHighScore";
     QTest::newRow("wrong pad in round 4, sound off")
-        << false << 4 << 3 << false << 0 << "You hit the wrong colour. You scored 3." << "EndHighScore";
+        << false << 4 << 3 << false << 0 << "You hit the wrong colour. You scored 3."
+        << "EndHighScore";
     QTest::newRow("wrong pad in round 4, table of better scores")
-        << true << 4 << 0 << false << 10 << "You hit the wrong colour. You scored 3." << "EndForm";
+        << true << 4 << 0 << false << 10 << "You hit the wrong colour. You scored 3."
+        << "EndForm";
     QTest::newRow("wrong pad in round 13, scores 12 equals the lowest entry")
-        << true << 13 << 5 << false << 12 << "You hit the wrong colour. You scored 12." << "EndHighScore";
+        << true << 13 << 5 << false << 12 << "You hit the wrong colour. You scored 12."
+        << "EndHighScore";
     QTest::newRow("time-out before the first press")
-        << true << 1 << 0 << true << 0 << "You ran out of time. You scored 0." << "EndForm";
+        << true << 1 << 0 << true << 0 << "You ran out of time. You scored 0."
+        << "EndForm";
     QTest::newRow("time-out in round 6 after two presses")
-        << false << 6 << 2 << true << 0 << "You ran out of time. You scored 5." << "EndHighScore";
+        << false << 6 << 2 << true << 0 << "You ran out of time. You scored 5."
+        << "EndHighScore";
     QTest::newRow("time-out in round 3, table of better scores")
-        << true << 3 << 1 << true << 3 << "You ran out of time. You scored 2." << "EndForm";
+        << true << 3 << 1 << true << 3 << "You ran out of time. You scored 2."
+        << "EndForm";
 }
 
 void RoundControllerTest::aGameEndsAsTheTableAndTheSoundOptionSay()
@@ -246,7 +255,8 @@ void RoundControllerTest::aGameEndsAsTheTableAndTheSoundOptionSay()
 
     QCOMPARE(game.host.shownReason, message);
     QCOMPARE(game.host.window, window);
-    QCOMPARE(game.host.announcements.last(), QStringLiteral("Game over, you scored %1").arg(round - 1));
+    QCOMPARE(game.host.announcements.last(),
+             QStringLiteral("Game over, you scored %1").arg(round - 1));
     QCOMPARE(game.log.count("clip 14 async"), soundOn ? 1 : 0);
     // The failure clip comes before the window.
     if (soundOn)
@@ -285,8 +295,9 @@ void RoundControllerTest::clicksOffTheBoardNeitherCountNorTouchTheTimeLimit()
     game.log.clear();
 
     const float r = game.board.boardRadius();
-    game.controller.handlePadPress(100, 100);                                   // a corner patch
-    game.controller.handlePadPress(game.board.boardCentreX() + r, game.board.boardCentreY()); // the rim
+    game.controller.handlePadPress(100, 100); // a corner patch
+    game.controller.handlePadPress(game.board.boardCentreX() + r,
+                                   game.board.boardCentreY()); // the rim
     game.controller.handlePadPress(game.board.boardCentreX(), game.board.boardCentreY() - r - 1);
 
     QCOMPARE(game.controller.pressCount(), 1);
@@ -325,7 +336,8 @@ void RoundControllerTest::aPressIsFlashedUnderTheInputLock()
     game.log.clear();
     game.click(3);
     const QStringList press = game.log.events.mid(0, 6);
-    QCOMPARE(press, QStringList({"timeout stop", "lit 3", "lock", "clip 12 sync", "pause 0.5", "dim 3"}));
+    QCOMPARE(press,
+             QStringList({"timeout stop", "lit 3", "lock", "clip 12 sync", "pause 0.5", "dim 3"}));
     QCOMPARE(game.log.events.at(6), QStringLiteral("unlock"));
 }
 

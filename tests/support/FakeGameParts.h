@@ -38,7 +38,10 @@ struct EventLog {
 
 class FakePacer : public Pacer {
 public:
-    explicit FakePacer(EventLog &log) : log(log) {}
+    explicit FakePacer(EventLog &log)
+        : log(log)
+    {
+    }
 
     bool pause(double seconds) override
     {
@@ -65,7 +68,10 @@ inline RecordingClipPlayback loggedClips(EventLog &log, Pacer &pacer)
 
 class FakeSurface : public PadSurface {
 public:
-    explicit FakeSurface(EventLog &log) : log(log) {}
+    explicit FakeSurface(EventLog &log)
+        : log(log)
+    {
+    }
 
     void drawPadLit(Pad pad) override
     {
@@ -81,7 +87,10 @@ public:
 
 class FakeLocker : public InputLocker {
 public:
-    explicit FakeLocker(EventLog &log) : log(log) {}
+    explicit FakeLocker(EventLog &log)
+        : log(log)
+    {
+    }
 
     void lockCursor() override
     {
@@ -119,7 +128,10 @@ public:
 
 class FakeHost : public RoundHost {
 public:
-    explicit FakeHost(EventLog &log) : log(log) {}
+    explicit FakeHost(EventLog &log)
+        : log(log)
+    {
+    }
 
     void setNewGameEnabled(bool enabled) override
     {

@@ -16,7 +16,8 @@ namespace tonnix::testing {
 class ModalWatcher : public QObject {
 public:
     // `handle` returns false for a window it does not deal with (it is offered again later).
-    explicit ModalWatcher(std::function<bool(QWidget *)> handle) : handle(std::move(handle))
+    explicit ModalWatcher(std::function<bool(QWidget *)> handle)
+        : handle(std::move(handle))
     {
         connect(&timer, &QTimer::timeout, this, &ModalWatcher::poll);
         timer.start(5);

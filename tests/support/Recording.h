@@ -116,7 +116,7 @@ inline double power(std::span<const qint16> x, double hz)
     return s1 * s1 + s2 * s2 - coeff * s1 * s2;
 }
 
-template<typename Probes>
+template <typename Probes>
 double strongest(std::span<const qint16> x, const Probes &probes)
 {
     double best = 0;

@@ -78,8 +78,8 @@ inline constexpr double FanfareProbes[] = {1046.5, 1568.0, 2093.0};
 // between 100 and 650 Hz at unrelated frequencies.
 inline QByteArray rumble(double seconds)
 {
-    static constexpr double partials[] = {113, 151, 170, 188, 205, 233, 271, 307, 347,
-                                          383, 419, 460, 503, 547, 599, 641};
+    static constexpr double partials[] = {113, 151, 170, 188, 205, 233, 271, 307,
+                                          347, 383, 419, 460, 503, 547, 599, 641};
     return image(11025, 8, render(11025, seconds, [](double t) {
                      double v = 0;
                      int k = 0;
@@ -99,10 +99,12 @@ inline QByteArray fanfare(double seconds)
                      constexpr double fade = 0.003;
                      const double into = std::fmod(t, chord);
                      const double edge = std::min(into, chord - into);
-                     const double level = edge >= fade ? 1.0 : 0.5 - 0.5 * std::cos(std::numbers::pi * edge / fade);
+                     const double level =
+                         edge >= fade ? 1.0 : 0.5 - 0.5 * std::cos(std::numbers::pi * edge / fade);
                      const double base = int(t / chord) % 2 == 0 ? 1046.5 : 1568.0;
-                     return level * (0.3 * std::sin(2 * std::numbers::pi * base * t)
-                                     + 0.3 * std::sin(2 * std::numbers::pi * base * 2 * t));
+                     return level
+                            * (0.3 * std::sin(2 * std::numbers::pi * base * t)
+                               + 0.3 * std::sin(2 * std::numbers::pi * base * 2 * t));
                  }));
 }
 

@@ -2,8 +2,8 @@
 // link cursor as the program carries them in its resources, and the icon files for the desktop
 // theme and other systems, read from the source tree.
 
-#include "ui/LinkCursor.h"
 #include "core/sound/WaveClip.h"
+#include "ui/LinkCursor.h"
 
 #include <QCursor>
 #include <QFile>
@@ -90,7 +90,8 @@ std::vector<double> windowed(const std::vector<double> &s, size_t first, size_t 
 {
     std::vector<double> out(count);
     for (size_t i = 0; i < count; ++i)
-        out[i] = s[first + i] * (0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * double(i) / double(count)));
+        out[i] = s[first + i]
+                 * (0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * double(i) / double(count)));
     return out;
 }
 
@@ -104,12 +105,14 @@ double powerAt(const std::vector<double> &stretch, double frequency, int rate)
         beforePrevious = previous;
         previous = current;
     }
-    return previous * previous + beforePrevious * beforePrevious - coefficient * previous * beforePrevious;
+    return previous * previous + beforePrevious * beforePrevious
+           - coefficient * previous * beforePrevious;
 }
 
 // The strongest frequency between 60 and 1500 Hz: a search in 1 Hz steps, then refined to a
 // twentieth of a hertz around the best step.
-double strongestFrequency(const std::vector<double> &s, int rate, double fromSeconds, double toSeconds)
+double strongestFrequency(const std::vector<double> &s, int rate, double fromSeconds,
+                          double toSeconds)
 {
     const std::vector<double> stretch =
         windowed(s, size_t(fromSeconds * rate), size_t((toSeconds - fromSeconds) * rate));
@@ -311,7 +314,8 @@ void TestAssets::failureRumbleHoldsItsLevelThenEndsAbout25DecibelsLower()
 
     const double early = rms(s, rate, 0.02, 0.3);
     const double held = rms(s, rate, 0.3, 0.58);
-    QVERIFY2(std::abs(decibels(early / held)) < 3.0, qPrintable(QString::number(decibels(early / held))));
+    QVERIFY2(std::abs(decibels(early / held)) < 3.0,
+             qPrintable(QString::number(decibels(early / held))));
 
     const double firstHalf = rms(s, rate, 0.0, duration / 2);
     const double end = rms(s, rate, duration - 0.11, duration - 0.01);
@@ -341,7 +345,8 @@ void TestAssets::picturesAreOpaque24BitPngsOfTheirSize_data()
     QTest::newRow("splash") << QStringLiteral(":/pictures/splash.png") << QSize(300, 200);
     QTest::newRow("splash, 2x") << QStringLiteral(":/pictures/splash@2x.png") << QSize(600, 400);
     QTest::newRow("high scores") << QStringLiteral(":/pictures/highscores.png") << QSize(410, 410);
-    QTest::newRow("high scores, 2x") << QStringLiteral(":/pictures/highscores@2x.png") << QSize(820, 820);
+    QTest::newRow("high scores, 2x")
+        << QStringLiteral(":/pictures/highscores@2x.png") << QSize(820, 820);
 }
 
 void TestAssets::picturesAreOpaque24BitPngsOfTheirSize()
@@ -368,8 +373,10 @@ void TestAssets::doubleSizePictureAveragesBackToItsPicture_data()
 void TestAssets::doubleSizePictureAveragesBackToItsPicture()
 {
     QFETCH(QString, name);
-    const QImage single = QImage(name + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
-    const QImage twice = QImage(name + QStringLiteral("@2x.png")).convertToFormat(QImage::Format_RGB32);
+    const QImage single =
+        QImage(name + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+    const QImage twice =
+        QImage(name + QStringLiteral("@2x.png")).convertToFormat(QImage::Format_RGB32);
     QVERIFY(!single.isNull());
     QCOMPARE(twice.size(), single.size() * 2);
 
@@ -385,15 +392,17 @@ void TestAssets::doubleSizePictureAveragesBackToItsPicture()
                 b += qBlue(c);
             }
             const QRgb c = single.pixel(x, y);
-            const double difference = std::max({std::abs(r / 4.0 - qRed(c)), std::abs(g / 4.0 - qGreen(c)),
-                                                std::abs(b / 4.0 - qBlue(c))});
+            const double difference =
+                std::max({std::abs(r / 4.0 - qRed(c)), std::abs(g / 4.0 - qGreen(c)),
+                          std::abs(b / 4.0 - qBlue(c))});
             totalDifference += difference;
             // Edges of lettering fall a little differently at the two sizes; a handful may differ.
             farOff += difference > 48 ? 1 : 0;
         }
     const int pixels = single.width() * single.height();
     const double meanDifference = totalDifference / pixels;
-    QVERIFY2(meanDifference < 4.0, qPrintable(QStringLiteral("mean difference %1").arg(meanDifference)));
+    QVERIFY2(meanDifference < 4.0,
+             qPrintable(QStringLiteral("mean difference %1").arg(meanDifference)));
     QVERIFY2(farOff < pixels / 200, qPrintable(QStringLiteral("%1 pixels far off").arg(farOff)));
 }
 
@@ -460,7 +469,8 @@ void TestAssets::iconPicturesHaveTheirSizeAndAlpha_data()
     QTest::newRow("window, 32") << QStringLiteral(":/icon/tonnix-32.png") << 32;
     // The desktop theme's sizes.
     for (int size : {16, 24, 32, 48, 64, 128, 256})
-        QTest::addRow("theme, %d", size) << iconFile(QStringLiteral("tonnix-%1.png").arg(size)) << size;
+        QTest::addRow("theme, %d", size)
+            << iconFile(QStringLiteral("tonnix-%1.png").arg(size)) << size;
 }
 
 void TestAssets::iconPicturesHaveTheirSizeAndAlpha()
@@ -497,8 +507,8 @@ void TestAssets::scalableIconDrawsTheBitmapIcons()
         QPainter painter(&drawn);
         svg.render(&painter);
     }
-    const QImage bitmap =
-        QImage(iconFile(QStringLiteral("tonnix-%1.png").arg(size))).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage bitmap = QImage(iconFile(QStringLiteral("tonnix-%1.png").arg(size)))
+                              .convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QCOMPARE(bitmap.size(), drawn.size());
 
     double totalDifference = 0;
@@ -507,25 +517,29 @@ void TestAssets::scalableIconDrawsTheBitmapIcons()
         for (int x = 0; x < size; ++x) {
             const QRgb a = drawn.pixel(x, y);
             const QRgb b = bitmap.pixel(x, y);
-            const int difference = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                                             std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+            const int difference =
+                std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                          std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
             totalDifference += difference;
             farOff += difference > 64 ? 1 : 0;
         }
     const double meanDifference = totalDifference / (size * size);
-    QVERIFY2(meanDifference < 3.0, qPrintable(QStringLiteral("mean difference %1").arg(meanDifference)));
+    QVERIFY2(meanDifference < 3.0,
+             qPrintable(QStringLiteral("mean difference %1").arg(meanDifference)));
     QVERIFY2(farOff <= size / 2, qPrintable(QStringLiteral("%1 pixels far off").arg(farOff)));
 }
 
 void TestAssets::linkCursorIsABlackAndWhiteImageOfItsSize()
 {
-    const QImage hand = QImage(QStringLiteral(":/cursor/link.png")).convertToFormat(QImage::Format_ARGB32);
+    const QImage hand =
+        QImage(QStringLiteral(":/cursor/link.png")).convertToFormat(QImage::Format_ARGB32);
     QCOMPARE(hand.size(), QSize(32, 32));
     int white = 0;
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x) {
             const QRgb c = hand.pixel(x, y);
-            const bool allowed = qAlpha(c) == 0 || c == qRgba(0, 0, 0, 255) || c == qRgba(255, 255, 255, 255);
+            const bool allowed =
+                qAlpha(c) == 0 || c == qRgba(0, 0, 0, 255) || c == qRgba(255, 255, 255, 255);
             QVERIFY2(allowed, qPrintable(QStringLiteral("pixel %1,%2").arg(x).arg(y)));
             white += c == qRgba(255, 255, 255, 255) ? 1 : 0;
         }

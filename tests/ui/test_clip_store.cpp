@@ -1,6 +1,6 @@
-#include "ui/sound/ClipStore.h"
 #include "core/sound/Clips.h"
 #include "support/TestWaves.h"
+#include "ui/sound/ClipStore.h"
 
 #include <QFile>
 #include <QTest>
@@ -81,8 +81,8 @@ void ClipStoreTest::aDamagedClipIsUnplayableButKeepsTheLengthItsHeaderClaims_dat
     QByteArray silent = testwaves::image(22050, 16, {});
 
     QTest::newRow("missing resource") << QByteArray() << ClipStore::FallbackSeconds;
-    QTest::newRow("not a WAVE image") << QByteArray("just some bytes, not a RIFF file at all")
-                                      << ClipStore::FallbackSeconds;
+    QTest::newRow("not a WAVE image")
+        << QByteArray("just some bytes, not a RIFF file at all") << ClipStore::FallbackSeconds;
     QTest::newRow("cut short in the header") << whole.first(30) << ClipStore::FallbackSeconds;
     QTest::newRow("cut short in the samples") << whole.first(44 + 1000) << 0.8;
     QTest::newRow("not PCM") << compressed << 0.8;

@@ -97,7 +97,8 @@ private Q_SLOTS:
         end.show();
         end.activateWindow(); // without a window manager nothing else activates it
         QVERIFY(QTest::qWaitForWindowActive(&end));
-        QCOMPARE(QApplication::focusWidget(), end.findChild<QPushButton *>(QStringLiteral("Command1")));
+        QCOMPARE(QApplication::focusWidget(),
+                 end.findChild<QPushButton *>(QStringLiteral("Command1")));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QVERIFY(!end.isVisible());
         QCOMPARE(end.result(), int(QDialog::Accepted));

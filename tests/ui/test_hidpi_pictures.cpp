@@ -41,7 +41,8 @@ Comparison compare(const QImage &shown, const QImage &expected, const QRect &are
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x) {
             const QPoint p(x, y);
-            if (std::any_of(covered.begin(), covered.end(), [&](const QRect &r) { return r.contains(p); }))
+            if (std::any_of(covered.begin(), covered.end(),
+                            [&](const QRect &r) { return r.contains(p); }))
                 continue;
             ++result.compared;
             if (shown.pixel(p) != expected.pixel(p)) {
@@ -79,22 +80,21 @@ void TestHiDpiPictures::windowShowsTheDoubleSizePicture_data()
 {
     QTest::addColumn<WindowMaker>("makeWindow");
     QTest::addColumn<QString>("picture");
-    QTest::addColumn<QRect>("pictureArea"); // in window pixels
+    QTest::addColumn<QRect>("pictureArea");     // in window pixels
     QTest::addColumn<int>("coveredBottomRows"); // device pixel rows drawn over at the bottom
 
     QTest::newRow("splash") << WindowMaker([] { return std::make_unique<SplashScreen>(); })
                             << QStringLiteral(":/pictures/splash") << QRect(0, 0, 300, 200) << 0;
     // The About window's etched line lies along the picture's lower edge; drawn one pixel wide
     // at a ratio of 2 it covers the picture's last row of device pixels, so that row is left out.
-    QTest::newRow("About window")
-        << WindowMaker([] { return std::make_unique<AboutDialog>(); })
-        << QStringLiteral(":/pictures/splash") << QRect(0, 0, 300, 200) << 1;
-    QTest::newRow("high-score table")
-        << WindowMaker([] {
-               static const HighScoreTable emptyTable;
-               return std::make_unique<HighScoresDialog>(emptyTable, nullptr);
-           })
-        << QStringLiteral(":/pictures/highscores") << QRect(0, 0, 410, 410) << 0;
+    QTest::newRow("About window") << WindowMaker([] { return std::make_unique<AboutDialog>(); })
+                                  << QStringLiteral(":/pictures/splash") << QRect(0, 0, 300, 200)
+                                  << 1;
+    QTest::newRow("high-score table") << WindowMaker([] {
+        static const HighScoreTable emptyTable;
+        return std::make_unique<HighScoresDialog>(emptyTable, nullptr);
+    }) << QStringLiteral(":/pictures/highscores")
+                                      << QRect(0, 0, 410, 410) << 0;
 }
 
 void TestHiDpiPictures::windowShowsTheDoubleSizePicture()
@@ -123,16 +123,19 @@ void TestHiDpiPictures::windowShowsTheDoubleSizePicture()
     }
     const QRect area(pictureArea.topLeft() * Scale, pictureArea.size() * Scale);
     if (coveredBottomRows > 0)
-        covered.append(QRect(area.left(), area.bottom() + 1 - coveredBottomRows, area.width(), coveredBottomRows));
+        covered.append(QRect(area.left(), area.bottom() + 1 - coveredBottomRows, area.width(),
+                             coveredBottomRows));
 
     const Comparison exact = compare(shown, opaque(twice), area, covered);
     QVERIFY(exact.compared > area.width() * area.height() * 9 / 10);
-    QVERIFY2(exact.differing == 0,
-             qPrintable(QStringLiteral("%1 of %2 device pixels differ from the @2x picture, the first at %3,%4")
-                            .arg(exact.differing)
-                            .arg(exact.compared)
-                            .arg(exact.firstDifference.x())
-                            .arg(exact.firstDifference.y())));
+    QVERIFY2(
+        exact.differing == 0,
+        qPrintable(
+            QStringLiteral("%1 of %2 device pixels differ from the @2x picture, the first at %3,%4")
+                .arg(exact.differing)
+                .arg(exact.compared)
+                .arg(exact.firstDifference.x())
+                .arg(exact.firstDifference.y())));
 
     // The same window would look different with the 1x picture enlarged, in either of Qt's ways.
     for (const Qt::TransformationMode mode : {Qt::FastTransformation, Qt::SmoothTransformation}) {
@@ -144,7 +147,8 @@ void TestHiDpiPictures::windowShowsTheDoubleSizePicture()
                 placed.setPixel(area.left() + x, area.top() + y, enlarged.pixel(x, y));
         const Comparison blurred = compare(shown, placed, area, covered);
         QVERIFY2(blurred.differing > blurred.compared / 20,
-                 qPrintable(QStringLiteral("only %1 of %2 device pixels tell the window from an enlargement")
+                 qPrintable(QStringLiteral(
+                                "only %1 of %2 device pixels tell the window from an enlargement")
                                 .arg(blurred.differing)
                                 .arg(blurred.compared)));
     }

@@ -110,12 +110,18 @@ private Q_SLOTS:
         QTest::addColumn<int>("row");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("score");
-        QTest::newRow("first place") << 0 << "Bob" << "15";
-        QTest::newRow("second place") << 1 << "Ann" << "12";
-        QTest::newRow("named entry with score 0 is blank") << 2 << "" << "";
-        QTest::newRow("entry without a name") << 3 << "" << "7";
-        QTest::newRow("never filled") << 5 << "" << "";
-        QTest::newRow("last place") << 9 << "Zed" << "1";
+        QTest::newRow("first place") << 0 << "Bob"
+                                     << "15";
+        QTest::newRow("second place") << 1 << "Ann"
+                                      << "12";
+        QTest::newRow("named entry with score 0 is blank") << 2 << ""
+                                                           << "";
+        QTest::newRow("entry without a name") << 3 << ""
+                                              << "7";
+        QTest::newRow("never filled") << 5 << ""
+                                      << "";
+        QTest::newRow("last place") << 9 << "Zed"
+                                    << "1";
     }
 
     void eachCellReadsWhatItsLabelShows()

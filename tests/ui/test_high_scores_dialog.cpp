@@ -160,7 +160,8 @@ private Q_SLOTS:
         form.activateWindow(); // without a window manager nothing else activates it
         QVERIFY(QTest::qWaitForWindowActive(&form));
         if (how == u"ok")
-            QTest::mouseClick(form.findChild<QPushButton *>(QStringLiteral("OKButton")), Qt::LeftButton);
+            QTest::mouseClick(form.findChild<QPushButton *>(QStringLiteral("OKButton")),
+                              Qt::LeftButton);
         else if (how == u"escape")
             QTest::keyClick(&form, Qt::Key_Escape);
         else if (how == u"enter")

@@ -20,8 +20,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 #include <QToolTip>
 
 #include <cmath>
@@ -90,7 +90,8 @@ struct Fixture {
             file.open(QIODevice::WriteOnly);
             file.write(ini);
         }
-        form = std::make_unique<MainWindow>(MainWindow::Replacements{path(), &pacer, &clips, &random});
+        form =
+            std::make_unique<MainWindow>(MainWindow::Replacements{path(), &pacer, &clips, &random});
     }
 
     QString path() const { return dir.filePath(QStringLiteral("TONNIX.INI")); }
@@ -171,16 +172,26 @@ void MainWindowTest::theMenusHoldTheirItemsWithCaptionsShortcutsAndChecks_data()
     QTest::addColumn<bool>("visible");
     QTest::addColumn<bool>("checked");
 
-    QTest::newRow("menuItemNew") << "menuItemNew" << "&New" << QKeySequence(Qt::Key_F2) << true << false;
-    QTest::newRow("menuItemHighScores") << "menuItemHighScores" << "&High Scores" << QKeySequence() << true << false;
-    QTest::newRow("menuItemExit") << "menuItemExit" << "&Exit" << QKeySequence(Qt::CTRL | Qt::Key_X) << true << false;
-    QTest::newRow("mnuAniBorders") << "mnuAniBorders" << "&Animated Borders" << QKeySequence() << true << true;
-    QTest::newRow("menuItemSound") << "menuItemSound" << "&Sound" << QKeySequence() << true << true;
-    QTest::newRow("menuItemSoundType") << "menuItemSoundType" << "Sound &Type" << QKeySequence() << false << false;
-    QTest::newRow("menuItemPiano") << "menuItemPiano" << "&Piano" << QKeySequence() << true << true;
-    QTest::newRow("menuItemDrums") << "menuItemDrums" << "&Drums" << QKeySequence() << true << false;
-    QTest::newRow("menuItemViewHelp") << "menuItemViewHelp" << "&View Help" << QKeySequence(Qt::Key_F1) << false << false;
-    QTest::newRow("menuItemAbout") << "menuItemAbout" << "&About" << QKeySequence() << true << false;
+    QTest::newRow("menuItemNew") << "menuItemNew"
+                                 << "&New" << QKeySequence(Qt::Key_F2) << true << false;
+    QTest::newRow("menuItemHighScores") << "menuItemHighScores"
+                                        << "&High Scores" << QKeySequence() << true << false;
+    QTest::newRow("menuItemExit") << "menuItemExit"
+                                  << "&Exit" << QKeySequence(Qt::CTRL | Qt::Key_X) << true << false;
+    QTest::newRow("mnuAniBorders") << "mnuAniBorders"
+                                   << "&Animated Borders" << QKeySequence() << true << true;
+    QTest::newRow("menuItemSound") << "menuItemSound"
+                                   << "&Sound" << QKeySequence() << true << true;
+    QTest::newRow("menuItemSoundType") << "menuItemSoundType"
+                                       << "Sound &Type" << QKeySequence() << false << false;
+    QTest::newRow("menuItemPiano") << "menuItemPiano"
+                                   << "&Piano" << QKeySequence() << true << true;
+    QTest::newRow("menuItemDrums") << "menuItemDrums"
+                                   << "&Drums" << QKeySequence() << true << false;
+    QTest::newRow("menuItemViewHelp") << "menuItemViewHelp"
+                                      << "&View Help" << QKeySequence(Qt::Key_F1) << false << false;
+    QTest::newRow("menuItemAbout") << "menuItemAbout"
+                                   << "&About" << QKeySequence() << true << false;
 }
 
 void MainWindowTest::theMenusHoldTheirItemsWithCaptionsShortcutsAndChecks()
@@ -193,8 +204,9 @@ void MainWindowTest::theMenusHoldTheirItemsWithCaptionsShortcutsAndChecks()
 
     Fixture f;
     MainWindow &m = *f.form;
-    QAction *found = item == u"menuItemSoundType" ? part<QMenu>(m, "menuItemSoundType")->menuAction()
-                                                  : action(m, qPrintable(item));
+    QAction *found = item == u"menuItemSoundType"
+                         ? part<QMenu>(m, "menuItemSoundType")->menuAction()
+                         : action(m, qPrintable(item));
     QCOMPARE(found->text(), caption);
     QCOMPARE(found->shortcut(), shortcut);
     QCOMPARE(found->isVisible(), visible);
@@ -375,7 +387,8 @@ void MainWindowTest::anAnimationTickRepaintsOnlyTheCorners()
         for (const QRect &r : region) {
             QVERIFY2(r.width() <= 102 && r.height() <= 102,
                      qPrintable(QStringLiteral("repainted %1x%2").arg(r.width()).arg(r.height())));
-            const bool atACorner = (r.left() == 0 || r.right() == 474) && (r.top() == 0 || r.bottom() == 412);
+            const bool atACorner =
+                (r.left() == 0 || r.right() == 474) && (r.top() == 0 || r.bottom() == 412);
             QVERIFY(atACorner);
         }
     }
@@ -389,12 +402,12 @@ void MainWindowTest::optionsAreReadAtLoadAndWrittenAtClose_data()
     QTest::addColumn<QByteArray>("written");
 
     QTest::newRow("no file") << QByteArray() << true << true << QByteArray("Sound= 10");
-    QTest::newRow("sound 7 stays 7") << QByteArray("[Options]\nSound= 7\n") << false << true
-                                     << QByteArray("Sound= 7");
-    QTest::newRow("AniBorders 5 is on") << QByteArray("[options]\nANIBORDERS=5\n") << true << true
-                                        << QByteArray("ANIBORDERS=-1");
-    QTest::newRow("AniBorders 0 is off") << QByteArray("[Options]\nAniBorders= 0\nSound= 11\n") << false
-                                         << false << QByteArray("AniBorders= 0");
+    QTest::newRow("sound 7 stays 7")
+        << QByteArray("[Options]\nSound= 7\n") << false << true << QByteArray("Sound= 7");
+    QTest::newRow("AniBorders 5 is on")
+        << QByteArray("[options]\nANIBORDERS=5\n") << true << true << QByteArray("ANIBORDERS=-1");
+    QTest::newRow("AniBorders 0 is off") << QByteArray("[Options]\nAniBorders= 0\nSound= 11\n")
+                                         << false << false << QByteArray("AniBorders= 0");
 }
 
 void MainWindowTest::optionsAreReadAtLoadAndWrittenAtClose()
@@ -564,8 +577,8 @@ void MainWindowTest::screenReadersFindFourNamedPadButtons()
             names.append(child->text(QAccessible::Name));
     }
     names.sort();
-    QCOMPARE(names, QStringList({"Blue pad, top right", "Green pad, bottom left", "Red pad, top left",
-                                 "Yellow pad, bottom right"}));
+    QCOMPARE(names, QStringList({"Blue pad, top right", "Green pad, bottom left",
+                                 "Red pad, top left", "Yellow pad, bottom right"}));
 
     // Their press action is a press of the pad.
     f.random.pads = {2};
@@ -642,9 +655,13 @@ void MainWindowTest::everyPixelOfThePadsIsThePadAClickThereWouldPress()
             const Pad pad = geometry.hitTestPad(float(x * 15), float(y * 15)); // a click at (x, y)
             const QColor expected = rgb(pad == lit ? padLitColour(pad) : padNormalColour(pad));
             if (at(image, QPoint(x, y)) != expected) {
-                QFAIL(qPrintable(QStringLiteral("pixel %1,%2 is %3, a click there presses pad %4 (%5)")
-                                     .arg(x).arg(y).arg(at(image, QPoint(x, y)).name())
-                                     .arg(pad).arg(expected.name())));
+                QFAIL(qPrintable(
+                    QStringLiteral("pixel %1,%2 is %3, a click there presses pad %4 (%5)")
+                        .arg(x)
+                        .arg(y)
+                        .arg(at(image, QPoint(x, y)).name())
+                        .arg(pad)
+                        .arg(expected.name())));
             }
             ++checked;
         }
@@ -735,7 +752,8 @@ void MainWindowTest::theTimeLimitRunsOutTwoAndAHalfSecondsAfterItStarts()
     const double seconds = double(spy.firedAt) / 1e9;
     QVERIFY2(seconds >= 2.49 && seconds < 3.5, qPrintable(QString::number(seconds)));
     QTRY_COMPARE(closeGameOver.handled, 1);
-    QCOMPARE(m.lastAnnouncement(), QStringLiteral("Game over, you scored %1").arg(afterAPress ? 1 : 0));
+    QCOMPARE(m.lastAnnouncement(),
+             QStringLiteral("Game over, you scored %1").arg(afterAPress ? 1 : 0));
 }
 
 QTEST_MAIN(MainWindowTest)

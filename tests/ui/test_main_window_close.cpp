@@ -4,9 +4,9 @@
 #include "support/FakeGameParts.h"
 #include "support/ModalWatcher.h"
 
+#include "ui/BoardView.h"
 #include "ui/MainWindow.h"
 #include "ui/dialogs/AboutDialog.h"
-#include "ui/BoardView.h"
 #include "ui/dialogs/GameOverDialog.h"
 
 #include <QAction>
@@ -89,7 +89,8 @@ void MainWindowCloseTest::closingAtAnyMomentEndsTheGameCleanly()
     ScriptedRandom random;
     random.pads = {1, 2, 3, 4};
     // The real waits: they are what closing has to unwind.
-    auto form = std::make_unique<MainWindow>(MainWindow::Replacements{ini, nullptr, &clips, &random});
+    auto form =
+        std::make_unique<MainWindow>(MainWindow::Replacements{ini, nullptr, &clips, &random});
     MainWindow &m = *form;
     m.show();
     QVERIFY(QTest::qWaitForWindowExposed(&m));
@@ -107,7 +108,8 @@ void MainWindowCloseTest::closingAtAnyMomentEndsTheGameCleanly()
     elapsed.start();
     if (moment == u"playback") {
         closeSoon(200);
-        m.findChild<QAction *>(QStringLiteral("menuItemNew"))->trigger(); // returns once the playback has unwound
+        m.findChild<QAction *>(QStringLiteral("menuItemNew"))
+            ->trigger(); // returns once the playback has unwound
     } else if (moment == u"awaiting") {
         m.findChild<QAction *>(QStringLiteral("menuItemNew"))->trigger();
         QCOMPARE(m.roundController().playState(), PlayState::AwaitingPress);

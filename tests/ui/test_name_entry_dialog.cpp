@@ -105,7 +105,10 @@ class NameEntryDialogTest : public QObject {
             window->show();
             window->activateWindow(); // without a window manager nothing else activates it
         }
-        QLineEdit *nameBox() const { return window->findChild<QLineEdit *>(QStringLiteral("name1")); }
+        QLineEdit *nameBox() const
+        {
+            return window->findChild<QLineEdit *>(QStringLiteral("name1"));
+        }
         QPushButton *okButton() const
         {
             return window->findChild<QPushButton *>(QStringLiteral("OKButton"));
@@ -114,7 +117,7 @@ class NameEntryDialogTest : public QObject {
 
     // Records each table window that opens, then closes it with its OK button.
     static std::unique_ptr<ModalWatcher> closeTableWindows(QList<TableWindowSeen> &seen,
-                                                          const NameEntryDialog *highScoreWindow)
+                                                           const NameEntryDialog *highScoreWindow)
     {
         return std::make_unique<ModalWatcher>([&seen, highScoreWindow](QWidget *modal) {
             auto *form = qobject_cast<HighScoresDialog *>(modal);
@@ -162,7 +165,8 @@ private Q_SLOTS:
         auto *question = f.window->findChild<QLabel *>(QStringLiteral("Label1"));
         QCOMPARE(reason->text(), QStringLiteral("Too slow!"));
         QVERIFY(reason->alignment().testFlag(Qt::AlignHCenter));
-        QCOMPARE(question->text(), QStringLiteral("That's a new high score! Please enter your name:"));
+        QCOMPARE(question->text(),
+                 QStringLiteral("That's a new high score! Please enter your name:"));
         QVERIFY(question->alignment().testFlag(Qt::AlignHCenter));
         QVERIFY(question->wordWrap());
         QCOMPARE(f.okButton()->text(), QStringLiteral("&OK"));
@@ -200,13 +204,16 @@ private Q_SLOTS:
         QTest::addColumn<bool>("paste");
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("typed") << false << "Christopher" << "Christop";
-        QTest::newRow("typed exactly eight") << false << "Maxwell8" << "Maxwell8";
+        QTest::newRow("typed") << false << "Christopher"
+                               << "Christop";
+        QTest::newRow("typed exactly eight") << false << "Maxwell8"
+                                             << "Maxwell8";
         QTest::newRow("typed accented letters count as characters")
             << false << QStringLiteral("ÄÖÜßéèàçñ") << QStringLiteral("ÄÖÜßéèàç");
-        QTest::newRow("pasted") << true << "Alexander the Great" << "Alexande";
-        QTest::newRow("pasted accented letters") << true << QStringLiteral("Zoë Ångström")
-                                                 << QStringLiteral("Zoë Ångs");
+        QTest::newRow("pasted") << true << "Alexander the Great"
+                                << "Alexande";
+        QTest::newRow("pasted accented letters")
+            << true << QStringLiteral("Zoë Ångström") << QStringLiteral("Zoë Ångs");
         QTest::newRow("typed character beyond the BMP fits when there is room")
             << false << QStringLiteral("Ann\U0001F600") << QStringLiteral("Ann\U0001F600");
         QTest::newRow("pasted character beyond the BMP is not cut in half")
@@ -308,8 +315,7 @@ private Q_SLOTS:
         // The table window showed the new entry above both old 15s, and only after it closed
         // did the high-score window close.
         QCOMPARE(seen.size(), 1);
-        QCOMPARE(seen[0].names.mid(0, 4),
-                 QStringList({"Old0", "Zed", "Old1", "Old2"}));
+        QCOMPARE(seen[0].names.mid(0, 4), QStringList({"Old0", "Zed", "Old1", "Old2"}));
         QCOMPARE(seen[0].scores.mid(0, 4), QStringList({"20", "15", "15", "15"}));
         QCOMPARE(seen[0].names.last(), QStringLiteral("Old8"));
         QVERIFY(seen[0].highScoreWindowStillOpen);
@@ -368,9 +374,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("a file where the folder should be") << "blocked" << "could not be made";
-        QTest::newRow("read-only file") << "readonly" << "The file is read-only";
-        QTest::newRow("disk full") << "full" << "No space left on device";
+        QTest::newRow("a file where the folder should be") << "blocked"
+                                                           << "could not be made";
+        QTest::newRow("read-only file") << "readonly"
+                                        << "The file is read-only";
+        QTest::newRow("disk full") << "full"
+                                   << "No space left on device";
     }
 
     void aScoreThatCannotBeSavedIsShownAndTheMessageSaysWhereAndWhy()
@@ -419,7 +428,8 @@ private Q_SLOTS:
         QCOMPARE(messages.size(), 1);
         QCOMPARE(titles, QStringList{"Tonnix"});
         QCOMPARE(icons, QList<QMessageBox::Icon>{QMessageBox::Warning});
-        QVERIFY2(messages[0].contains(QStringLiteral("could not be saved")), qPrintable(messages[0]));
+        QVERIFY2(messages[0].contains(QStringLiteral("could not be saved")),
+                 qPrintable(messages[0]));
         QVERIFY2(messages[0].contains(settingsPath), qPrintable(messages[0]));
         QVERIFY2(messages[0].contains(reason), qPrintable(messages[0]));
         QCOMPARE(seen.size(), 1);
@@ -456,7 +466,8 @@ private Q_SLOTS:
         HighScoreTable otherCopy;
         loadSettings(f.path(), otherCopy);
         QVERIFY(saveNewHighScore(f.path(), otherCopy, *otherCopy.pendingEntryFor(12),
-                                 QStringLiteral("Other")).ok());
+                                 QStringLiteral("Other"))
+                    .ok());
 
         f.open();
         QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
@@ -465,8 +476,8 @@ private Q_SLOTS:
         QTest::keyClicks(f.nameBox(), QStringLiteral("Mine"));
         QTest::keyClick(f.nameBox(), Qt::Key_Return);
 
-        const QStringList names{"Old0", "Mine", "Old1", "Old2", "Other", "Old3",
-                                "Old4", "Old5", "Old6", "Old7"};
+        const QStringList names{"Old0", "Mine", "Old1", "Old2", "Other",
+                                "Old3", "Old4", "Old5", "Old6", "Old7"};
         QCOMPARE(seen.size(), 1);
         QCOMPARE(seen[0].names, names);
         HighScoreTable stored;

@@ -1,11 +1,11 @@
 // The pad flash with the program's own pacer and clip player. Runs without a sound server, so a
 // clip's length comes from the clip, not from the output.
 
-#include "ui/EventLoopPacer.h"
 #include "core/game/PadFlash.h"
-#include "ui/sound/ClipPlayer.h"
 #include "core/sound/SoundOption.h"
 #include "support/TestWaves.h"
+#include "ui/EventLoopPacer.h"
+#include "ui/sound/ClipPlayer.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -55,8 +55,8 @@ void PadFlashTimingTest::aPadStaysLitForItsClipWithSoundOnAndHalfASecondWithSoun
     QTest::addColumn<double>("atLeast");
     QTest::addColumn<double>("below");
     QTest::addColumn<int>("clipStarted");
-    QTest::newRow("sound on: the clip's length") << SoundOn << LongClipSeconds - 0.005
-                                                 << LongClipSeconds + 1.0 << padClip(3);
+    QTest::newRow("sound on: the clip's length")
+        << SoundOn << LongClipSeconds - 0.005 << LongClipSeconds + 1.0 << padClip(3);
     QTest::newRow("sound off: half a second") << SoundOff << 0.45 << 1.5 << 0;
     QTest::newRow("any other setting is off") << qint16(7) << 0.45 << 1.5 << 0;
 }
@@ -104,7 +104,8 @@ void PadFlashTimingTest::aPadStaysLitForTheProgramsOwnClipWithSoundOn()
 
     surface.clock.start();
     QVERIFY(flash.flashPad(pad, false));
-    QVERIFY2(surface.litSeconds() >= clipSeconds - 0.005 && surface.litSeconds() < clipSeconds + 1.0,
+    QVERIFY2(surface.litSeconds() >= clipSeconds - 0.005
+                 && surface.litSeconds() < clipSeconds + 1.0,
              qPrintable(QString("%1 for a clip of %2").arg(surface.litSeconds()).arg(clipSeconds)));
 }
 

@@ -1,7 +1,7 @@
-#include "ui/dialogs/GameOverDialog.h"
 #include "core/scores/HighScoreTable.h"
-#include "ui/dialogs/HighScoresDialog.h"
 #include "ui/WindowPlacement.h"
+#include "ui/dialogs/GameOverDialog.h"
+#include "ui/dialogs/HighScoresDialog.h"
 
 #include <QMainWindow>
 #include <QMenuBar>
@@ -37,8 +37,8 @@ private Q_SLOTS:
         QTest::addColumn<QPoint>("expected");
         QTest::newRow("end window on a typical board")
             << QPoint(100, 50) << QSize(400, 300) << QSize(257, 65) << QPoint(171, 167);
-        QTest::newRow("high-score window") << QPoint(0, 0) << QSize(400, 300) << QSize(257, 105)
-                                           << QPoint(71, 97);
+        QTest::newRow("high-score window")
+            << QPoint(0, 0) << QSize(400, 300) << QSize(257, 105) << QPoint(71, 97);
         QTest::newRow("same size sits on the corner")
             << QPoint(-20, 30) << QSize(257, 65) << QSize(257, 65) << QPoint(-20, 30);
         QTest::newRow("odd difference drops the half")
@@ -66,8 +66,8 @@ private Q_SLOTS:
             << QPoint(100, 50) << QSize(410, 360) << QSize(412, 440) << QPoint(99, 10);
         QTest::newRow("equal sizes share the corner")
             << QPoint(30, 40) << QSize(410, 410) << QSize(410, 410) << QPoint(30, 40);
-        QTest::newRow("smaller window") << QPoint(0, 0) << QSize(600, 500) << QSize(410, 410)
-                                        << QPoint(95, 45);
+        QTest::newRow("smaller window")
+            << QPoint(0, 0) << QSize(600, 500) << QSize(410, 410) << QPoint(95, 45);
         QTest::newRow("odd difference drops the half")
             << QPoint(0, 0) << QSize(415, 415) << QSize(410, 410) << QPoint(2, 2);
     }

@@ -41,7 +41,9 @@ QString GameOverDialog::reasonText() const
 }
 
 // Escape lands here; the game-over notice stays until the player presses OK.
-void GameOverDialog::reject() {}
+void GameOverDialog::reject()
+{
+}
 
 // accept() closes the dialog without passing through here, so only the window manager's close
 // request and close() from outside are refused.

@@ -23,7 +23,10 @@ QRect screenRect(const QWidget *widget)
 class HighScoresCellAccessible : public QAccessibleInterface, public QAccessibleTableCellInterface {
 public:
     HighScoresCellAccessible(QAccessibleInterface *table, CellKind kind, int row, int column)
-        : tableInterface(table), kind(kind), row(row), column(column)
+        : tableInterface(table)
+        , kind(kind)
+        , row(row)
+        , column(column)
     {
     }
 
@@ -41,10 +44,8 @@ public:
         if (t != QAccessible::Name)
             return {};
         switch (kind) {
-        case CellKind::ColumnHeader:
-            return HighScoresTableArea::columnTitle(column);
-        case CellKind::RowHeader:
-            return HighScoresTableArea::placeTitle(row);
+        case CellKind::ColumnHeader: return HighScoresTableArea::columnTitle(column);
+        case CellKind::RowHeader: return HighScoresTableArea::placeTitle(row);
         case CellKind::Data:
             if (const QLabel *shown = label())
                 return shown->text();
@@ -60,12 +61,9 @@ public:
     QAccessible::Role role() const override
     {
         switch (kind) {
-        case CellKind::ColumnHeader:
-            return QAccessible::ColumnHeader;
-        case CellKind::RowHeader:
-            return QAccessible::RowHeader;
-        case CellKind::Data:
-            return QAccessible::Cell;
+        case CellKind::ColumnHeader: return QAccessible::ColumnHeader;
+        case CellKind::RowHeader: return QAccessible::RowHeader;
+        case CellKind::Data: return QAccessible::Cell;
         }
         return QAccessible::Cell;
     }
@@ -289,8 +287,7 @@ QString HighScoresTableArea::columnTitle(int column)
     switch (column) {
     case 0: return tr("Name");
     case 1: return tr("Score");
-    default:
-        return {};
+    default: return {};
     }
 }
 

@@ -52,11 +52,11 @@ HighScoresDialog::HighScoresDialog(const HighScoreTable &table, QWidget *parent)
     auto *tableArea = new HighScoresTableArea(this);
     for (int i = 0; i < Rows; ++i) {
         const bool top = i < 5;
-        nameLabels[i] = makeTableLabel(tableArea, QStringLiteral("Name2_%1").arg(i),
-                                       Qt::AlignRight, top ? topName : lowerName);
+        nameLabels[i] = makeTableLabel(tableArea, QStringLiteral("Name2_%1").arg(i), Qt::AlignRight,
+                                       top ? topName : lowerName);
         placeInTwips(*nameLabels[i], 120, 120 + 600 * i, 2535, 510);
-        scoreLabels[i] = makeTableLabel(tableArea, QStringLiteral("Score_%1").arg(i),
-                                        Qt::AlignLeft, top ? topScore : lowerScore);
+        scoreLabels[i] = makeTableLabel(tableArea, QStringLiteral("Score_%1").arg(i), Qt::AlignLeft,
+                                        top ? topScore : lowerScore);
         placeInTwips(*scoreLabels[i], 3480, 120 + 600 * i, 2535, 510);
         tableArea->setRow(i, nameLabels[i], scoreLabels[i]);
 

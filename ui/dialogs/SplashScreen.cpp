@@ -12,8 +12,9 @@ SplashScreen::SplashScreen(QWidget *parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
     // Through QIcon, which takes splash@2x.png on a screen of device-pixel ratio 2; a plain
     // QPixmap would always load the 1x picture and leave Qt to enlarge it.
-    , splashPicture(QIcon(QStringLiteral(":/pictures/splash.png"))
-                        .pixmap(QSize(twipsToPixels(ClientWidthTwips), twipsToPixels(ClientHeightTwips))))
+    , splashPicture(
+          QIcon(QStringLiteral(":/pictures/splash.png"))
+              .pixmap(QSize(twipsToPixels(ClientWidthTwips), twipsToPixels(ClientHeightTwips))))
 {
     setObjectName(QStringLiteral("frmSplash"));
     setAttribute(Qt::WA_DeleteOnClose);
