@@ -2,12 +2,12 @@
 // how long a clip takes to reach the sound server. Run it through bench/run_bench.sh, which
 // starts a private sound server and records it; without that it measures what it can.
 
-#include "ui/EventLoopPacer.h"
 #include "core/game/PadFlash.h"
-#include "ui/sound/ClipPlayer.h"
 #include "core/sound/SoundOption.h"
 #include "tests/support/Recording.h"
 #include "tests/support/TestWaves.h"
+#include "ui/EventLoopPacer.h"
+#include "ui/sound/ClipPlayer.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -147,7 +147,8 @@ int main(int argc, char **argv)
             for (int i = 0; i < 5; ++i)
                 over.push_back((flashSeconds(flash, pad) - target) * 1000.0);
             const Stats s = stats(over);
-            std::printf("  sound %-3s pad %d: target %.3f s, over by min %.2f / median %.2f / max %.2f ms\n",
+            std::printf("  sound %-3s pad %d: target %.3f s, over by min %.2f / median %.2f / max "
+                        "%.2f ms\n",
                         sound.isOn() ? "on" : "off", int(pad), target, s.min, s.median, s.max);
         }
     }
@@ -163,9 +164,11 @@ int main(int argc, char **argv)
         tones.setImage(padClip(pad), testwaves::tone(220.0 * pad, 0.3));
     ClipPlayer tonePlayer(pacer, std::move(tones));
     const double step = recorderStepMs(monitor);
-    std::printf("  method: the null sink's monitor is recorded; the delay is the distance from the\n"
-                "  recording's length at the call to the clip's first non-silent sample. The\n"
-                "  recorder delivers in steps of about %.1f ms, by which the figure may be high.\n", step);
+    std::printf(
+        "  method: the null sink's monitor is recorded; the delay is the distance from the\n"
+        "  recording's length at the call to the clip's first non-silent sample. The\n"
+        "  recorder delivers in steps of about %.1f ms, by which the figure may be high.\n",
+        step);
     for (const bool quiet : {false, true}) {
         std::vector<double> delays;
         for (int i = 0; i < 8; ++i) {

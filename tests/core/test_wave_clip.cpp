@@ -120,20 +120,20 @@ void TestWaveClip::goodImagesAreReadWithTheirFormatAndSamples_data()
     QTest::addColumn<int>("frames");
 
     const QByteArray bytes8("\x80\x00\xff\x40\x10", 5);
-    QTest::newRow("16-bit mono 22050") << plainImage({1, 22050, 16}, FourSamples) << 1 << 22050
-                                       << 16 << FourSamples << 4;
+    QTest::newRow("16-bit mono 22050")
+        << plainImage({1, 22050, 16}, FourSamples) << 1 << 22050 << 16 << FourSamples << 4;
     QTest::newRow("8-bit mono 11025, odd data length padded")
         << plainImage({1, 11025, 8}, bytes8) << 1 << 11025 << 8 << bytes8 << 5;
-    QTest::newRow("16-bit stereo") << plainImage({2, 44100, 16}, FourSamples) << 2 << 44100 << 16
-                                   << FourSamples << 2;
+    QTest::newRow("16-bit stereo")
+        << plainImage({2, 44100, 16}, FourSamples) << 2 << 44100 << 16 << FourSamples << 2;
     QTest::newRow("fmt chunk with a cbSize tail")
         << riff(formatChunk({1, 22050, 16}, 2) + chunk("data", FourSamples)) << 1 << 22050 << 16
         << FourSamples << 4;
     QTest::newRow("odd-sized chunk between fmt and data")
         << riff(formatChunk({1, 22050, 16}) + chunk("LIST", "INFOabc") + chunk("data", FourSamples))
         << 1 << 22050 << 16 << FourSamples << 4;
-    QTest::newRow("empty data chunk") << plainImage({1, 22050, 16}, {}) << 1 << 22050 << 16
-                                      << QByteArray() << 0;
+    QTest::newRow("empty data chunk")
+        << plainImage({1, 22050, 16}, {}) << 1 << 22050 << 16 << QByteArray() << 0;
     QByteArray trailing = plainImage({1, 22050, 16}, FourSamples);
     trailing.append("junk after the RIFF form");
     QTest::newRow("bytes after the RIFF form are ignored")
@@ -178,14 +178,14 @@ void TestWaveClip::damagedImagesAreRefused_data()
         << patched([](QByteArray &i) { setU32(i, 40, quint32(FourSamples.size() + 2)); });
     QTest::newRow("data size near 4 GiB")
         << patched([](QByteArray &i) { setU32(i, 40, 0xfffffffeu); });
-    QTest::newRow("fmt size near 4 GiB") << patched([](QByteArray &i) { setU32(i, 16, 0xffffffffu); });
+    QTest::newRow("fmt size near 4 GiB")
+        << patched([](QByteArray &i) { setU32(i, 16, 0xffffffffu); });
     QTest::newRow("fmt chunk shorter than 16 bytes")
         << riff(chunk("fmt ", formatChunk({}).mid(8, 14)) + chunk("data", FourSamples));
     QTest::newRow("two fmt chunks")
         << riff(formatChunk({}) + formatChunk({}) + chunk("data", FourSamples));
     QTest::newRow("no fmt chunk") << riff(chunk("data", FourSamples));
-    QTest::newRow("data before fmt")
-        << riff(chunk("data", FourSamples) + formatChunk({}));
+    QTest::newRow("data before fmt") << riff(chunk("data", FourSamples) + formatChunk({}));
     QTest::newRow("no data chunk") << riff(formatChunk({}));
     QTest::newRow("floating-point samples") << patched([](QByteArray &i) { setU16(i, 20, 3); });
     QTest::newRow("extensible format tag") << patched([](QByteArray &i) { setU16(i, 20, 0xfffe); });
@@ -195,7 +195,8 @@ void TestWaveClip::damagedImagesAreRefused_data()
     QTest::newRow("24-bit samples") << plainImage({1, 22050, 24}, QByteArray(6, '\0'));
     QTest::newRow("4-bit samples") << plainImage({1, 22050, 4}, QByteArray(4, '\0'));
     QTest::newRow("sample rate 0") << plainImage({1, 0, 16}, FourSamples);
-    QTest::newRow("sample rate 4 GHz") << patched([](QByteArray &i) { setU32(i, 24, 0xffffffffu); });
+    QTest::newRow("sample rate 4 GHz")
+        << patched([](QByteArray &i) { setU32(i, 24, 0xffffffffu); });
     QTest::newRow("block align disagrees") << patched([](QByteArray &i) { setU16(i, 32, 4); });
     QTest::newRow("byte rate disagrees") << patched([](QByteArray &i) { setU32(i, 28, 1); });
     QTest::newRow("half a 16-bit sample") << plainImage({1, 22050, 16}, QByteArray(5, '\0'));
@@ -254,8 +255,7 @@ void TestWaveClip::streamSamplesConvertToSigned16BitMonoAt22050_data()
         << plainImage({1, 22050, 8}, QByteArray("\x00\x80\xff\x81", 4))
         << QList<int>{-32768, 0, 32512, 256};
     QTest::newRow("stereo frames are averaged")
-        << plainImage({2, 22050, 16}, samples16({1000, 3000, -2000, 2000}))
-        << QList<int>{2000, 0};
+        << plainImage({2, 22050, 16}, samples16({1000, 3000, -2000, 2000})) << QList<int>{2000, 0};
     QTest::newRow("11025 is doubled with linear steps in between")
         << plainImage({1, 11025, 16}, samples16({0, 1000, -1000}))
         << QList<int>{0, 500, 1000, 0, -1000, -1000};

@@ -2,10 +2,10 @@
 // starts a private PulseAudio whose default sink is a null sink, and records that sink's monitor.
 // The clips are made here, so that what must be heard is known exactly.
 
-#include "ui/EventLoopPacer.h"
-#include "ui/sound/ClipPlayer.h"
 #include "support/Recording.h"
 #include "support/TestWaves.h"
+#include "ui/EventLoopPacer.h"
+#include "ui/sound/ClipPlayer.h"
 
 #include <QAudioDevice>
 #include <QElapsedTimer>
@@ -31,7 +31,8 @@ ClipStore testClips()
 {
     ClipStore store;
     for (int pad = 1; pad <= 4; ++pad)
-        store.setImage(padClip(pad), testwaves::tone(padNotes[pad - 1].hz, padNotes[pad - 1].seconds));
+        store.setImage(padClip(pad),
+                       testwaves::tone(padNotes[pad - 1].hz, padNotes[pad - 1].seconds));
     store.setImage(ClipFail, testwaves::rumble(1.37));
     store.setImage(ClipHighScore, testwaves::fanfare(2.02));
     return store;
@@ -135,7 +136,8 @@ void ClipPlayerSoundTest::theProgramsOwnPadClipsSoundAtTheirPitchForTheirWholeLe
     QVERIFY2(first && last, "the clip never reached the sound server");
     const double length = double(*last - *first + 1) / Rate;
     QVERIFY2(qAbs(length - clip.durationSeconds) <= 0.030,
-             qPrintable(QString("heard %1 s of a %2 s clip").arg(seconds(length), seconds(clip.durationSeconds))));
+             qPrintable(QString("heard %1 s of a %2 s clip")
+                            .arg(seconds(length), seconds(clip.durationSeconds))));
 
     // While the note is loud, its own pitch is the strongest of the four pads' pitches.
     constexpr size_t Block = 2048;
@@ -183,12 +185,16 @@ void ClipPlayerSoundTest::checkPadClipHeardInFull(ClipPlayer &player, int pad)
     const std::span<const qint16> noteSamples(heard.data() + *first, *last - *first + 1);
     const double length = double(noteSamples.size()) / Rate;
     QVERIFY2(qAbs(length - note.seconds) <= 0.030,
-             qPrintable(QString("heard %1 s of a %2 s clip").arg(seconds(length), seconds(note.seconds))));
+             qPrintable(
+                 QString("heard %1 s of a %2 s clip").arg(seconds(length), seconds(note.seconds))));
     QVERIFY2(longestQuiet(noteSamples, Heard) < size_t(0.005 * Rate), "the note has a gap");
     for (size_t at = 0; at + Rate / 20 <= noteSamples.size(); at += Rate / 20) {
         const double hz = pitchHz(noteSamples.subspan(at, Rate / 20));
         QVERIFY2(qAbs(hz - note.hz) < note.hz * 0.02,
-                 qPrintable(QString("%1 Hz at %2 s, not %3 Hz").arg(hz).arg(seconds(double(at) / Rate)).arg(note.hz)));
+                 qPrintable(QString("%1 Hz at %2 s, not %3 Hz")
+                                .arg(hz)
+                                .arg(seconds(double(at) / Rate))
+                                .arg(note.hz)));
     }
     qInfo("started %.1f ms after the call, heard for %.4f s of %.2f s",
           (double(*first) / Rate) * 1000.0, length, note.seconds);
@@ -235,7 +241,8 @@ void ClipPlayerSoundTest::theFanfareCutsOffTheFailureClipWhenItStarts()
     std::vector<Frame> frames;
     for (size_t at = *onset; at + Window <= heard.size(); at += Hop) {
         const std::span<const qint16> window(heard.data() + at, Window);
-        frames.push_back({double(at + Window / 2) / Rate, strongest(window, testwaves::RumbleProbes),
+        frames.push_back({double(at + Window / 2) / Rate,
+                          strongest(window, testwaves::RumbleProbes),
                           strongest(window, testwaves::FanfareProbes)});
     }
     const auto median = [&frames](double from, double to, double Frame::*field) {
@@ -264,9 +271,11 @@ void ClipPlayerSoundTest::theFanfareCutsOffTheFailureClipWhenItStarts()
     // and its own end (1.37 s after its start) never comes. The cut is sharp; when it is heard
     // depends on where the sink's 20 ms pull steps fall for each of the two clips.
     QVERIFY2(qAbs(rumbleEnd - fanfareBegin) < 0.015,
-             qPrintable(QString("rumble ends at %1 s, fanfare begins at %2 s").arg(seconds(rumbleEnd - onsetAt), seconds(fanfareBegin - onsetAt))));
+             qPrintable(QString("rumble ends at %1 s, fanfare begins at %2 s")
+                            .arg(seconds(rumbleEnd - onsetAt), seconds(fanfareBegin - onsetAt))));
     QVERIFY2(qAbs(fanfareBegin - switchAt) < 0.060,
-             qPrintable(QString("fanfare begins at %1 s, switch at %2 s").arg(seconds(fanfareBegin - onsetAt), seconds(switchAt - onsetAt))));
+             qPrintable(QString("fanfare begins at %1 s, switch at %2 s")
+                            .arg(seconds(fanfareBegin - onsetAt), seconds(switchAt - onsetAt))));
     qInfo("switch called %.4f s after the rumble; heard: rumble ends %.4f s, fanfare begins %.4f s",
           switchAfter, rumbleEnd - onsetAt, fanfareBegin - onsetAt);
 }
@@ -290,7 +299,8 @@ void ClipPlayerSoundTest::whenTheSinkInUseGoesAwayTheClipsGoToTheNewDefault()
 
     unloaded = bool(pactl({"unload-module", QString::fromLatin1(*module)}));
     QVERIFY(unloaded);
-    QTRY_COMPARE_WITH_TIMEOUT(QMediaDevices::defaultAudioOutput().id(), QByteArray("tonnix_test"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(QMediaDevices::defaultAudioOutput().id(), QByteArray("tonnix_test"),
+                              5000);
     checkPadClipHeardInFull(player, 3);
     QCOMPARE(player.outputDevice().id(), QByteArray("tonnix_test"));
 }

@@ -1,8 +1,8 @@
 // Runs with PULSE_SERVER pointing at a socket that does not exist: no sound output at all.
 
+#include "support/TestWaves.h"
 #include "ui/EventLoopPacer.h"
 #include "ui/sound/ClipPlayer.h"
-#include "support/TestWaves.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -69,7 +69,8 @@ void ClipPlayerWithoutServerTest::aSynchronousClipStillTakesItsLengthWithoutOutp
     EventLoopPacer pacer;
     ClipPlayer player(pacer, testClips());
     bool completed = false;
-    const double took = secondsOf([&] { completed = player.PlayClip(identifier, ClipMode::Synchronous); });
+    const double took =
+        secondsOf([&] { completed = player.PlayClip(identifier, ClipMode::Synchronous); });
     QVERIFY(completed);
     QCOMPARE(player.currentClip(), identifier);
     QVERIFY2(took >= seconds - 0.005 && took < seconds + 1.0, qPrintable(QString::number(took)));
@@ -80,7 +81,8 @@ void ClipPlayerWithoutServerTest::anAsynchronousClipReturnsAtOnceWithoutOutput()
     EventLoopPacer pacer;
     ClipPlayer player(pacer, testClips());
     bool completed = false;
-    const double took = secondsOf([&] { completed = player.PlayClip(ClipHighScore, ClipMode::Asynchronous); });
+    const double took =
+        secondsOf([&] { completed = player.PlayClip(ClipHighScore, ClipMode::Asynchronous); });
     QVERIFY(completed);
     QCOMPARE(player.currentClip(), ClipHighScore);
     QVERIFY2(took < 0.5, qPrintable(QString::number(took)));
@@ -103,7 +105,8 @@ void ClipPlayerWithoutServerTest::closingTheProgramEndsASynchronousClipInProgres
     ClipPlayer player(pacer, testClips());
     QTimer::singleShot(100, [&pacer] { pacer.stopAll(); });
     bool completed = true;
-    const double took = secondsOf([&] { completed = player.PlayClip(ClipHighScore, ClipMode::Synchronous); });
+    const double took =
+        secondsOf([&] { completed = player.PlayClip(ClipHighScore, ClipMode::Synchronous); });
     QVERIFY(!completed);
     QVERIFY2(took < 1.5, qPrintable(QString::number(took)));
 }

@@ -126,13 +126,9 @@ void ClipPlayer::openOutput()
         return;
     for (; bufferMs <= 8 * BufferMs; bufferMs *= 2) {
         switch (startSink(bufferMs)) {
-        case SinkStart::Running:
-            idleTimer.start(IdleSuspendMs);
-            return;
-        case SinkStart::Failed:
-            return;
-        case SinkStart::BufferTooSmall:
-            break;
+        case SinkStart::Running: idleTimer.start(IdleSuspendMs); return;
+        case SinkStart::Failed: return;
+        case SinkStart::BufferTooSmall: break;
         }
     }
     bufferMs = BufferMs;

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "ui/sound/ClipStore.h"
 #include "core/sound/Clips.h"
+#include "ui/sound/ClipStore.h"
 
-#include <QAudioDevice>
 #include <QAudio>
+#include <QAudioDevice>
 #include <QObject>
 #include <QTimer>
 

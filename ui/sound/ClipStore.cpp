@@ -18,7 +18,8 @@ quint32 readU32(QByteArrayView bytes, qsizetype at)
 std::optional<double> claimedSeconds(QByteArrayView image)
 {
     if (image.size() < 44 || image.first(4) != QByteArrayView("RIFF")
-        || image.sliced(8, 8) != QByteArrayView("WAVEfmt ") || image.sliced(36, 4) != QByteArrayView("data"))
+        || image.sliced(8, 8) != QByteArrayView("WAVEfmt ")
+        || image.sliced(36, 4) != QByteArrayView("data"))
         return std::nullopt;
     const quint32 byteRate = readU32(image, 28);
     const quint32 dataSize = readU32(image, 40);

@@ -36,7 +36,8 @@ qint64 ClipStream::readData(char *data, qint64 maxSize)
     leadIn -= silent;
     const size_t fromClip = std::min(wanted - silent, current.size() - position);
     if (fromClip > 0)
-        std::memcpy(data + silent * sizeof(qint16), current.data() + position, fromClip * sizeof(qint16));
+        std::memcpy(data + silent * sizeof(qint16), current.data() + position,
+                    fromClip * sizeof(qint16));
     const size_t filled = silent + fromClip;
     std::memset(data + filled * sizeof(qint16), 0, (wanted - filled) * sizeof(qint16));
     position += fromClip;
