@@ -86,6 +86,19 @@ std::optional<WaveClip> WaveClip::parse(QByteArrayView image)
     return std::nullopt;
 }
 
+std::optional<double> WaveClip::claimedSeconds(QByteArrayView image)
+{
+    constexpr double LongestClipSeconds = 60.0;
+    if (image.size() < 44 || !hasTag(image, 0, "RIFF") || !hasTag(image, 8, "WAVE")
+        || !hasTag(image, 12, "fmt ") || !hasTag(image, 36, "data"))
+        return std::nullopt;
+    const quint32 byteRate = readU32(image, 28);
+    const quint32 dataSize = readU32(image, 40);
+    if (byteRate == 0 || double(dataSize) / byteRate > LongestClipSeconds)
+        return std::nullopt;
+    return double(dataSize) / byteRate;
+}
+
 int WaveClip::frameCount() const
 {
     const int frameBytes = channels * bitsPerSample / 8;

@@ -21,6 +21,11 @@ struct WaveClip {
     QByteArray data; // the data chunk as stored
 
     static std::optional<WaveClip> parse(QByteArrayView image);
+    // How long an image that parse() refuses (cut short, or not PCM) says it lasts, read from
+    // the plainest layout's header alone: `fmt ` at 12 with its byte rate, `data` at 36 with
+    // its size. Nothing for an image without that header or with a length past a minute, which
+    // is no clip of ours but a damaged size.
+    static std::optional<double> claimedSeconds(QByteArrayView image);
 
     int frameCount() const;
     double durationSeconds() const;

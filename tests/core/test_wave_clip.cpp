@@ -103,6 +103,8 @@ private Q_SLOTS:
     void damagedImagesAreRefused_data();
     void damagedImagesAreRefused();
     void everyTruncationOfAGoodImageIsRefused();
+    void aRefusedImageStillTellsTheLengthItsHeaderClaims_data();
+    void aRefusedImageStillTellsTheLengthItsHeaderClaims();
     void randomBytesAreRefusedWithoutReadingOutOfBounds();
     void streamSamplesConvertToSigned16BitMonoAt22050_data();
     void streamSamplesConvertToSigned16BitMonoAt22050();
@@ -217,6 +219,44 @@ void TestWaveClip::everyTruncationOfAGoodImageIsRefused()
         // A copy of exactly this length, so that a read past its end is caught by the sanitizers.
         const QByteArray cut = image.left(length);
         QVERIFY2(!WaveClip::parse(cut).has_value(), qPrintable(QString::number(length)));
+    }
+}
+
+void TestWaveClip::aRefusedImageStillTellsTheLengthItsHeaderClaims_data()
+{
+    QTest::addColumn<QByteArray>("image");
+    QTest::addColumn<double>("seconds"); // negative: no length can be told
+
+    // 0.8 s at 1000 samples a second.
+    const QByteArray whole = plainImage({1, 1000, 16}, QByteArray(1600, '\0'));
+    const auto patched = [&](const std::function<void(QByteArray &)> &change) {
+        QByteArray image = whole;
+        change(image);
+        return image;
+    };
+    QTest::newRow("cut short in the samples") << whole.first(44 + 100) << 0.8;
+    QTest::newRow("compressed") << patched([](QByteArray &i) { setU16(i, 20, 2); }) << 0.8;
+    QTest::newRow("cut short in the header") << whole.first(30) << -1.0;
+    QTest::newRow("not RIFF") << patched([](QByteArray &i) { i.replace(0, 4, "RIFX"); }) << -1.0;
+    QTest::newRow("no byte rate") << patched([](QByteArray &i) { setU32(i, 28, 0); }) << -1.0;
+    QTest::newRow("more than a minute")
+        << patched([](QByteArray &i) { setU32(i, 40, 2000 * 61); }) << -1.0;
+    QTest::newRow("another chunk before the samples")
+        << riff(formatChunk({1, 1000, 16}) + chunk("LIST", QByteArray(4, 'x'))
+                + chunk("data", QByteArray(1600, '\0')))
+        << -1.0;
+}
+
+void TestWaveClip::aRefusedImageStillTellsTheLengthItsHeaderClaims()
+{
+    QFETCH(QByteArray, image);
+    QFETCH(double, seconds);
+    const std::optional<double> claimed = WaveClip::claimedSeconds(image);
+    if (seconds < 0) {
+        QVERIFY(!claimed.has_value());
+    } else {
+        QVERIFY(claimed.has_value());
+        QCOMPARE(*claimed, seconds);
     }
 }
 
