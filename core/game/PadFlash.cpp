@@ -18,6 +18,10 @@ PadFlash::PadFlash(PadSurface &surface, InputLocker &locker, ClipPlayback &clips
 
 bool PadFlash::flashPad(Pad pad, bool lockCursor)
 {
+    // A flash without its own lock belongs to the playback, where the light may wait for the
+    // note: a sound output resting after a quiet spell is readied first. A press lights at once.
+    if (!lockCursor && sound.isOn())
+        clips.wakeOutput();
     surface.drawPadLit(pad);
     if (lockCursor)
         locker.lockCursor();

@@ -3,8 +3,6 @@
 namespace tonnix {
 
 // The stored clips, by resource identifier. The clip of pad p is p + 9.
-inline constexpr int ClipPad1 = 10;
-inline constexpr int ClipPad4 = 13;
 inline constexpr int ClipFail = 14;
 inline constexpr int ClipHighScore = 15;
 
@@ -26,6 +24,11 @@ public:
     // A synchronous clip returns after the clip's own length, also when no sound can be made.
     // Returns false when a synchronous wait was cut short because the program is closing.
     virtual bool PlayClip(int identifier, ClipMode mode) = 0;
+
+    // Called before a clip whose light may wait for it (a pad of the playback): readies an
+    // output that rests after a quiet spell, so that the clip is heard the moment it starts.
+    // An output that is always ready does nothing.
+    virtual void wakeOutput() {}
 };
 
 } // namespace tonnix

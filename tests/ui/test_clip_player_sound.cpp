@@ -2,15 +2,16 @@
 // starts a private PulseAudio whose default sink is a null sink, and records that sink's monitor.
 // The clips are made here, so that what must be heard is known exactly.
 
+#include "core/game/PadFlash.h"
+#include "core/sound/SoundOption.h"
 #include "support/Recording.h"
 #include "support/TestWaves.h"
 #include "ui/EventLoopPacer.h"
 #include "ui/sound/ClipPlayer.h"
 
-#include <QAudioDevice>
 #include <QElapsedTimer>
-#include <QMediaDevices>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTest>
 
@@ -38,6 +39,19 @@ ClipStore testClips()
     return store;
 }
 
+// A clip whose every sample tells its place: sample k is 1000 + k. The null sink passes samples
+// through unchanged, so the recording shows exactly which ones reached the server.
+constexpr int CountingSamples = Rate / 2;
+constexpr int CountingBase = 1000;
+
+QByteArray countingClip()
+{
+    std::vector<double> samples(CountingSamples);
+    for (int k = 0; k < CountingSamples; ++k)
+        samples[size_t(k)] = double(CountingBase + k) / 32767.0;
+    return testwaves::image(Rate, 16, samples);
+}
+
 // Runs pactl against the private server; its output, or nothing when it failed.
 std::optional<QByteArray> pactl(const QStringList &arguments)
 {
@@ -54,6 +68,46 @@ QString seconds(double s)
     return QString::number(s, 'f', 4);
 }
 
+// The sink inputs (playback streams) on the server, each as its lines from `pactl list
+// sink-inputs`: "Corked: no", "application.name = \"Tonnix\"", ...
+std::optional<std::vector<QStringList>> sinkInputs()
+{
+    const auto listing = pactl({"list", "sink-inputs"});
+    if (!listing)
+        return std::nullopt;
+    std::vector<QStringList> inputs;
+    for (const QString &line : QString::fromUtf8(*listing).split(u'\n')) {
+        if (line.startsWith(u"Sink Input #"))
+            inputs.emplace_back();
+        else if (!inputs.empty())
+            inputs.back().append(line.trimmed());
+    }
+    return inputs;
+}
+
+// The period the server runs the test sink at ("configured" latency), in microseconds.
+std::optional<int> sinkPeriodUs()
+{
+    const auto listing = pactl({"list", "sinks"});
+    if (!listing)
+        return std::nullopt;
+    for (const QString &line : QString::fromUtf8(*listing).split(u'\n')) {
+        const auto match =
+            QRegularExpression(QStringLiteral(R"(^\s*Latency: \d+ usec, configured (\d+) usec)"))
+                .match(line);
+        if (match.hasMatch())
+            return match.captured(1).toInt();
+    }
+    return std::nullopt;
+}
+
+// The single stream on the server; fails the test when there is none or more than one.
+QStringList theOnlyStream()
+{
+    const auto inputs = sinkInputs();
+    return inputs && inputs->size() == 1 ? inputs->front() : QStringList{};
+}
+
 } // namespace
 
 class ClipPlayerSoundTest : public QObject {
@@ -61,18 +115,26 @@ class ClipPlayerSoundTest : public QObject {
 
 private Q_SLOTS:
     void initTestCase();
-    // First: Qt 6.4 reads the server's default sink once, when it first connects, and only
-    // notices a new default when the old one disappears; this test needs another default then.
     void whenTheSinkInUseGoesAwayTheClipsGoToTheNewDefault();
     void theOutputIsTheServersDefaultSink();
+    void theStreamShowsInTheMixerAsTheGame_data();
+    void theStreamShowsInTheMixerAsTheGame();
+    void aNoteStartsAtTheServerRightAfterItsCall_data();
+    void aNoteStartsAtTheServerRightAfterItsCall();
     void aSynchronousPadClipSoundsItsPitchForItsWholeLength_data();
     void aSynchronousPadClipSoundsItsPitchForItsWholeLength();
     void theProgramsOwnPadClipsSoundAtTheirPitchForTheirWholeLength_data();
     void theProgramsOwnPadClipsSoundAtTheirPitchForTheirWholeLength();
     void aClipAfterAQuietSpellStillSoundsInFull();
+    void theServerRunsAtAShortPeriodForTheGame();
+    void everySampleOfAClipReachesTheServerInOrder_data();
+    void everySampleOfAClipReachesTheServerInOrder();
+    void thePlaybacksLightWaitsForARestingOutputAndAPressLightsAtOnce_data();
+    void thePlaybacksLightWaitsForARestingOutputAndAPressLightsAtOnce();
     void theFanfareCutsOffTheFailureClipWhenItStarts();
-    // Last: it ends the sound server.
-    void whenTheSoundServerGoesAwayClipsStillKeepTheGamesPace();
+    void playersDestroyedWhileTheirClipsPlayLeaveNoStreamBehind();
+    // Last: it ends the sound server and starts another.
+    void whenTheSoundServerGoesAwayClipsKeepTheGamesPaceUntilAServerIsBack();
 
 private:
     // Plays a pad clip synchronously and checks the recording: the note from its first sample to
@@ -92,7 +154,67 @@ void ClipPlayerSoundTest::theOutputIsTheServersDefaultSink()
     EventLoopPacer pacer;
     ClipPlayer player(pacer, testClips());
     QVERIFY(player.outputAvailable());
-    QCOMPARE(player.outputDevice().id(), QByteArray("tonnix_test"));
+    QCOMPARE(player.outputSink(), QStringLiteral("tonnix_test"));
+}
+
+void ClipPlayerSoundTest::theStreamShowsInTheMixerAsTheGame_data()
+{
+    QTest::addColumn<QString>("property");
+    QTest::newRow("the game's name") << R"(application.name = "Tonnix")";
+    QTest::newRow("its icon, by the application id")
+        << R"(application.icon_name = "example.norvane.Tonnix")";
+    QTest::newRow("what it plays") << R"(media.name = "Game sounds")";
+    // Desktops give game sounds their own volume and keep them out of ducking.
+    QTest::newRow("a game's role") << R"(media.role = "game")";
+}
+
+void ClipPlayerSoundTest::theStreamShowsInTheMixerAsTheGame()
+{
+    QFETCH(QString, property);
+    EventLoopPacer pacer;
+    ClipPlayer player(pacer, testClips());
+    QVERIFY(player.outputAvailable());
+    // The streams of players destroyed just before may take a moment to leave the server.
+    QTRY_COMPARE_WITH_TIMEOUT(sinkInputs().value_or(std::vector<QStringList>{}).size(), size_t(1),
+                              5000);
+    const QStringList stream = theOnlyStream();
+    QVERIFY2(stream.contains(property), qPrintable(stream.join(u'\n')));
+}
+
+void ClipPlayerSoundTest::aNoteStartsAtTheServerRightAfterItsCall_data()
+{
+    QTest::addColumn<bool>("afterAQuietSpell");
+    QTest::newRow("while the stream runs") << false;
+    QTest::newRow("after a quiet spell, when the stream rests") << true;
+}
+
+void ClipPlayerSoundTest::aNoteStartsAtTheServerRightAfterItsCall()
+{
+    QFETCH(bool, afterAQuietSpell);
+    EventLoopPacer pacer;
+    ClipPlayer player(pacer, testClips());
+    QVERIFY(player.PlayClip(padClip(4), ClipMode::Synchronous));
+    if (afterAQuietSpell)
+        QTRY_VERIFY_WITH_TIMEOUT(player.outputResting(), ClipPlayer::RestAfterMs + 5000);
+    else
+        QVERIFY(pacer.pause(0.2));
+
+    for (int pad = 1; pad <= 4; ++pad) {
+        // The recording's length at the call stands for the server's position then. It lags
+        // the server by the recorder's own delay of a few milliseconds, so the bound is loose
+        // by that much; the exact figures come from bench/bench_sound_latency.
+        const qint64 from = recording.samples();
+        QVERIFY(player.PlayClip(padClip(pad), ClipMode::Asynchronous));
+        const qint64 span = qint64(0.3 * Rate);
+        QVERIFY(recording.waitFor(from + span, 5000));
+        const auto first = firstAbove(recording.read(from, span), Heard);
+        QVERIFY2(first, "the clip never reached the sound server");
+        const double delay = double(*first) / Rate;
+        QVERIFY2(
+            delay < 0.060,
+            qPrintable(QString("pad %1 started %2 s after the call").arg(pad).arg(seconds(delay))));
+        QVERIFY(pacer.pause(padNotes[pad - 1].seconds));
+    }
 }
 
 void ClipPlayerSoundTest::aSynchronousPadClipSoundsItsPitchForItsWholeLength_data()
@@ -161,9 +283,11 @@ void ClipPlayerSoundTest::aClipAfterAQuietSpellStillSoundsInFull()
     EventLoopPacer pacer;
     ClipPlayer player(pacer, testClips());
     QVERIFY(player.PlayClip(padClip(2), ClipMode::Synchronous));
-    QTRY_COMPARE_WITH_TIMEOUT(player.outputState(), QAudio::SuspendedState,
-                              ClipPlayer::IdleSuspendMs + 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(player.outputResting(), ClipPlayer::RestAfterMs + 5000);
+    // Resting means corked at the server, which then neither mixes nor wakes up for the game.
+    QTRY_VERIFY_WITH_TIMEOUT(theOnlyStream().contains(QStringLiteral("Corked: yes")), 5000);
     checkPadClipHeardInFull(player, 1);
+    QVERIFY(!player.outputResting());
 }
 
 void ClipPlayerSoundTest::checkPadClipHeardInFull(ClipPlayer &player, int pad)
@@ -198,6 +322,117 @@ void ClipPlayerSoundTest::checkPadClipHeardInFull(ClipPlayer &player, int pad)
     }
     qInfo("started %.1f ms after the call, heard for %.4f s of %.2f s",
           (double(*first) / Rate) * 1000.0, length, note.seconds);
+}
+
+void ClipPlayerSoundTest::theServerRunsAtAShortPeriodForTheGame()
+{
+    // The harness's recorder asks the server for a period of about 10 ms; a note could be up to
+    // that late. The game's stream asks for a far shorter one.
+    EventLoopPacer pacer;
+    const auto before = sinkPeriodUs();
+    QVERIFY(before);
+    QVERIFY2(*before > 5000, qPrintable(QString::number(*before)));
+    ClipPlayer player(pacer, testClips());
+    QVERIFY(player.PlayClip(padClip(1), ClipMode::Synchronous));
+    QTRY_VERIFY_WITH_TIMEOUT(sinkPeriodUs().value_or(0) > 0 && *sinkPeriodUs() <= 5000, 5000);
+}
+
+void ClipPlayerSoundTest::everySampleOfAClipReachesTheServerInOrder_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::newRow("the first clip of a new player") << "nothing";
+    QTest::newRow("a clip on a running stream") << "a note";
+    QTest::newRow("a clip that wakes a resting stream") << "a quiet spell";
+    QTest::newRow("a clip after the playback has woken the stream") << "a quiet spell, then a wake";
+    QTest::newRow("a clip that cuts off a longer one") << "the fanfare";
+}
+
+void ClipPlayerSoundTest::everySampleOfAClipReachesTheServerInOrder()
+{
+    QFETCH(QString, before);
+    EventLoopPacer pacer;
+    ClipStore clips = testClips();
+    clips.setImage(padClip(1), countingClip());
+    ClipPlayer player(pacer, std::move(clips));
+    QVERIFY(player.outputAvailable());
+    if (before == u"a note") {
+        QVERIFY(player.PlayClip(padClip(2), ClipMode::Synchronous));
+        QVERIFY(pacer.pause(0.2));
+    } else if (before.startsWith(u"a quiet spell")) {
+        QVERIFY(player.PlayClip(padClip(2), ClipMode::Synchronous));
+        QTRY_VERIFY_WITH_TIMEOUT(player.outputResting(), ClipPlayer::RestAfterMs + 5000);
+        if (before.endsWith(u"a wake"))
+            player.wakeOutput();
+    } else if (before == u"the fanfare") {
+        QVERIFY(player.PlayClip(ClipHighScore, ClipMode::Asynchronous));
+        QVERIFY(pacer.pause(0.3));
+    }
+
+    // A clip that starts at once may land a little before the recording's length at the call.
+    const qint64 from = std::max<qint64>(0, recording.samples() - Rate / 5);
+    QVERIFY(player.PlayClip(padClip(1), ClipMode::Synchronous));
+    const qint64 span = qint64(1.5 * Rate);
+    QVERIFY(recording.waitFor(from + span, 5000));
+    const std::vector<qint16> heard = recording.read(from, span);
+    // Where the counting begins: no note, fanfare or silence has three samples in a row that
+    // each count one up from the one before.
+    const auto counting = [](const qint16 *at) {
+        return at[0] >= CountingBase && at[0] < CountingBase + CountingSamples && at[1] == at[0] + 1
+               && at[2] == at[0] + 2;
+    };
+    auto first = heard.end();
+    for (auto at = heard.begin(); heard.end() - at >= 3 && first == heard.end(); ++at) {
+        if (counting(&*at))
+            first = at;
+    }
+    QVERIFY2(first != heard.end(), "the clip never reached the sound server");
+    QVERIFY2(*first == CountingBase,
+             qPrintable(QString("its first %1 samples were lost").arg(*first - CountingBase)));
+    QVERIFY(heard.end() - first >= CountingSamples);
+    for (int k = 0; k < CountingSamples; ++k) {
+        if (first[k] != CountingBase + k)
+            QFAIL(
+                qPrintable(QString("sample %1 arrived as %2").arg(k).arg(first[k] - CountingBase)));
+    }
+    // And nothing of the clip before it is heard after it.
+    QVERIFY(std::all_of(first + CountingSamples, heard.end(), [](qint16 s) { return s == 0; }));
+}
+
+void ClipPlayerSoundTest::thePlaybacksLightWaitsForARestingOutputAndAPressLightsAtOnce_data()
+{
+    QTest::addColumn<bool>("press");
+    QTest::addColumn<bool>("restingWhenLit");
+    QTest::newRow("a pad of the playback") << false << false;
+    QTest::newRow("a press") << true << true;
+}
+
+void ClipPlayerSoundTest::thePlaybacksLightWaitsForARestingOutputAndAPressLightsAtOnce()
+{
+    QFETCH(bool, press);
+    QFETCH(bool, restingWhenLit);
+
+    struct Surface : PadSurface {
+        ClipPlayer *player = nullptr;
+        std::optional<bool> restingWhenLit;
+        void drawPadLit(Pad) override { restingWhenLit = player->outputResting(); }
+        void drawPadNormal(Pad) override {}
+    } surface;
+    struct NoLock : InputLocker {
+        void lockCursor() override {}
+        void unlockCursor() override {}
+    } locker;
+
+    EventLoopPacer pacer;
+    ClipPlayer player(pacer, testClips());
+    surface.player = &player;
+    const SoundOption sound{SoundOn};
+    PadFlash flash(surface, locker, player, pacer, sound);
+    QVERIFY(player.PlayClip(padClip(2), ClipMode::Synchronous));
+    QTRY_VERIFY_WITH_TIMEOUT(player.outputResting(), ClipPlayer::RestAfterMs + 5000);
+
+    QVERIFY(flash.flashPad(1, press));
+    QCOMPARE(surface.restingWhenLit, std::optional<bool>(restingWhenLit));
+    QVERIFY(!player.outputResting());
 }
 
 void ClipPlayerSoundTest::theFanfareCutsOffTheFailureClipWhenItStarts()
@@ -295,18 +530,36 @@ void ClipPlayerSoundTest::whenTheSinkInUseGoesAwayTheClipsGoToTheNewDefault()
 
     EventLoopPacer pacer;
     ClipPlayer player(pacer, testClips());
-    QCOMPARE(player.outputDevice().id(), QByteArray("tonnix_second"));
+    QCOMPARE(player.outputSink(), QStringLiteral("tonnix_second"));
 
     unloaded = bool(pactl({"unload-module", QString::fromLatin1(*module)}));
     QVERIFY(unloaded);
-    QTRY_COMPARE_WITH_TIMEOUT(QMediaDevices::defaultAudioOutput().id(), QByteArray("tonnix_test"),
-                              5000);
+    QTRY_COMPARE_WITH_TIMEOUT(pactl({"get-default-sink"}).value_or(QByteArray()),
+                              QByteArray("tonnix_test"), 5000);
     checkPadClipHeardInFull(player, 3);
-    QCOMPARE(player.outputDevice().id(), QByteArray("tonnix_test"));
+    QCOMPARE(player.outputSink(), QStringLiteral("tonnix_test"));
 }
 
-void ClipPlayerSoundTest::whenTheSoundServerGoesAwayClipsStillKeepTheGamesPace()
+void ClipPlayerSoundTest::playersDestroyedWhileTheirClipsPlayLeaveNoStreamBehind()
 {
+    // A player goes away with the main window, in the middle of whatever it plays; the sound
+    // thread must not touch it afterwards, and the server must not keep its stream.
+    EventLoopPacer pacer;
+    for (int i = 0; i < 20; ++i) {
+        ClipPlayer player(pacer, testClips());
+        QVERIFY(player.outputAvailable());
+        QVERIFY(player.PlayClip(i % 2 ? ClipHighScore : ClipFail, ClipMode::Asynchronous));
+        QVERIFY(pacer.pause(0.005 * (i % 5)));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(sinkInputs().value_or(std::vector<QStringList>(1)).size(), size_t(0),
+                              5000);
+}
+
+void ClipPlayerSoundTest::whenTheSoundServerGoesAwayClipsKeepTheGamesPaceUntilAServerIsBack()
+{
+    const QString restartServer = qEnvironmentVariable("TONNIX_PULSE_RESTART");
+    QVERIFY2(!restartServer.isEmpty(), "run me through tests/ui/with_private_pulse.sh");
+
     EventLoopPacer pacer;
     ClipPlayer player(pacer, testClips());
     QVERIFY(player.outputAvailable());
@@ -325,6 +578,15 @@ void ClipPlayerSoundTest::whenTheSoundServerGoesAwayClipsStillKeepTheGamesPace()
         QCOMPARE(player.currentClip(), padClip(pad));
         QVERIFY(!player.outputAvailable());
     }
+
+    // The server comes back (the desktop restarted it): a later clip finds it.
+    QCOMPARE(QProcess::execute(QStringLiteral("bash"), {restartServer}), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(pactl({"info"}).has_value(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(player.PlayClip(padClip(1), ClipMode::Asynchronous)
+                                 && player.outputAvailable(),
+                             ClipPlayer::ReopenIntervalMs + 5000);
+    QCOMPARE(player.outputSink(), QStringLiteral("tonnix_test"));
+    QVERIFY(theOnlyStream().contains(QStringLiteral("Corked: no")));
 }
 
 QTEST_MAIN(ClipPlayerSoundTest)

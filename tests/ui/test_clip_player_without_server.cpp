@@ -5,8 +5,17 @@
 #include "ui/sound/ClipPlayer.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <memory>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 using namespace tonnix;
 
@@ -41,6 +50,7 @@ private Q_SLOTS:
     void anAsynchronousClipReturnsAtOnceWithoutOutput();
     void aSynchronousClipReturnsFalseAtOnceWhenTheProgramIsClosing();
     void closingTheProgramEndsASynchronousClipInProgress();
+    void aSoundServerThatNeverAnswersCostsTheGameOnlyAMoment();
 };
 
 void ClipPlayerWithoutServerTest::noOutputIsOpenWhenThereIsNoSoundServer()
@@ -48,7 +58,7 @@ void ClipPlayerWithoutServerTest::noOutputIsOpenWhenThereIsNoSoundServer()
     EventLoopPacer pacer;
     ClipPlayer player(pacer, testClips());
     QVERIFY(!player.outputAvailable());
-    QVERIFY(player.outputDevice().isNull());
+    QVERIFY(player.outputSink().isEmpty());
     QCOMPARE(player.currentClip(), 0);
 }
 
@@ -109,6 +119,47 @@ void ClipPlayerWithoutServerTest::closingTheProgramEndsASynchronousClipInProgres
         secondsOf([&] { completed = player.PlayClip(ClipHighScore, ClipMode::Synchronous); });
     QVERIFY(!completed);
     QVERIFY2(took < 1.5, qPrintable(QString::number(took)));
+}
+
+void ClipPlayerWithoutServerTest::aSoundServerThatNeverAnswersCostsTheGameOnlyAMoment()
+{
+    // A socket that takes connections (the kernel queues them) but never says a word: a hung
+    // sound server.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("native")));
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    QVERIFY(listener >= 0);
+    auto closeListener = qScopeGuard([listener] { ::close(listener); });
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    QVERIFY(size_t(path.size()) < sizeof(address.sun_path));
+    std::copy(path.begin(), path.end(), address.sun_path);
+    QCOMPARE(::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof(address)), 0);
+    QCOMPARE(::listen(listener, 16), 0);
+
+    const QByteArray before = qgetenv("PULSE_SERVER");
+    qputenv("PULSE_SERVER", "unix:" + path);
+    auto restore = qScopeGuard([&] { qputenv("PULSE_SERVER", before); });
+
+    EventLoopPacer pacer;
+    std::unique_ptr<ClipPlayer> player;
+    const double opening =
+        secondsOf([&] { player = std::make_unique<ClipPlayer>(pacer, testClips()); });
+    QVERIFY(!player->outputAvailable());
+    QVERIFY2(opening < ClipPlayer::OpenWaitMs / 1000.0 + 0.5, qPrintable(QString::number(opening)));
+
+    const double synchronous = secondsOf([&] { player->PlayClip(10, ClipMode::Synchronous); });
+    QVERIFY2(synchronous >= 0.8 - 0.005 && synchronous < 0.8 + 1.0,
+             qPrintable(QString::number(synchronous)));
+    const double asynchronous =
+        secondsOf([&] { player->PlayClip(ClipHighScore, ClipMode::Asynchronous); });
+    QVERIFY2(asynchronous < 0.5, qPrintable(QString::number(asynchronous)));
+    QVERIFY(!player->outputAvailable());
+
+    // Going away does not wait for the server either.
+    const double closing = secondsOf([&] { player.reset(); });
+    QVERIFY2(closing < 0.5, qPrintable(QString::number(closing)));
 }
 
 QTEST_MAIN(ClipPlayerWithoutServerTest)

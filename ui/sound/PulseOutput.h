@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <chrono>
+#include <span>
+#include <string>
+
+struct pa_context;
+struct pa_operation;
+struct pa_stream;
+struct pa_threaded_mainloop;
+
+namespace tonnix {
+
+// How the game's stream is named in the desktop's volume mixer.
+struct StreamIdentity {
+    std::string applicationName; // shown as the program's name
+    std::string applicationId;   // the desktop id; also the icon's name
+    std::string streamName;      // what the stream carries
+};
+
+// One playback stream on the PulseAudio server (PipeWire's PulseAudio service works the same),
+// 22050 Hz mono 16-bit, driven by libpulse's own thread. It is built for a note that must be
+// heard with the light that goes with it:
+// - the stream asks the server to keep only about 10 ms queued ahead of the sound card, which
+//   makes the server run at a period of about 2.5 ms;
+// - a clip goes to the server whole, written at the point the server reads next and replacing
+//   whatever was queued, so it starts within one period, and no part of it depends on how soon
+//   this program gets the processor again;
+// - while the game is quiet, the stream is corked, so that neither the server nor this program
+//   does any work for it.
+// A clip must also reach the server whole, as whoever reads the sink's monitor hears it (a
+// recorder, a visualiser, our tests). The server loses the start of a clip for them when it
+// rewinds into what it has already mixed: when a stream is uncorked, and when data arrives
+// for a stream whose queue has run dry. So the queue never runs dry while the stream is awake,
+// and what an uncork rewinds over is silence.
+// Calls come from one thread (the window's); none waits on the server longer than the bound
+// it is given.
+class PulseOutput {
+public:
+    static constexpr int SampleRate = 22050;
+    // The most the server may hold ahead of the sound card for us: the latency of a note.
+    static constexpr std::chrono::microseconds TargetLength{10000};
+    // Silence ahead of a clip that uncorks the stream itself: the rewind that uncorking brings,
+    // at most one period.
+    static constexpr std::chrono::microseconds WakeLeadIn{3000};
+    // The most a wake waits for the server to stream from the stream again.
+    static constexpr std::chrono::milliseconds WakeWait{50};
+
+    explicit PulseOutput(StreamIdentity identity);
+    ~PulseOutput();
+    PulseOutput(const PulseOutput &) = delete;
+    PulseOutput &operator=(const PulseOutput &) = delete;
+
+    // Connects to the server, or makes the stream again when the connection stands but the
+    // stream was lost, waiting at most `wait`. Returns whether a stream is ready.
+    bool open(std::chrono::milliseconds wait);
+    bool isOpen() const;
+    // Whether the stream is corked because nothing has played for a while.
+    bool isResting() const;
+
+    // Plays the samples from the next one the server reads, cutting off whatever was still
+    // queued, and then `silenceAfter` of silence: the stream should rest before that runs out.
+    // Returns false (and plays nothing) when no stream is ready.
+    bool play(std::span<const qint16> samples, std::chrono::milliseconds silenceAfter);
+    // Uncorks a resting stream and returns once the server streams from it again (a few
+    // milliseconds), so that the next play() starts as on a stream that never rested. Returns
+    // whether the stream is awake.
+    bool wake();
+    // Drops whatever is queued and corks the stream until the next play() or wake().
+    void rest();
+
+    // The server's name of the sink the stream plays on; empty without a stream.
+    std::string sinkName() const;
+
+private:
+    enum class Wake { Now, UntilStreaming };
+
+    bool makeStreamLocked();
+    void dropStreamLocked();
+    void closeLocked();
+    bool streamReadyLocked() const;
+    bool wakeLocked(Wake how);
+    void cancelUncorkLocked();
+    template <typename Done>
+    bool waitLocked(std::chrono::milliseconds wait, Done done);
+    static void onWriteRequest(pa_stream *stream, size_t bytes, void *self);
+
+    StreamIdentity identity;
+    pa_threaded_mainloop *mainloop = nullptr;
+    pa_context *context = nullptr;
+    pa_stream *stream = nullptr;
+    bool corked = true;
+    // Whether the server has run this stream at its own period yet: not so for a new stream.
+    bool settled = false;
+    pa_operation *uncorking = nullptr;
+    bool uncorkAcknowledged = false;
+    int requestsSinceWake = 0;
+};
+
+} // namespace tonnix
