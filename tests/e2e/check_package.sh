@@ -65,8 +65,8 @@ version=$(dpkg-deb -f "$deb" Version)
 [ "$(dpkg-deb -f "$deb" Architecture)" = "$arch" ] || fail "the package is not for $arch"
 [ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "the package is not in the games section"
 depends=$(dpkg-deb -f "$deb" Depends)
-# Computed from the program's libraries: the C library and Qt's widgets at least.
-for lib in libc6 libqt6widgets6 libqt6multimedia6; do
+# Computed from the program's libraries: the C library, Qt's widgets and the sound server's client.
+for lib in libc6 libqt6widgets6 libpulse0; do
     grep -q "\b$lib\b" <<<"$depends" || fail "Depends lacks $lib: $depends"
 done
 
