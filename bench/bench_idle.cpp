@@ -1,12 +1,16 @@
 // What the game costs while nobody plays: the real main window, with its real waits, sound
 // output and corner animation, shown and left alone. Prints the CPU time the whole process used
-// per second of wall time, in per cent of one core, with the corner animation on and off.
+// per second of wall time, in per cent of one core, and how often it woke up, with the corner
+// animation on and off; then the CPU time of one frame of the corners alone, frames repainted
+// back to back. The difference between ten such frames and the idle figure is what waking up ten
+// times a second costs on the machine.
 //
 //   bench_idle [SECONDS]     (default 20 s per case)
 //
 // Run it on the display the game would use: under xvfb-run for X11, or with
 // QT_QPA_PLATFORM=offscreen for the drawing alone.
 
+#include "ui/BoardView.h"
 #include "ui/MainWindow.h"
 
 #include <QApplication>
@@ -25,6 +29,13 @@ using namespace tonnix;
 
 namespace {
 
+long wakeUps()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_nvcsw;
+}
+
 double cpuSeconds()
 {
     rusage usage{};
@@ -32,6 +43,8 @@ double cpuSeconds()
     const auto seconds = [](timeval t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
+
+double lastWakeUpsPerSecond = 0;
 
 // Waits without adding work of its own: the event loop sleeps until the window's timers fire.
 void idle(int milliseconds)
@@ -63,12 +76,38 @@ double idlePercent(bool animated, int seconds)
     QElapsedTimer wall;
     wall.start();
     const double cpu0 = cpuSeconds();
+    const long wakeUps0 = wakeUps();
     idle(seconds * 1000);
-    const double percent = 100.0 * (cpuSeconds() - cpu0) / (double(wall.nsecsElapsed()) / 1e9);
+    const double wallSeconds = double(wall.nsecsElapsed()) / 1e9;
+    const double percent = 100.0 * (cpuSeconds() - cpu0) / wallSeconds;
+    lastWakeUpsPerSecond = double(wakeUps() - wakeUps0) / wallSeconds;
     // Not close(): closing the main window ends the program's event loops, and the next case
     // needs them.
     window.hide();
     return percent;
+}
+
+// The cost of one frame of the corner animation alone, without the timer: the four corners
+// repainted and put on screen, many times over.
+double microsecondsPerCornerFrame()
+{
+    QTemporaryDir dir;
+    MainWindow::Replacements replacements;
+    replacements.settingsPath = dir.filePath(QStringLiteral("TONNIX.INI"));
+    MainWindow window(replacements);
+    window.showCentred();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return -1;
+    idle(500);
+    constexpr int Frames = 2000;
+    const double cpu0 = cpuSeconds();
+    for (int i = 0; i < Frames; ++i) {
+        window.board().drawCorners();
+        QCoreApplication::processEvents();
+    }
+    const double perFrame = (cpuSeconds() - cpu0) / Frames * 1e6;
+    window.hide();
+    return perFrame;
 }
 
 } // namespace
@@ -81,9 +120,12 @@ int main(int argc, char **argv)
     std::printf("Idle main window on platform '%s', %d s per case, CPU per wall second:\n",
                 qPrintable(QGuiApplication::platformName()), seconds);
     for (const bool animated : {true, false}) {
-        std::printf("  corner animation %-3s  %6.3f %% of a core\n", animated ? "on" : "off",
-                    idlePercent(animated, seconds));
+        const double percent = idlePercent(animated, seconds);
+        std::printf("  corner animation %-3s  %6.3f %% of a core, %5.1f wake-ups a second\n",
+                    animated ? "on" : "off", percent, lastWakeUpsPerSecond);
         std::fflush(stdout);
     }
+    std::printf("  one frame of the corners, alone: %.1f us of CPU\n",
+                microsecondsPerCornerFrame());
     return 0;
 }
