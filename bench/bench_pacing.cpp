@@ -82,7 +82,7 @@ int main(int argc, char **argv)
     std::printf("  no sound output open:             %6.3f %%\n", cpuPercentDuring(pacer, 3.0));
     {
         ClipPlayer player(pacer);
-        player.PlayClip(padClip(1), ClipMode::Asynchronous);
+        player.playClip(padClip(1), ClipMode::Asynchronous);
         std::printf("  sound output open, streaming:     %6.3f %%   (sink: %s)\n",
                     cpuPercentDuring(pacer, 2.5),
                     player.outputAvailable() ? qPrintable(player.outputSink()) : "none");

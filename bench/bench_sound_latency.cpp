@@ -433,7 +433,7 @@ int main(int argc, char **argv)
                 "## null sink running, so the server's share is not its idle figure)\n");
     bench.board.hide();
     bench.tapOwner.reset();
-    bench.player.PlayClip(padClip(1), ClipMode::Synchronous);
+    bench.player.playClip(padClip(1), ClipMode::Synchronous);
     cpuDuring("stream awake, between notes (2 s):", bench.pacer, 2.0);
     while (!bench.player.outputResting())
         bench.pacer.pause(0.1);

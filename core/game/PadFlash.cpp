@@ -25,7 +25,7 @@ bool PadFlash::flashPad(Pad pad, bool lockCursor)
     surface.drawPadLit(pad);
     if (lockCursor)
         locker.lockCursor();
-    const bool completed = sound.isOn() ? clips.PlayClip(padClip(pad), ClipMode::Synchronous)
+    const bool completed = sound.isOn() ? clips.playClip(padClip(pad), ClipMode::Synchronous)
                                         : pacer.pause(SilentFlashSeconds);
     surface.drawPadNormal(pad);
     if (lockCursor)

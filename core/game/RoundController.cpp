@@ -126,7 +126,7 @@ void RoundController::handleTimeOut()
 void RoundController::playFailureClip()
 {
     if (parts.sound.isOn())
-        parts.clips.PlayClip(ClipFail, ClipMode::Asynchronous);
+        parts.clips.playClip(ClipFail, ClipMode::Asynchronous);
 }
 
 void RoundController::announceGameOver(const QString &reason, qint16 score)

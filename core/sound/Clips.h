@@ -23,7 +23,7 @@ public:
 
     // A synchronous clip returns after the clip's own length, also when no sound can be made.
     // Returns false when a synchronous wait was cut short because the program is closing.
-    virtual bool PlayClip(int identifier, ClipMode mode) = 0;
+    virtual bool playClip(int identifier, ClipMode mode) = 0;
 
     // Called before a clip whose light may wait for it (a pad of the playback): readies an
     // output that rests after a quiet spell, so that the clip is heard the moment it starts.

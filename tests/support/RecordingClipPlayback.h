@@ -31,7 +31,7 @@ public:
     {
     }
 
-    bool PlayClip(int identifier, ClipMode mode) override
+    bool playClip(int identifier, ClipMode mode) override
     {
         const bool sync = mode == ClipMode::Synchronous;
         calls.push_back({identifier, mode});

@@ -193,7 +193,7 @@ void ClipPlayerSoundTest::aNoteStartsAtTheServerRightAfterItsCall()
     QFETCH(bool, afterAQuietSpell);
     EventLoopPacer pacer;
     ClipPlayer player(pacer, testClips());
-    QVERIFY(player.PlayClip(padClip(4), ClipMode::Synchronous));
+    QVERIFY(player.playClip(padClip(4), ClipMode::Synchronous));
     if (afterAQuietSpell)
         QTRY_VERIFY_WITH_TIMEOUT(player.outputResting(), ClipPlayer::RestAfterMs + 5000);
     else
@@ -204,7 +204,7 @@ void ClipPlayerSoundTest::aNoteStartsAtTheServerRightAfterItsCall()
         // the server by the recorder's own delay of a few milliseconds, so the bound is loose
         // by that much; the exact figures come from bench/bench_sound_latency.
         const qint64 from = recording.samples();
-        QVERIFY(player.PlayClip(padClip(pad), ClipMode::Asynchronous));
+        QVERIFY(player.playClip(padClip(pad), ClipMode::Asynchronous));
         const qint64 span = qint64(0.3 * Rate);
         QVERIFY(recording.waitFor(from + span, 5000));
         const auto first = firstAbove(recording.read(from, span), Heard);
@@ -247,7 +247,7 @@ void ClipPlayerSoundTest::theProgramsOwnPadClipsSoundAtTheirPitchForTheirWholeLe
     QVERIFY(clip.playable());
 
     const qint64 from = recording.samples();
-    QVERIFY(player.PlayClip(padClip(pad), ClipMode::Synchronous));
+    QVERIFY(player.playClip(padClip(pad), ClipMode::Synchronous));
     const qint64 span = qint64((clip.durationSeconds + 1.0) * Rate);
     QVERIFY(recording.waitFor(from + span, 5000));
     const std::vector<qint16> heard = recording.read(from, span);
@@ -282,7 +282,7 @@ void ClipPlayerSoundTest::aClipAfterAQuietSpellStillSoundsInFull()
 {
     EventLoopPacer pacer;
     ClipPlayer player(pacer, testClips());
-    QVERIFY(player.PlayClip(padClip(2), ClipMode::Synchronous));
+    QVERIFY(player.playClip(padClip(2), ClipMode::Synchronous));
     QTRY_VERIFY_WITH_TIMEOUT(player.outputResting(), ClipPlayer::RestAfterMs + 5000);
     // Resting means corked at the server, which then neither mixes nor wakes up for the game.
     QTRY_VERIFY_WITH_TIMEOUT(theOnlyStream().contains(QStringLiteral("Corked: yes")), 5000);
@@ -296,7 +296,7 @@ void ClipPlayerSoundTest::checkPadClipHeardInFull(ClipPlayer &player, int pad)
     const qint64 from = recording.samples();
     QElapsedTimer clock;
     clock.start();
-    QVERIFY(player.PlayClip(padClip(pad), ClipMode::Synchronous));
+    QVERIFY(player.playClip(padClip(pad), ClipMode::Synchronous));
     const double took = double(clock.nsecsElapsed()) / 1e9;
     QVERIFY2(took >= note.seconds - 0.005 && took < note.seconds + 0.5, qPrintable(seconds(took)));
 
@@ -333,7 +333,7 @@ void ClipPlayerSoundTest::theServerRunsAtAShortPeriodForTheGame()
     QVERIFY(before);
     QVERIFY2(*before > 5000, qPrintable(QString::number(*before)));
     ClipPlayer player(pacer, testClips());
-    QVERIFY(player.PlayClip(padClip(1), ClipMode::Synchronous));
+    QVERIFY(player.playClip(padClip(1), ClipMode::Synchronous));
     QTRY_VERIFY_WITH_TIMEOUT(sinkPeriodUs().value_or(0) > 0 && *sinkPeriodUs() <= 5000, 5000);
 }
 
@@ -356,21 +356,21 @@ void ClipPlayerSoundTest::everySampleOfAClipReachesTheServerInOrder()
     ClipPlayer player(pacer, std::move(clips));
     QVERIFY(player.outputAvailable());
     if (before == u"a note") {
-        QVERIFY(player.PlayClip(padClip(2), ClipMode::Synchronous));
+        QVERIFY(player.playClip(padClip(2), ClipMode::Synchronous));
         QVERIFY(pacer.pause(0.2));
     } else if (before.startsWith(u"a quiet spell")) {
-        QVERIFY(player.PlayClip(padClip(2), ClipMode::Synchronous));
+        QVERIFY(player.playClip(padClip(2), ClipMode::Synchronous));
         QTRY_VERIFY_WITH_TIMEOUT(player.outputResting(), ClipPlayer::RestAfterMs + 5000);
         if (before.endsWith(u"a wake"))
             player.wakeOutput();
     } else if (before == u"the fanfare") {
-        QVERIFY(player.PlayClip(ClipHighScore, ClipMode::Asynchronous));
+        QVERIFY(player.playClip(ClipHighScore, ClipMode::Asynchronous));
         QVERIFY(pacer.pause(0.3));
     }
 
     // A clip that starts at once may land a little before the recording's length at the call.
     const qint64 from = std::max<qint64>(0, recording.samples() - Rate / 5);
-    QVERIFY(player.PlayClip(padClip(1), ClipMode::Synchronous));
+    QVERIFY(player.playClip(padClip(1), ClipMode::Synchronous));
     const qint64 span = qint64(1.5 * Rate);
     QVERIFY(recording.waitFor(from + span, 5000));
     const std::vector<qint16> heard = recording.read(from, span);
@@ -427,7 +427,7 @@ void ClipPlayerSoundTest::thePlaybacksLightWaitsForARestingOutputAndAPressLights
     surface.player = &player;
     const SoundOption sound{SoundOn};
     PadFlash flash(surface, locker, player, pacer, sound);
-    QVERIFY(player.PlayClip(padClip(2), ClipMode::Synchronous));
+    QVERIFY(player.playClip(padClip(2), ClipMode::Synchronous));
     QTRY_VERIFY_WITH_TIMEOUT(player.outputResting(), ClipPlayer::RestAfterMs + 5000);
 
     QVERIFY(flash.flashPad(1, press));
@@ -448,11 +448,11 @@ void ClipPlayerSoundTest::theFanfareCutsOffTheFailureClipWhenItStarts()
     const qint64 from = recording.samples();
     QElapsedTimer clock;
     clock.start();
-    QVERIFY(player.PlayClip(ClipFail, ClipMode::Asynchronous));
+    QVERIFY(player.playClip(ClipFail, ClipMode::Asynchronous));
     const qint64 failCalled = clock.nsecsElapsed();
     QVERIFY(pacer.pause(FanfareAfter));
     const qint64 fanfareCalled = clock.nsecsElapsed();
-    QVERIFY(player.PlayClip(ClipHighScore, ClipMode::Asynchronous));
+    QVERIFY(player.playClip(ClipHighScore, ClipMode::Asynchronous));
     QCOMPARE(player.currentClip(), ClipHighScore);
     const double switchAfter = double(fanfareCalled - failCalled) / 1e9;
     // Otherwise the rumble would have ended by itself and nothing would be shown.
@@ -548,7 +548,7 @@ void ClipPlayerSoundTest::playersDestroyedWhileTheirClipsPlayLeaveNoStreamBehind
     for (int i = 0; i < 20; ++i) {
         ClipPlayer player(pacer, testClips());
         QVERIFY(player.outputAvailable());
-        QVERIFY(player.PlayClip(i % 2 ? ClipHighScore : ClipFail, ClipMode::Asynchronous));
+        QVERIFY(player.playClip(i % 2 ? ClipHighScore : ClipFail, ClipMode::Asynchronous));
         QVERIFY(pacer.pause(0.005 * (i % 5)));
     }
     QTRY_COMPARE_WITH_TIMEOUT(sinkInputs().value_or(std::vector<QStringList>(1)).size(), size_t(0),
@@ -563,7 +563,7 @@ void ClipPlayerSoundTest::whenTheSoundServerGoesAwayClipsKeepTheGamesPaceUntilAS
     EventLoopPacer pacer;
     ClipPlayer player(pacer, testClips());
     QVERIFY(player.outputAvailable());
-    QVERIFY(player.PlayClip(ClipHighScore, ClipMode::Asynchronous));
+    QVERIFY(player.playClip(ClipHighScore, ClipMode::Asynchronous));
 
     QVERIFY(pactl({"exit"}));
     QTRY_VERIFY_WITH_TIMEOUT(!player.outputAvailable(), 5000);
@@ -571,7 +571,7 @@ void ClipPlayerSoundTest::whenTheSoundServerGoesAwayClipsKeepTheGamesPaceUntilAS
     for (int pad = 1; pad <= 2; ++pad) {
         QElapsedTimer clock;
         clock.start();
-        QVERIFY(player.PlayClip(padClip(pad), ClipMode::Synchronous));
+        QVERIFY(player.playClip(padClip(pad), ClipMode::Synchronous));
         const double took = double(clock.nsecsElapsed()) / 1e9;
         const double length = padNotes[pad - 1].seconds;
         QVERIFY2(took >= length - 0.005 && took < length + 1.0, qPrintable(seconds(took)));
@@ -582,7 +582,7 @@ void ClipPlayerSoundTest::whenTheSoundServerGoesAwayClipsKeepTheGamesPaceUntilAS
     // The server comes back (the desktop restarted it): a later clip finds it.
     QCOMPARE(QProcess::execute(QStringLiteral("bash"), {restartServer}), 0);
     QTRY_VERIFY_WITH_TIMEOUT(pactl({"info"}).has_value(), 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(player.PlayClip(padClip(1), ClipMode::Asynchronous)
+    QTRY_VERIFY_WITH_TIMEOUT(player.playClip(padClip(1), ClipMode::Asynchronous)
                                  && player.outputAvailable(),
                              ClipPlayer::ReopenIntervalMs + 5000);
     QCOMPARE(player.outputSink(), QStringLiteral("tonnix_test"));

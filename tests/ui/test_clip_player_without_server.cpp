@@ -80,7 +80,7 @@ void ClipPlayerWithoutServerTest::aSynchronousClipStillTakesItsLengthWithoutOutp
     ClipPlayer player(pacer, testClips());
     bool completed = false;
     const double took =
-        secondsOf([&] { completed = player.PlayClip(identifier, ClipMode::Synchronous); });
+        secondsOf([&] { completed = player.playClip(identifier, ClipMode::Synchronous); });
     QVERIFY(completed);
     QCOMPARE(player.currentClip(), identifier);
     QVERIFY2(took >= seconds - 0.005 && took < seconds + 1.0, qPrintable(QString::number(took)));
@@ -92,7 +92,7 @@ void ClipPlayerWithoutServerTest::anAsynchronousClipReturnsAtOnceWithoutOutput()
     ClipPlayer player(pacer, testClips());
     bool completed = false;
     const double took =
-        secondsOf([&] { completed = player.PlayClip(ClipHighScore, ClipMode::Asynchronous); });
+        secondsOf([&] { completed = player.playClip(ClipHighScore, ClipMode::Asynchronous); });
     QVERIFY(completed);
     QCOMPARE(player.currentClip(), ClipHighScore);
     QVERIFY2(took < 0.5, qPrintable(QString::number(took)));
@@ -104,7 +104,7 @@ void ClipPlayerWithoutServerTest::aSynchronousClipReturnsFalseAtOnceWhenTheProgr
     ClipPlayer player(pacer, testClips());
     pacer.stopAll();
     bool completed = true;
-    const double took = secondsOf([&] { completed = player.PlayClip(10, ClipMode::Synchronous); });
+    const double took = secondsOf([&] { completed = player.playClip(10, ClipMode::Synchronous); });
     QVERIFY(!completed);
     QVERIFY2(took < 0.5, qPrintable(QString::number(took)));
 }
@@ -116,7 +116,7 @@ void ClipPlayerWithoutServerTest::closingTheProgramEndsASynchronousClipInProgres
     QTimer::singleShot(100, [&pacer] { pacer.stopAll(); });
     bool completed = true;
     const double took =
-        secondsOf([&] { completed = player.PlayClip(ClipHighScore, ClipMode::Synchronous); });
+        secondsOf([&] { completed = player.playClip(ClipHighScore, ClipMode::Synchronous); });
     QVERIFY(!completed);
     QVERIFY2(took < 1.5, qPrintable(QString::number(took)));
 }
@@ -149,11 +149,11 @@ void ClipPlayerWithoutServerTest::aSoundServerThatNeverAnswersCostsTheGameOnlyAM
     QVERIFY(!player->outputAvailable());
     QVERIFY2(opening < ClipPlayer::OpenWaitMs / 1000.0 + 0.5, qPrintable(QString::number(opening)));
 
-    const double synchronous = secondsOf([&] { player->PlayClip(10, ClipMode::Synchronous); });
+    const double synchronous = secondsOf([&] { player->playClip(10, ClipMode::Synchronous); });
     QVERIFY2(synchronous >= 0.8 - 0.005 && synchronous < 0.8 + 1.0,
              qPrintable(QString::number(synchronous)));
     const double asynchronous =
-        secondsOf([&] { player->PlayClip(ClipHighScore, ClipMode::Asynchronous); });
+        secondsOf([&] { player->playClip(ClipHighScore, ClipMode::Asynchronous); });
     QVERIFY2(asynchronous < 0.5, qPrintable(QString::number(asynchronous)));
     QVERIFY(!player->outputAvailable());
 

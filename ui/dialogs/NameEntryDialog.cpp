@@ -143,7 +143,7 @@ void NameEntryDialog::commitHighScore()
     if (mainForm)
         centreOnMain(tableWindow, *mainForm);
     if (sound.isOn())
-        clips.PlayClip(ClipHighScore, ClipMode::Asynchronous);
+        clips.playClip(ClipHighScore, ClipMode::Asynchronous);
     tableWindow.exec();
 
     accept();

@@ -32,7 +32,7 @@ StreamIdentity ClipPlayer::streamIdentity()
     return {"Tonnix", TONNIX_APP_ID, "Game sounds"};
 }
 
-bool ClipPlayer::PlayClip(int identifier, ClipMode mode)
+bool ClipPlayer::playClip(int identifier, ClipMode mode)
 {
     // The clip's length runs from the call, so whatever reaching the output costs is part of it.
     QElapsedTimer clock;

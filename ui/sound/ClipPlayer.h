@@ -27,7 +27,7 @@ public:
     ClipPlayer(Pacer &pacer, ClipStore store, QObject *parent = nullptr);
     ~ClipPlayer() override;
 
-    bool PlayClip(int identifier, ClipMode mode) override;
+    bool playClip(int identifier, ClipMode mode) override;
     void wakeOutput() override;
 
     // The identifier of the clip most recently started, 0 before the first.
