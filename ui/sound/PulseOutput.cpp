@@ -100,7 +100,9 @@ bool PulseOutput::open(milliseconds wait)
     if (!mainloop)
         return false;
     const auto deadline = steady_clock::now() + wait;
-    const auto left = [&] { return std::max(0ms, duration_cast<milliseconds>(deadline - steady_clock::now())); };
+    const auto left = [&] {
+        return std::max(0ms, duration_cast<milliseconds>(deadline - steady_clock::now()));
+    };
 
     Locked lock(mainloop);
     if (streamReadyLocked())
@@ -109,14 +111,17 @@ bool PulseOutput::open(milliseconds wait)
     if (!context || !PA_CONTEXT_IS_GOOD(pa_context_get_state(context))) {
         closeLocked();
         Proplist properties(pa_proplist_new());
-        pa_proplist_sets(properties.get(), PA_PROP_APPLICATION_NAME, identity.applicationName.c_str());
+        pa_proplist_sets(properties.get(), PA_PROP_APPLICATION_NAME,
+                         identity.applicationName.c_str());
         pa_proplist_sets(properties.get(), PA_PROP_APPLICATION_ID, identity.applicationId.c_str());
-        pa_proplist_sets(properties.get(), PA_PROP_APPLICATION_ICON_NAME, identity.applicationId.c_str());
+        pa_proplist_sets(properties.get(), PA_PROP_APPLICATION_ICON_NAME,
+                         identity.applicationId.c_str());
         context = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(mainloop),
                                                identity.applicationName.c_str(), properties.get());
         if (!context)
             return false;
-        pa_context_set_state_callback(context, [](pa_context *, void *m) { wakeWaiter(m); }, mainloop);
+        pa_context_set_state_callback(
+            context, [](pa_context *, void *m) { wakeWaiter(m); }, mainloop);
         // Never start a sound server of our own: the desktop runs one or there is no sound.
         if (pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
             closeLocked();
@@ -159,7 +164,8 @@ bool PulseOutput::makeStreamLocked()
                                          properties.get());
     if (!stream)
         return false;
-    pa_stream_set_state_callback(stream, [](pa_stream *, void *m) { wakeWaiter(m); }, mainloop);
+    pa_stream_set_state_callback(
+        stream, [](pa_stream *, void *m) { wakeWaiter(m); }, mainloop);
     pa_stream_set_write_callback(stream, &PulseOutput::onWriteRequest, this);
 
     pa_buffer_attr buffer;
@@ -207,7 +213,7 @@ void PulseOutput::closeLocked()
     }
 }
 
-template<typename Done>
+template <typename Done>
 bool PulseOutput::waitLocked(milliseconds wait, Done done)
 {
     if (done())
@@ -216,7 +222,8 @@ bool PulseOutput::waitLocked(milliseconds wait, Done done)
         return false;
     const pa_usec_t until = pa_rtclock_now() + pa_usec_t(wait.count()) * PA_USEC_PER_MSEC;
     pa_time_event *alarm = pa_context_rttime_new(
-        context, until, [](pa_mainloop_api *, pa_time_event *, const struct timeval *, void *m) { wakeWaiter(m); },
+        context, until,
+        [](pa_mainloop_api *, pa_time_event *, const struct timeval *, void *m) { wakeWaiter(m); },
         mainloop);
     while (!done() && pa_rtclock_now() < until)
         pa_threaded_mainloop_wait(mainloop);
@@ -265,7 +272,8 @@ bool PulseOutput::play(std::span<const qint16> samples, milliseconds silenceAfte
     // the end of the previous clip queued there. The silence after it covers whatever is left
     // of the previous clip and keeps the queue from running dry until the stream rests. No
     // flush, for the same reason: between a flush and the write the queue would be empty.
-    const pa_seek_mode_t seek = waking && how == Wake::Now ? PA_SEEK_RELATIVE : PA_SEEK_RELATIVE_ON_READ;
+    const pa_seek_mode_t seek =
+        waking && how == Wake::Now ? PA_SEEK_RELATIVE : PA_SEEK_RELATIVE_ON_READ;
     return pa_stream_write(stream, samples.data(), samples.size_bytes(), nullptr, 0, seek) == 0
            && writeSilence(stream, bytesFor(silenceAfter), PA_SEEK_RELATIVE);
 }
@@ -295,7 +303,10 @@ bool PulseOutput::wakeLocked(Wake how)
     requestsSinceWake = 0;
     uncorkAcknowledged = false;
     pa_operation *uncork = pa_stream_cork(
-        stream, 0, [](pa_stream *, int, void *self) { static_cast<PulseOutput *>(self)->uncorkAcknowledged = true; },
+        stream, 0,
+        [](pa_stream *, int, void *self) {
+            static_cast<PulseOutput *>(self)->uncorkAcknowledged = true;
+        },
         this);
     if (!uncork)
         return false;
