@@ -18,7 +18,7 @@ echo "== build"
 bash "$root/tools/build.sh" -DTONNIX_SANITIZE_CORE=ON
 
 echo "== tests"
-# Most tests wait on timers, sound and X servers rather than compute, so twice as many run at
+# Most tests wait on timers, sound and X servers rather than compute, so four times as many run at
 # once as there are cores.
-jobs=$(($(nproc) * 2))
+jobs=$(($(nproc) * 4))
 ctest --test-dir "$root/build" --output-on-failure --timeout 300 -j "$jobs"

@@ -12,6 +12,9 @@
 The full-disk case mounts a small tmpfs in a mount namespace of this script's own (as root, or as
 root of a user namespace); where the system allows neither it is skipped, and says so.
 
+    e2e_scores_kept.py PROGRAM [SCENARIO...]   (no_display, signals, two_copies, full_disk; all
+                                               when none is named)
+
 With TONNIX_E2E_SHOTS set to a folder, screenshots of the moments that matter land there."""
 
 import ctypes
@@ -360,14 +363,24 @@ def free_display():
     return number
 
 
-def main(binary):
+SCENARIOS = {
+    "no_display": lambda binary, mount_problem: no_display_says_so(binary),
+    "signals": lambda binary, mount_problem: signals_close_as_exit_does(binary),
+    "two_copies": lambda binary, mount_problem: two_copies_lose_no_entry(binary),
+    "full_disk": full_disk_keeps_the_file_and_says_so,
+}
+
+
+def main(binary, names):
     # Before anything starts a thread: the namespace of a user may only be entered then.
     mount_problem = enter_own_mount_namespace()
-    results = [no_display_says_so(binary), signals_close_as_exit_does(binary),
-               two_copies_lose_no_entry(binary),
-               full_disk_keeps_the_file_and_says_so(binary, mount_problem)]
+    results = [SCENARIOS[name](binary, mount_problem) for name in names or SCENARIOS]
     print("scores kept: " + ", ".join(results))
 
 
 if __name__ == "__main__":
-    main(sys.argv[1])
+    unknown = [name for name in sys.argv[2:] if name not in SCENARIOS]
+    if unknown:
+        sys.exit("e2e_scores_kept: no scenario %s (there are: %s)"
+                 % (", ".join(unknown), ", ".join(SCENARIOS)))
+    main(sys.argv[1], sys.argv[2:])
