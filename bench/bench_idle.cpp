@@ -5,7 +5,10 @@
 // back to back. The difference between ten such frames and the idle figure is what waking up ten
 // times a second costs on the machine.
 //
-//   bench_idle [SECONDS]     (default 20 s per case)
+//   bench_idle [SECONDS] [on|on-paths|off|frame|frame-paths ...]   (20 s per case, every case)
+//
+// Naming cases runs only those, e.g. `bench_idle 30 on` under perf or strace, so that a profile
+// holds the animated idle window and nothing else.
 //
 // Run it on the display the game would use: under xvfb-run for X11, or with
 // QT_QPA_PLATFORM=offscreen for the drawing alone.
@@ -54,7 +57,7 @@ void idle(int milliseconds)
     loop.exec();
 }
 
-double idlePercent(bool animated, int seconds)
+double idlePercent(bool animated, bool fromPaths, int seconds)
 {
     QTemporaryDir dir;
     const QString ini = dir.filePath(QStringLiteral("TONNIX.INI"));
@@ -67,6 +70,7 @@ double idlePercent(bool animated, int seconds)
     MainWindow::Replacements replacements;
     replacements.settingsPath = ini;
     MainWindow window(replacements);
+    window.board().setCornersFromPaths(fromPaths);
     window.showCentred();
     if (!QTest::qWaitForWindowExposed(&window))
         return -1;
@@ -87,22 +91,28 @@ double idlePercent(bool animated, int seconds)
     return percent;
 }
 
-// The cost of one frame of the corner animation alone, without the timer: the four corners
-// repainted and put on screen, many times over.
-double microsecondsPerCornerFrame()
+// The cost of one frame of the corner animation alone, without the timer's wait: the colours
+// stepped and the four corners repainted and put on screen, many times over.
+double microsecondsPerCornerFrame(bool fromPaths)
 {
     QTemporaryDir dir;
     MainWindow::Replacements replacements;
     replacements.settingsPath = dir.filePath(QStringLiteral("TONNIX.INI"));
     MainWindow window(replacements);
+    window.board().setCornersFromPaths(fromPaths);
     window.showCentred();
     if (!QTest::qWaitForWindowExposed(&window))
         return -1;
     idle(500);
+    auto *animation = window.findChild<QTimer *>(QStringLiteral("tmrChangeColours"));
+    if (!animation)
+        return -1;
+    animation->stop();
     constexpr int Frames = 2000;
     const double cpu0 = cpuSeconds();
     for (int i = 0; i < Frames; ++i) {
-        window.board().drawCorners();
+        // What the timer's tick runs.
+        QMetaObject::invokeMethod(animation, "timeout");
         QCoreApplication::processEvents();
     }
     const double perFrame = (cpuSeconds() - cpu0) / Frames * 1e6;
@@ -116,16 +126,40 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
+    QStringList cases;
+    for (int i = 2; i < argc; ++i)
+        cases << QString::fromLocal8Bit(argv[i]);
+    if (cases.isEmpty()) {
+        cases = {QStringLiteral("on"), QStringLiteral("on-paths"), QStringLiteral("off"),
+                 QStringLiteral("frame"), QStringLiteral("frame-paths")};
+    }
 
     std::printf("Idle main window on platform '%s', %d s per case, CPU per wall second:\n",
                 qPrintable(QGuiApplication::platformName()), seconds);
-    for (const bool animated : {true, false}) {
-        const double percent = idlePercent(animated, seconds);
-        std::printf("  corner animation %-3s  %6.3f %% of a core, %5.1f wake-ups a second\n",
-                    animated ? "on" : "off", percent, lastWakeUpsPerSecond);
+    for (const QString &name : std::as_const(cases)) {
+        // "-paths": the corners' rims rasterised on every frame instead of their kept coverage.
+        const bool fromPaths = name.endsWith(u"-paths");
+        const QString base = fromPaths ? name.chopped(6) : name;
+        const char *how = fromPaths ? "filling paths" : "kept coverage";
+        if (base == u"on") {
+            const double percent = idlePercent(true, fromPaths, seconds);
+            std::printf("  corner animation on (%s)  %6.3f %% of a core, %5.1f wake-ups a second\n",
+                        how, percent, lastWakeUpsPerSecond);
+        } else if (base == u"off" && !fromPaths) {
+            const double percent = idlePercent(false, false, seconds);
+            std::printf("  corner animation off                 %6.3f %% of a core, %5.1f wake-ups "
+                        "a second\n",
+                        percent, lastWakeUpsPerSecond);
+        } else if (base == u"frame") {
+            std::printf("  one frame of the corners alone (%s): %.1f us of CPU\n", how,
+                        microsecondsPerCornerFrame(fromPaths));
+        } else {
+            std::fprintf(stderr,
+                         "bench_idle: unknown case '%s' (on, on-paths, off, frame, frame-paths)\n",
+                         qPrintable(name));
+            return 2;
+        }
         std::fflush(stdout);
     }
-    std::printf("  one frame of the corners, alone: %.1f us of CPU\n",
-                microsecondsPerCornerFrame());
     return 0;
 }

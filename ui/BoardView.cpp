@@ -4,11 +4,14 @@
 
 #include <QAbstractButton>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QToolTip>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 namespace tonnix {
@@ -24,6 +27,41 @@ QColor toQColor(Rgb c)
 qreal degrees(float radians)
 {
     return radians * 180.0 / std::numbers::pi;
+}
+
+// x * a / 255 in each 8-bit channel, rounded as Qt's raster engine rounds it when it smooths
+// an edge: the rim pixels it gives are those of a path filled in the same colour.
+std::uint32_t scaleChannels(std::uint32_t pixel, std::uint32_t a)
+{
+    std::uint32_t scaled = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const std::uint32_t t = ((pixel >> shift) & 0xffu) * a;
+        scaled |= ((t + (t >> 8) + 0x80u) >> 8) << shift;
+    }
+    return scaled;
+}
+
+bool isWhole(qreal v)
+{
+    return v == std::floor(v);
+}
+
+// Whether the picture being painted holds 32-bit pixels as the copies do, so that copying one in
+// moves every pixel unchanged, and filling a path there blends as scaleChannels does.
+bool takesCopiesAsTheyAre(const QPainter &painter)
+{
+    const QPaintDevice *device =
+        painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
+    if (!device)
+        return false;
+    switch (device->devType()) {
+    case QInternal::Image: {
+        const QImage::Format format = static_cast<const QImage *>(device)->format();
+        return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied;
+    }
+    case QInternal::Pixmap: return device->depth() == 32;
+    default: return false;
+    }
 }
 
 // Each pad is also an invisible button, so that screen readers find four named buttons they
@@ -74,6 +112,18 @@ BoardView::BoardView(const BoardGeometry &board, std::function<Rgb(int)> cornerC
         cornerSquares[static_cast<std::size_t>(corner - 1)] = square;
         allCorners += square;
     }
+    // A copied corner square stands in for the board under it, which must then be plain
+    // background: no part of a pad, lit or dim, with its smoothed rim, reaches into a corner.
+    const qreal reach = twipsToPixelsF(board.boardRadius()) + 2;
+    const QPointF centre(twipsToPixelsF(board.boardCentreX()),
+                         twipsToPixelsF(board.boardCentreY()));
+    cornersClearOfBoard =
+        std::none_of(cornerSquares.begin(), cornerSquares.end(), [&](const QRect &square) {
+            const QRectF area(square);
+            const qreal dx = centre.x() - std::clamp(centre.x(), area.left(), area.right());
+            const qreal dy = centre.y() - std::clamp(centre.y(), area.top(), area.bottom());
+            return std::hypot(dx, dy) < reach;
+        });
     for (Pad pad = 1; pad <= PadCount; ++pad) {
         auto *button = new PadButton(pad, padSquare(pad), this);
         connect(button, &QAbstractButton::clicked, this, [this, pad] { Q_EMIT padActivated(pad); });
@@ -112,6 +162,13 @@ void BoardView::drawPadNormal(Pad pad)
 
 void BoardView::drawCorners()
 {
+    update(allCorners);
+}
+
+void BoardView::setCornersFromPaths(bool paths)
+{
+    fromPaths = paths;
+    swatchesValid = false;
     update(allCorners);
 }
 
@@ -183,24 +240,135 @@ const QPixmap &BoardView::boardAtRest()
     return atRest;
 }
 
+bool BoardView::prepareSwatches(const QPainter &painter, const QPixmap &rest)
+{
+    const QTransform transform = painter.deviceTransform();
+    const qreal scale = transform.m11();
+    if (swatchesValid && transform == swatchTransform && rest.devicePixelRatio() == scale)
+        return true;
+    swatchesValid = false;
+    // Qt copies a picture pixel for pixel at the scales 1 and 2, onto whole device pixels;
+    // anything else would resample it, so there the paths are filled as they always were.
+    const bool copiesWhole = transform.type() <= QTransform::TxScale && (scale == 1 || scale == 2)
+                             && transform.m22() == scale && rest.devicePixelRatio() == scale
+                             && isWhole(transform.dx()) && isWhole(transform.dy());
+    if (fromPaths || !cornersClearOfBoard || !copiesWhole || !takesCopiesAsTheyAre(painter))
+        return false;
+
+    std::array<QRect, 4> onDevice;
+    QRect bounds;
+    for (std::size_t i = 0; i < 4; ++i) {
+        onDevice[i] = transform.mapRect(QRectF(cornerSquares[i])).toRect();
+        bounds |= onDevice[i];
+    }
+    if (bounds.left() < 0 || bounds.top() < 0)
+        return false;
+
+    // The patches filled white on black under the very transform of this paint, so that the
+    // rim is rasterised exactly as filling the path here would: each pixel's blue is its
+    // coverage.
+    QImage coverage(bounds.right() + 1, bounds.bottom() + 1, QImage::Format_RGB32);
+    coverage.fill(Qt::black);
+    {
+        QPainter p(&coverage);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setTransform(transform);
+        for (const QPainterPath &patch : cornerPatches)
+            p.fillPath(patch, Qt::white);
+    }
+
+    const QImage restImage = rest.toImage().convertToFormat(QImage::Format_RGB32);
+    for (std::size_t i = 0; i < 4; ++i) {
+        CornerSwatch &swatch = swatches[i];
+        const QRect &device = onDevice[i];
+        swatch.square = cornerSquares[i];
+        swatch.pixels = restImage.copy(
+            QRect(cornerSquares[i].topLeft() * scale, cornerSquares[i].size() * scale));
+        if (swatch.pixels.size() != device.size())
+            return false;
+        swatch.pixels.setDevicePixelRatio(scale);
+        swatch.composed = false;
+        swatch.whole.clear();
+        swatch.rim.clear();
+        for (int y = 0; y < device.height(); ++y) {
+            const auto *line =
+                reinterpret_cast<const QRgb *>(coverage.constScanLine(device.top() + y))
+                + device.left();
+            const auto *under = reinterpret_cast<const QRgb *>(swatch.pixels.constScanLine(y));
+            for (int x = 0; x < device.width(); ++x) {
+                const QRgb c = line[x];
+                const auto covered = std::uint32_t(qBlue(c));
+                // White on black gives three equal channels; anything else is not coverage.
+                if (std::uint32_t(qRed(c)) != covered || std::uint32_t(qGreen(c)) != covered)
+                    return false;
+                const int offset = y * device.width() + x;
+                if (covered == 255) {
+                    if (!swatch.whole.empty()
+                        && swatch.whole.back().offset + swatch.whole.back().length == offset)
+                        ++swatch.whole.back().length;
+                    else
+                        swatch.whole.push_back({offset, 1});
+                } else if (covered != 0) {
+                    swatch.rim.push_back({offset, covered, scaleChannels(under[x], 255 - covered)});
+                }
+            }
+        }
+    }
+    swatchTransform = transform;
+    swatchesValid = true;
+    return true;
+}
+
+void BoardView::paintSwatch(QPainter &painter, int corner)
+{
+    CornerSwatch &swatch = swatches[static_cast<std::size_t>(corner - 1)];
+    const Rgb colour = cornerColour(corner);
+    if (!swatch.composed || swatch.shown != colour) {
+        const std::uint32_t fill = qRgb(colour.red, colour.green, colour.blue);
+        auto *pixels = reinterpret_cast<std::uint32_t *>(swatch.pixels.bits());
+        for (const CornerSwatch::Span &span : swatch.whole)
+            std::fill_n(pixels + span.offset, span.length, fill);
+        // The rim: the colour laid over the board by each pixel's coverage.
+        for (const CornerSwatch::RimPixel &p : swatch.rim)
+            pixels[p.offset] = scaleChannels(fill, p.coverage) + p.underPart;
+        swatch.shown = colour;
+        swatch.composed = true;
+    }
+    painter.drawImage(QRectF(swatch.square), swatch.pixels, QRectF(swatch.pixels.rect()));
+}
+
 void BoardView::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QPixmap &rest = boardAtRest();
     const qreal ratio = rest.devicePixelRatio();
+    const bool copyCorners = prepareSwatches(painter, rest);
     // Rectangle by rectangle: Qt's raster engine is much quicker inside a plain rectangle than
     // inside a region of several, and an animation step repaints four separate corner squares.
     for (const QRect &r : event->region()) {
         painter.setClipRect(r);
-        painter.drawPixmap(r, rest, QRectF(QPointF(r.topLeft()) * ratio, QSizeF(r.size()) * ratio));
-        if (isPad(lit) && r.intersects(padQuarter(lit).toAlignedRect()))
-            drawPadDisc(painter, lit, padLitColour(lit));
+        // A corner's copy covers its whole square, board and all: an animation step, which
+        // repaints exactly those squares, needs nothing drawn under it.
+        const bool withinACorner =
+            copyCorners
+            && std::any_of(cornerSquares.begin(), cornerSquares.end(),
+                           [&](const QRect &square) { return square.contains(r); });
+        if (!withinACorner) {
+            painter.drawPixmap(r, rest,
+                               QRectF(QPointF(r.topLeft()) * ratio, QSizeF(r.size()) * ratio));
+            if (isPad(lit) && r.intersects(padQuarter(lit).toAlignedRect()))
+                drawPadDisc(painter, lit, padLitColour(lit));
+        }
         // The corners lie clear of the board and of each other, so the order they are drawn in
         // does not show.
         for (int corner = 1; corner <= 4; ++corner) {
             const auto i = static_cast<std::size_t>(corner - 1);
-            if (r.intersects(cornerSquares[i]))
+            if (!r.intersects(cornerSquares[i]))
+                continue;
+            if (copyCorners)
+                paintSwatch(painter, corner);
+            else
                 painter.fillPath(cornerPatches[i], toQColor(cornerColour(corner)));
         }
     }

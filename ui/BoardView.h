@@ -3,13 +3,17 @@
 #include "core/game/BoardGeometry.h"
 #include "core/game/Colour.h"
 
+#include <QImage>
 #include <QPainterPath>
 #include <QPixmap>
 #include <QRegion>
+#include <QTransform>
 #include <QWidget>
 
 #include <array>
+#include <cstdint>
 #include <functional>
+#include <vector>
 
 class QPainter;
 
@@ -22,6 +26,11 @@ namespace tonnix {
 // The board at rest (background and dim pads) never changes, so it is drawn once into a picture
 // and copied from there; a repaint draws only what may differ from it: the lit pad and the
 // corners it touches.
+//
+// The corners change colour ten times a second while nobody plays, so their cost is the idle
+// game's. Their smoothed rims are rasterised once, as a coverage per device pixel; a new colour
+// then only refills the covered pixels and the square is copied to the screen, pixel for pixel
+// what filling the patch's path gives.
 class BoardView : public QWidget {
     Q_OBJECT
 
@@ -40,6 +49,12 @@ public:
 
     Pad litPad() const { return lit; }
 
+    // Rasterise every corner's path on every paint, as before the coverage was kept: the picture
+    // the kept coverage must match, for tests and benchmarks. Also used on its own wherever a
+    // copy would not land on whole device pixels (a fractional scale).
+    void setCornersFromPaths(bool fromPaths);
+    bool cornersFromPaths() const { return fromPaths; }
+
     static constexpr Rgb Background{192, 192, 192};
 
 Q_SIGNALS:
@@ -54,10 +69,34 @@ protected:
     bool event(QEvent *event) override;
 
 private:
+    // A corner's square as one device shows it: its pixels, and which of them the patch covers
+    // and how much.
+    struct CornerSwatch {
+        // Pixels are counted row by row through the square, from its top left.
+        struct Span {
+            int offset = 0;
+            int length = 0;
+        };
+        // A pixel on the smoothed rim, partly covered, and what the board under it adds.
+        struct RimPixel {
+            int offset = 0;
+            std::uint32_t coverage = 0;
+            std::uint32_t underPart = 0;
+        };
+        QRect square;            // in the widget, logical pixels
+        QImage pixels;           // what the square shows, device pixels
+        std::vector<Span> whole; // the pixels the patch covers whole
+        std::vector<RimPixel> rim;
+        Rgb shown;
+        bool composed = false;
+    };
+
     QRectF padQuarter(Pad pad) const;
     QRect padSquare(Pad pad) const;
     void drawPadDisc(QPainter &painter, Pad pad, Rgb colour) const;
     const QPixmap &boardAtRest();
+    bool prepareSwatches(const QPainter &painter, const QPixmap &rest);
+    void paintSwatch(QPainter &painter, int corner);
 
     const BoardGeometry &board;
     std::function<Rgb(int)> cornerColour;
@@ -68,6 +107,12 @@ private:
     std::array<QPainterPath, 4> cornerPatches;
     std::array<QRect, 4> cornerSquares;
     QRegion allCorners;
+    bool fromPaths = false;
+    bool cornersClearOfBoard = false;
+    // Kept for the device transform they were taken under; valid only while it holds.
+    std::array<CornerSwatch, 4> swatches;
+    QTransform swatchTransform;
+    bool swatchesValid = false;
 };
 
 } // namespace tonnix
