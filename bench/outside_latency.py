@@ -1,0 +1,475 @@
+#!/usr/bin/env python3
+"""A note and its light, seen and heard from outside the real program, as a player meets them.
+
+Run it through bench/run_outside_latency.sh, which starts a private X server (Xvfb) and a private
+PulseAudio with one null sink, and removes both afterwards.
+
+Method. The real program runs with its sound on and a settings file of its own in a temporary
+folder. This script plays whole games on it as a player would: it clicks New Game after a quiet
+spell, watches the playback on the screen, repeats each sequence with clicks on the pads (the
+pointer then rests where it pressed), and lets the last round run out of time. Clicks go to the
+X server through the XTest extension, sent from this process, so that the press time is taken
+just before the click leaves (starting an xdotool for each click would add its own start-up to
+every figure). The light is the first poll at which the pad's pixel on the screen shows the lit
+colour. The sound server's null sink monitor is read by `parec --latency-msec=5` in a thread that
+stamps every chunk on arrival with time.monotonic(); a note reaches the server at the arrival of
+the first chunk that holds one of its non-silent samples. The null sink passes samples through
+unchanged, so a note is whole when the recorded samples from its first non-silent one on equal the
+clip's own (read from assets/clips) sample for sample.
+
+Accuracy: a light is seen within one poll of the screen (about 1 ms here); a note is stamped late
+by the monitor's delivery, one chunk of about 5 ms at most plus the reader's wake-up. The figures
+are therefore good to about +-3 ms. Both poll and chunk spacings are printed with the figures.
+
+Within a game a press always meets a running output: a press is due at most 2.5 s after the last
+note, and the output rests only 3 s after a note has ended. The press that meets a resting output
+is New Game's, after a quiet spell; its note is the playback's first, and it is given apart.
+
+    run_outside_latency.sh [BUILD_DIR] [--games N] [--rounds N] [--quiet SECONDS] [--seed N]
+"""
+
+import argparse
+import ctypes
+import ctypes.util
+import os
+import random
+import signal
+import statistics
+import subprocess
+import sys
+import threading
+import time
+import wave
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
+import xdriver as x  # noqa: E402
+
+RATE = 22050
+# Zeros this long end a note: a clip crosses zero now and then, a pause between notes is longer.
+NOTE_GAP_SAMPLES = RATE * 30 // 1000
+END_FORM = (257, 65)
+# A table of maxima: no score of a bench game makes it, so a game ends with the plain end window.
+SETTINGS = ("[Options]\r\nSound= 10\r\nAniBorders= 0\r\n[HighScores]\r\n"
+            + "".join("Name%d=Bench\r\nScore%d= 100\r\n" % (i, i) for i in range(10)))
+# The playback's pause before the player's turn is 0.25 s; a press before it is not counted.
+TURN_STARTS_AFTER = 0.35
+TARGET_PRESS_MEDIAN, TARGET_PRESS_MAX = 12.0, 20.0
+TARGET_LIGHT_MEDIAN, TARGET_LIGHT_MAX = 5.0, 10.0
+
+_xtst = ctypes.CDLL(ctypes.util.find_library("Xtst") or "libXtst.so.6")
+_xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int,
+                                       ctypes.c_ulong]
+_x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+_x11.XFlush.argtypes = [ctypes.c_void_p]
+
+
+class Note:
+    """A run of non-silent samples at the server, with the arrival time of its first one."""
+
+    def __init__(self, start, arrival):
+        self.start = start
+        self.end = start
+        self.arrival = arrival
+
+
+class Monitor:
+    """The sink's monitor, read in small chunks by a thread that stamps each chunk on arrival."""
+
+    def __init__(self, source):
+        self.process = subprocess.Popen(
+            ["parec", "--device=" + source, "--format=s16le", "--rate=%d" % RATE, "--channels=1",
+             "--raw", "--latency-msec=5"],
+            stdout=subprocess.PIPE, stderr=subprocess.PIPE, bufsize=0)
+        self.lock = threading.Lock()
+        self.samples = bytearray()
+        self.notes = []
+        self.arrivals = []
+        self.last_loud_arrival = None
+        self.thread = threading.Thread(target=self._read, daemon=True)
+        self.thread.start()
+
+    def _read(self):
+        fd = self.process.stdout.fileno()
+        odd = b""
+        while True:
+            data = os.read(fd, 65536)
+            now = time.monotonic()
+            if not data:
+                return
+            data = odd + data
+            usable = len(data) & ~1
+            odd = data[usable:]
+            self._take(data[:usable], now)
+
+    def _take(self, chunk, now):
+        with self.lock:
+            base = len(self.samples) // 2
+            self.samples += chunk
+            self.arrivals.append(now)
+            if not chunk.strip(b"\0"):
+                return
+            view = memoryview(chunk).cast("h")
+            for i, value in enumerate(view):
+                if value == 0:
+                    continue
+                index = base + i
+                if self.notes and index - self.notes[-1].end <= NOTE_GAP_SAMPLES:
+                    self.notes[-1].end = index
+                else:
+                    self.notes.append(Note(index, now))
+                self.last_loud_arrival = now
+
+    def wait_running(self, timeout=5):
+        x.wait_for(lambda: self.arrivals, timeout, what="the monitor's first chunk")
+
+    def quiet_for(self):
+        with self.lock:
+            last = self.last_loud_arrival
+        return float("inf") if last is None else time.monotonic() - last
+
+    def recorded(self, start, count):
+        with self.lock:
+            return bytes(self.samples[2 * start:2 * (start + count)])
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(5)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        self.thread.join(5)
+
+
+class Event:
+    """A note the game was due to make: a press (with its time) or a flash of the playback."""
+
+    def __init__(self, kind, pad, press=None):
+        self.kind = kind
+        self.pad = pad
+        self.press = press
+        self.light = None
+        self.light_poll_gap = None
+        self.dim = None
+        self.note = None
+        self.whole = None
+
+
+class Player:
+    def __init__(self, screen, board, monitor, rng):
+        self.screen = screen
+        self.board = board
+        self.monitor = monitor
+        self.rng = rng
+        self.pointer = None
+
+    def move_to(self, point):
+        point = (int(point[0]), int(point[1]))
+        # `mousemove --sync` waits for a motion that never comes when the pointer is already there.
+        if point != self.pointer:
+            x.xdotool("mousemove", "--sync", *point)
+            self.pointer = point
+
+    def click(self):
+        """Sends one click through XTest; returns the time just before it left."""
+        sent = time.monotonic()
+        _xtst.XTestFakeButtonEvent(self.screen.display, 1, True, 0)
+        _xtst.XTestFakeButtonEvent(self.screen.display, 1, False, 0)
+        _x11.XFlush(self.screen.display)
+        return sent
+
+    def lit_pad(self, pads):
+        for pad in pads:
+            if self.screen.pixel(*self.board.pad_point(pad)) == x.PAD_LIT[pad]:
+                return pad
+        return 0
+
+    def watch_light(self, event, pads, timeout, step=0.0005):
+        """Polls the pads until one lights; stamps the event with that poll's time."""
+        deadline = time.monotonic() + timeout
+        previous = time.monotonic()
+        while True:
+            before = time.monotonic()
+            pad = self.lit_pad(pads)
+            after = time.monotonic()
+            if pad:
+                event.pad = pad
+                event.light = (before + after) / 2
+                event.light_poll_gap = after - previous
+                return
+            if after > deadline:
+                raise AssertionError("no pad lit within %.1f s (%s)" % (timeout, event.kind))
+            previous = before
+            time.sleep(step)
+
+    def watch_dim(self, event, timeout=3, step=0.002):
+        deadline = time.monotonic() + timeout
+        while self.lit_pad([event.pad]):
+            if time.monotonic() > deadline:
+                raise AssertionError("pad %d stayed lit for %.1f s" % (event.pad, timeout))
+            time.sleep(step)
+        event.dim = time.monotonic()
+
+    def watch_playback(self, flashes, first=None):
+        """Watches `flashes` pads light and go dim; `first` already holds the first one's press."""
+        events = []
+        for n in range(flashes):
+            event = first if (n == 0 and first is not None) else Event("playback", 0)
+            self.watch_light(event, (1, 2, 3, 4), timeout=3)
+            self.watch_dim(event)
+            events.append(event)
+        return events
+
+    def press(self, pad):
+        self.move_to(self.board.pad_point(pad))
+        # A player's pace, varied so that presses fall anywhere in the server's period.
+        time.sleep(self.rng.uniform(0.12, 0.6))
+        event = Event("press", pad)
+        event.press = self.click()
+        self.watch_light(event, (pad,), timeout=1)
+        self.watch_dim(event)
+        return event
+
+
+def stream_corked():
+    """Whether the game's stream rests (corked) at the server, or None if it is not to be found."""
+    env = dict(os.environ, LC_ALL="C")
+    out = subprocess.run(["pactl", "list", "sink-inputs"], capture_output=True, text=True,
+                         env=env).stdout
+    for block in out.split("\n\n"):
+        if 'application.name = "Tonnix"' in block:
+            for line in block.splitlines():
+                if line.strip().startswith("Corked:"):
+                    return line.split(":", 1)[1].strip() == "yes"
+    return None
+
+
+def play_game(player, program, rounds, quiet):
+    """One game: New Game after a quiet spell, `rounds` rounds repeated, the next one let run out."""
+    x.wait_for(lambda: player.monitor.quiet_for() >= quiet, quiet + 15, step=0.1,
+               what="%.1f s of quiet at the server" % quiet)
+    corked = stream_corked()
+    player.move_to(player.board.new_game_button())
+    time.sleep(0.2)
+    opening = Event("new game", 0)
+    opening.press = player.click()
+
+    events = [opening]
+    sequence = []
+    for length in range(1, rounds + 2):
+        played = player.watch_playback(length, first=opening if length == 1 else None)
+        events += played[1:] if length == 1 else played
+        pads = [e.pad for e in played]
+        if pads[:-1] != sequence:
+            raise AssertionError("round %d replayed %s after %s" % (length, pads, sequence))
+        sequence = pads
+        if length > rounds:
+            break
+        time.sleep(TURN_STARTS_AFTER)
+        for pad in sequence:
+            events.append(player.press(pad))
+
+    # The last round runs out of time; its end window is closed as a player would.
+    pid = program.process.pid
+    end = x.wait_for(lambda: x.window_of_size(pid, *END_FORM), 8, what="the end-of-game window")
+    x.key("Return", window=end)
+    x.wait_for(lambda: x.window_of_size(pid, *END_FORM) is None, 5, what="the end window to close")
+    return events, corked
+
+
+def load_clips(folder):
+    """Each pad's clip as the server should pass it on: from its first to its last non-silent
+    sample, 16-bit mono at the stream's rate; None where a clip is missing or in another format."""
+    clips = {}
+    for pad in (1, 2, 3, 4):
+        path = os.path.join(folder, "clip%d.wav" % (pad + 9))
+        try:
+            with wave.open(path, "rb") as w:
+                if (w.getnchannels(), w.getsampwidth(), w.getframerate()) != (1, 2, RATE):
+                    clips[pad] = None
+                    continue
+                frames = w.readframes(w.getnframes())
+        except (OSError, wave.Error, EOFError):
+            clips[pad] = None
+            continue
+        view = memoryview(frames).cast("h")
+        loud = [i for i, v in enumerate(view) if v != 0]
+        clips[pad] = frames[2 * loud[0]:2 * (loud[-1] + 1)] if loud else None
+    return clips
+
+
+def match_notes(events, monitor, clips):
+    """Gives every event the note that started for it: after its press where there is one (a
+    press comes first), otherwise the one nearest to its light (the playback's light may wait)."""
+    with monitor.lock:
+        notes = list(monitor.notes)
+    for event in events:
+        anchor = event.press if event.press is not None else event.light
+        candidates = [n for n in notes
+                      if anchor - 0.15 <= n.arrival <= anchor + 0.3
+                      and (event.press is None or n.arrival >= event.press)]
+        if not candidates:
+            continue
+        event.note = min(candidates, key=lambda n: abs(n.arrival - event.light))
+        expected = clips.get(event.pad)
+        if expected is not None:
+            event.whole = monitor.recorded(event.note.start, len(expected) // 2) == expected
+
+
+def ms(seconds):
+    return seconds * 1000.0
+
+
+def line(what, values, unit="ms"):
+    if not values:
+        print("    %-34s -" % what)
+        return
+    print("    %-34s min %6.1f / median %6.1f / max %6.1f %s  (%d)" % (
+        what, min(values), statistics.median(values), max(values), unit, len(values)))
+
+
+def meets(values, median_bound, max_bound):
+    return bool(values) and statistics.median(values) <= median_bound and max(values) <= max_bound
+
+
+def report(events, corked, monitor, quiet):
+    presses = [e for e in events if e.kind == "press"]
+    openings = [e for e in events if e.kind == "new game"]
+    streaming = [e for e in events if e.kind == "playback"]
+    verdicts = []
+
+    def group(title, members, press_label=None, press_target=False):
+        heard = [e for e in members if e.note is not None]
+        print("## %s: %d of %d notes heard" % (title, len(heard), len(members)))
+        signed = [ms(e.note.arrival - e.light) for e in heard]
+        absolute = [abs(v) for v in signed]
+        if press_label:
+            line(press_label + " -> light", [ms(e.light - e.press) for e in members])
+            pressed = [ms(e.note.arrival - e.press) for e in heard]
+            line(press_label + " -> note at the server", pressed)
+            if press_target:
+                verdicts.append((title, "press -> note", meets(pressed, TARGET_PRESS_MEDIAN,
+                                                               TARGET_PRESS_MAX)))
+        line("note - light (+: note after light)", signed)
+        line("|note - light|", absolute)
+        verdicts.append((title, "|note - light|", meets(absolute, TARGET_LIGHT_MEDIAN,
+                                                        TARGET_LIGHT_MAX)))
+        print()
+
+    group("Pad presses (the output streaming)", presses, "press", press_target=True)
+    group("Playback flashes (the output streaming)", streaming)
+    group("First flash after %.1f s of quiet (New Game clicked)" % quiet, openings, "New Game")
+    group("Every playback flash", streaming + openings)
+
+    print("## Notes")
+    checked = [e for e in events if e.whole is not None]
+    print("    whole at the server (the clip sample for sample): %d of %d"
+          % (sum(1 for e in checked if e.whole), len(checked)))
+    line("light on screen", [ms(e.dim - e.light) for e in events if e.dim is not None])
+    line("note at the server (non-silent)",
+         [ms((e.note.end - e.note.start + 1) / RATE) for e in events if e.note is not None])
+    print("    the output rested (corked) before New Game: %d of %d games"
+          % (sum(1 for c in corked if c), len(corked)))
+    print()
+
+    print("## Accuracy")
+    line("screen polls apart, at a light", [ms(e.light_poll_gap) for e in events
+                                            if e.light_poll_gap is not None])
+    arrivals = monitor.arrivals
+    gaps = [ms(b - a) for a, b in zip(arrivals, arrivals[1:])]
+    line("monitor chunks apart", gaps)
+    before_note = []
+    index = {t: i for i, t in enumerate(arrivals)}
+    for e in events:
+        if e.note is not None and index.get(e.note.arrival, 0) > 0:
+            i = index[e.note.arrival]
+            before_note.append(ms(arrivals[i] - arrivals[i - 1]))
+    line("... the chunk that brought a note", before_note)
+    print()
+
+    print("## Targets: press -> note median <= %g ms, max <= %g ms; |note - light| median <= %g ms,"
+          " max <= %g ms" % (TARGET_PRESS_MEDIAN, TARGET_PRESS_MAX, TARGET_LIGHT_MEDIAN,
+                             TARGET_LIGHT_MAX))
+    for verdict in verdicts:
+        title, what, met = verdict[:3]
+        print("    %-52s %-15s %s" % (title, what, "met" if met else "MISSED"))
+    missing = [e for e in events if e.note is None]
+    if missing:
+        print("    %d notes were not heard at the server" % len(missing))
+
+
+def dump(events):
+    """Every note as measured, in seconds from the first event."""
+    origin = min(e.press if e.press is not None else e.light for e in events)
+
+    def rel(t):
+        return "%9.1f" % ms(t - origin) if t is not None else "        -"
+
+    print("## Every note (ms from the first; press, light, note at the server, whole)")
+    for e in events:
+        note = e.note.arrival if e.note is not None else None
+        print("    %-9s pad %d  %s  %s  %s  %s" % (e.kind, e.pad, rel(e.press), rel(e.light),
+                                                  rel(note), {True: "whole", False: "NOT WHOLE",
+                                                              None: "-"}[e.whole]))
+    print()
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("binary")
+    parser.add_argument("--games", type=int, default=4)
+    parser.add_argument("--rounds", type=int, default=5, help="rounds repeated in each game")
+    parser.add_argument("--quiet", type=float, default=5.5,
+                        help="seconds of silence at the server before each New Game")
+    parser.add_argument("--seed", type=int, default=None, help="the player's pace")
+    parser.add_argument("--source", default="@DEFAULT_MONITOR@")
+    parser.add_argument("--events", action="store_true", help="print every note as measured")
+    parser.add_argument("--clips", default=os.path.join(HERE, "..", "assets", "clips"))
+    args = parser.parse_args()
+    if not os.environ.get("PULSE_SERVER") or not os.environ.get("DISPLAY"):
+        sys.exit("outside_latency: run it through bench/run_outside_latency.sh")
+    # A stop by signal still ends the program and the recorder below.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
+    # The recorder's thread must get its turn within a fraction of a chunk.
+    sys.setswitchinterval(0.0005)
+    seed = args.seed if args.seed is not None else random.randrange(1 << 30)
+
+    clips = load_clips(args.clips)
+    monitor = Monitor(args.source)
+    program = None
+    try:
+        monitor.wait_running()
+        screen = x.Screen()
+        program = x.Program(args.binary, SETTINGS)
+        window = x.wait_for(lambda: x.main_window(program.process.pid), 10, what="the main window")
+        time.sleep(0.5)  # its centring pass
+        player = Player(screen, x.Board(window), monitor, random.Random(seed))
+
+        events, corked = [], []
+        for _ in range(args.games):
+            played, was_corked = play_game(player, program, args.rounds, args.quiet)
+            events += played
+            corked.append(was_corked)
+        x.key("ctrl+x", window=window)
+        program.wait_exit(10)
+        # The last notes' chunks are in before they are matched.
+        time.sleep(0.1)
+        match_notes(events, monitor, clips)
+
+        print("# A note and its light from outside: the real program on Xvfb, a private "
+              "PulseAudio")
+        print("  %d games of %d rounds, player's pace seed %d, %.1f s of quiet before each "
+              "New Game\n" % (args.games, args.rounds, seed, args.quiet))
+        if args.events:
+            dump(events)
+        report(events, corked, monitor, args.quiet)
+    finally:
+        if program is not None:
+            program.cleanup()
+        monitor.stop()
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Builds nothing: plays whole games on the real program of an existing build, from outside, on a
+# private X server and a private PulseAudio with a null sink, and prints how a note and its light
+# meet (bench/outside_latency.py says how). Both servers, the recorder and the program are gone
+# when it returns, whichever way it ends.
+#
+#   bench/run_outside_latency.sh [BUILD_DIR] [--games N] [--rounds N] [--quiet SECONDS] [--seed N]
+#                                (default BUILD_DIR: build)
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+build=$here/../build
+if [ $# -gt 0 ] && [ "${1#-}" = "$1" ]; then
+    build=$1
+    shift
+fi
+program="$build/tonnix"
+[ -x "$program" ] || { echo "run_outside_latency: $program not built (cmake --build $build --target tonnix)" >&2; exit 1; }
+for tool in Xvfb xdotool python3; do
+    command -v "$tool" >/dev/null || { echo "run_outside_latency: $tool not found (tools/setup.sh)" >&2; exit 1; }
+done
+
+# Everything temporary goes in here, so that even a run cut off in the middle of an X call (where
+# Xlib ends the process at once) leaves nothing of the program's copy behind.
+work=$(mktemp -d "${TMPDIR:-/tmp}/tonnix-outside.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+trap 'exit 130' INT TERM
+status=0
+TMPDIR=$work bash "$here/../tests/ui/with_private_pulse.sh" \
+    bash "$here/../tests/e2e/run-on-xvfb.sh" "$here/outside_latency.py" "$program" "$@" || status=$?
+exit "$status"
