@@ -3,6 +3,9 @@
 # PulseAudio with a null sink whose monitor is recorded, on the offscreen platform.
 #
 #   bench/run_bench.sh [BUILD_DIR]     (default: build)
+#
+# The same figures for a note and its light, from outside the real program (target tonnix) as a
+# player meets them, on a private X server as well: bench/run_outside_latency.sh [BUILD_DIR].
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-$here/../build}
