@@ -162,7 +162,9 @@ void BoardView::drawPadNormal(Pad pad)
 
 void BoardView::drawCorners()
 {
-    update(allCorners);
+    // Painted within the tick that changed the colours: a repaint left for later would wake the
+    // event loop a second time for every step.
+    repaint(allCorners);
 }
 
 void BoardView::setCornersFromPaths(bool paths)

@@ -42,9 +42,8 @@ public:
     // Show on screen before returning (a pad must be lit while its note sounds).
     void drawPadLit(Pad pad);
     void drawPadNormal(Pad pad);
-    // The four corner patches in their current colours, and nothing else, on the next pass of
-    // the event loop: the corners of one animation step reach the screen together, in one
-    // repaint.
+    // The four corner patches in their current colours, and nothing else, on screen before
+    // returning: the corners of one animation step reach the screen together, in one repaint.
     void drawCorners();
 
     Pad litPad() const { return lit; }
