@@ -29,6 +29,7 @@ is New Game's, after a quiet spell; its note is the playback's first, and it is 
 """
 
 import argparse
+import bisect
 import ctypes
 import ctypes.util
 import os
@@ -85,6 +86,7 @@ class Monitor:
         self.samples = bytearray()
         self.notes = []
         self.arrivals = []
+        self.chunk_ends = []  # the sample index just past each chunk
         self.last_loud_arrival = None
         self.thread = threading.Thread(target=self._read, daemon=True)
         self.thread.start()
@@ -107,6 +109,7 @@ class Monitor:
             base = len(self.samples) // 2
             self.samples += chunk
             self.arrivals.append(now)
+            self.chunk_ends.append(base + len(chunk) // 2)
             if not chunk.strip(b"\0"):
                 return
             view = memoryview(chunk).cast("h")
@@ -131,6 +134,21 @@ class Monitor:
     def recorded(self, start, count):
         with self.lock:
             return bytes(self.samples[2 * start:2 * (start + count)])
+
+    def delivery_delay(self, note, window=3.0):
+        """How much later the chunk that brought `note` arrived than the monitor's best delivery
+        in the seconds around it. The null sink keeps to the clock, so arrival minus sample time
+        varies only by the sink's period; what exceeds that was spent on the way to this script
+        (a busy machine), not in the game."""
+        with self.lock:
+            arrivals, ends = self.arrivals, self.chunk_ends
+            i = bisect.bisect_right(ends, note.start)
+            if i >= len(ends):
+                return None
+            lo = bisect.bisect_left(arrivals, arrivals[i] - window)
+            hi = bisect.bisect_right(arrivals, arrivals[i] + window)
+            best = min(arrivals[j] - ends[j] / RATE for j in range(lo, hi))
+            return arrivals[i] - ends[i] / RATE - best
 
     def stop(self):
         if self.process.poll() is None:
@@ -380,13 +398,8 @@ def report(events, corked, monitor, quiet):
     arrivals = monitor.arrivals
     gaps = [ms(b - a) for a, b in zip(arrivals, arrivals[1:])]
     line("monitor chunks apart", gaps)
-    before_note = []
-    index = {t: i for i, t in enumerate(arrivals)}
-    for e in events:
-        if e.note is not None and index.get(e.note.arrival, 0) > 0:
-            i = index[e.note.arrival]
-            before_note.append(ms(arrivals[i] - arrivals[i - 1]))
-    line("... the chunk that brought a note", before_note)
+    delays = [monitor.delivery_delay(e.note) for e in events if e.note is not None]
+    line("a note's chunk later than the best", [ms(d) for d in delays if d is not None])
     print()
 
     print("## Targets: press -> note median <= %g ms, max <= %g ms; |note - light| median <= %g ms,"
@@ -400,19 +413,22 @@ def report(events, corked, monitor, quiet):
         print("    %d notes were not heard at the server" % len(missing))
 
 
-def dump(events):
+def dump(events, monitor):
     """Every note as measured, in seconds from the first event."""
     origin = min(e.press if e.press is not None else e.light for e in events)
 
     def rel(t):
         return "%9.1f" % ms(t - origin) if t is not None else "        -"
 
-    print("## Every note (ms from the first; press, light, note at the server, whole)")
+    print("## Every note (ms from the first: press, light, note at the server; whole; its chunk's"
+          " delivery later than the best, ms)")
     for e in events:
         note = e.note.arrival if e.note is not None else None
-        print("    %-9s pad %d  %s  %s  %s  %s" % (e.kind, e.pad, rel(e.press), rel(e.light),
-                                                  rel(note), {True: "whole", False: "NOT WHOLE",
-                                                              None: "-"}[e.whole]))
+        delay = monitor.delivery_delay(e.note) if e.note is not None else None
+        print("    %-9s pad %d  %s  %s  %s  %-9s %s" % (
+            e.kind, e.pad, rel(e.press), rel(e.light), rel(note),
+            {True: "whole", False: "NOT WHOLE", None: "-"}[e.whole],
+            "%5.1f" % ms(delay) if delay is not None else "-"))
     print()
 
 
@@ -463,7 +479,7 @@ def main():
         print("  %d games of %d rounds, player's pace seed %d, %.1f s of quiet before each "
               "New Game\n" % (args.games, args.rounds, seed, args.quiet))
         if args.events:
-            dump(events)
+            dump(events, monitor)
         report(events, corked, monitor, args.quiet)
     finally:
         if program is not None:
