@@ -7,8 +7,15 @@
 //
 //   bench_idle [SECONDS] [on|on-paths|off|frame|frame-paths ...]   (20 s per case, every case)
 //
-// Naming cases runs only those, e.g. `bench_idle 30 on` under perf or strace, so that a profile
-// holds the animated idle window and nothing else.
+// The "-paths" cases fill the corners' paths on every frame instead of copying their kept
+// coverage, which shows what the copies save. Naming cases runs only those, e.g.
+// `bench_idle 30 on` under perf or strace, so that a profile holds the animated idle window and
+// nothing else.
+//
+// Under X11 every frame also waits for one round trip to the X server: Qt's backing store makes
+// sure the server has read the shared-memory pixels it last put on screen before they are painted
+// over, which wakes the connection's reader thread and then the main thread once more; hence
+// three wake-ups per frame there, one on the offscreen platform.
 //
 // Run it on the display the game would use: under xvfb-run for X11, or with
 // QT_QPA_PLATFORM=offscreen for the drawing alone.

@@ -48,9 +48,9 @@ public:
 
     Pad litPad() const { return lit; }
 
-    // Rasterise every corner's path on every paint, as before the coverage was kept: the picture
-    // the kept coverage must match, for tests and benchmarks. Also used on its own wherever a
-    // copy would not land on whole device pixels (a fractional scale).
+    // Fill every corner's path on every paint instead of copying its kept coverage: the picture
+    // the copies must match, for tests and benchmarks. Where a copy would not land on whole
+    // device pixels (a fractional scale), the paths are filled anyway.
     void setCornersFromPaths(bool fromPaths);
     bool cornersFromPaths() const { return fromPaths; }
 
