@@ -56,6 +56,10 @@ SETTINGS = ("[Options]\r\nSound= 10\r\nAniBorders= 0\r\n[HighScores]\r\n"
 # The playback's pause before the player's turn is 0.25 s; a press before it is not counted.
 TURN_STARTS_AFTER = 0.35
 TARGET_PRESS_MEDIAN, TARGET_PRESS_MAX = 12.0, 20.0
+# A pause this long in the screen polls or the monitor's chunks is the machine, not the game: the
+# figures of notes near one are shown but marked.
+STALL = 0.05
+NEAR_STALL = 1.0
 TARGET_LIGHT_MEDIAN, TARGET_LIGHT_MAX = 5.0, 10.0
 
 _xtst = ctypes.CDLL(ctypes.util.find_library("Xtst") or "libXtst.so.6")
@@ -182,6 +186,15 @@ class Player:
         self.monitor = monitor
         self.rng = rng
         self.pointer = None
+        self.last_poll = None
+        self.stalls = []  # (start, end) of pauses between screen polls
+
+    def poll(self, pads):
+        now = time.monotonic()
+        if self.last_poll is not None and now - self.last_poll > STALL:
+            self.stalls.append((self.last_poll, now))
+        self.last_poll = now
+        return self.lit_pad(pads)
 
     def move_to(self, point):
         point = (int(point[0]), int(point[1]))
@@ -210,7 +223,7 @@ class Player:
         previous = time.monotonic()
         while True:
             before = time.monotonic()
-            pad = self.lit_pad(pads)
+            pad = self.poll(pads)
             after = time.monotonic()
             if pad:
                 event.pad = pad
@@ -224,7 +237,7 @@ class Player:
 
     def watch_dim(self, event, timeout=3, step=0.002):
         deadline = time.monotonic() + timeout
-        while self.lit_pad([event.pad]):
+        while self.poll([event.pad]):
             if time.monotonic() > deadline:
                 raise AssertionError("pad %d stayed lit for %.1f s" % (event.pad, timeout))
             time.sleep(step)
@@ -232,6 +245,7 @@ class Player:
 
     def watch_playback(self, flashes, first=None):
         """Watches `flashes` pads light and go dim; `first` already holds the first one's press."""
+        self.last_poll = None
         events = []
         for n in range(flashes):
             event = first if (n == 0 and first is not None) else Event("playback", 0)
@@ -244,6 +258,7 @@ class Player:
         self.move_to(self.board.pad_point(pad))
         # A player's pace, varied so that presses fall anywhere in the server's period.
         time.sleep(self.rng.uniform(0.12, 0.6))
+        self.last_poll = None
         event = Event("press", pad)
         event.press = self.click()
         self.watch_light(event, (pad,), timeout=1)
@@ -352,7 +367,18 @@ def meets(values, median_bound, max_bound):
     return bool(values) and statistics.median(values) <= median_bound and max(values) <= max_bound
 
 
-def report(events, corked, monitor, quiet):
+def stalls_of(monitor, player):
+    arrivals = monitor.arrivals
+    found = [(a, b) for a, b in zip(arrivals, arrivals[1:]) if b - a > STALL]
+    return sorted(found + player.stalls)
+
+
+def near_stall(event, stalls):
+    anchor = event.press if event.press is not None else event.light
+    return any(start - NEAR_STALL <= anchor <= end + NEAR_STALL for start, end in stalls)
+
+
+def report(events, corked, monitor, quiet, stalls):
     presses = [e for e in events if e.kind == "press"]
     openings = [e for e in events if e.kind == "new game"]
     streaming = [e for e in events if e.kind == "playback"]
@@ -360,6 +386,7 @@ def report(events, corked, monitor, quiet):
 
     def group(title, members, press_label=None, press_target=False):
         heard = [e for e in members if e.note is not None]
+        stalled = sum(1 for e in members if near_stall(e, stalls))
         print("## %s: %d of %d notes heard" % (title, len(heard), len(members)))
         signed = [ms(e.note.arrival - e.light) for e in heard]
         absolute = [abs(v) for v in signed]
@@ -369,11 +396,11 @@ def report(events, corked, monitor, quiet):
             line(press_label + " -> note at the server", pressed)
             if press_target:
                 verdicts.append((title, "press -> note", meets(pressed, TARGET_PRESS_MEDIAN,
-                                                               TARGET_PRESS_MAX)))
+                                                               TARGET_PRESS_MAX), stalled))
         line("note - light (+: note after light)", signed)
         line("|note - light|", absolute)
         verdicts.append((title, "|note - light|", meets(absolute, TARGET_LIGHT_MEDIAN,
-                                                        TARGET_LIGHT_MAX)))
+                                                        TARGET_LIGHT_MAX), stalled))
         print()
 
     group("Pad presses (the output streaming)", presses, "press", press_target=True)
@@ -400,35 +427,45 @@ def report(events, corked, monitor, quiet):
     line("monitor chunks apart", gaps)
     delays = [monitor.delivery_delay(e.note) for e in events if e.note is not None]
     line("a note's chunk later than the best", [ms(d) for d in delays if d is not None])
+    origin = first_time(events)
+    print("    pauses over %g ms (the machine busy elsewhere): %s" % (
+        ms(STALL), ", ".join("%.0f ms at %.1f s" % (ms(b - a), a - origin) for a, b in stalls)
+        or "none"))
     print()
 
     print("## Targets: press -> note median <= %g ms, max <= %g ms; |note - light| median <= %g ms,"
           " max <= %g ms" % (TARGET_PRESS_MEDIAN, TARGET_PRESS_MAX, TARGET_LIGHT_MEDIAN,
                              TARGET_LIGHT_MAX))
-    for verdict in verdicts:
-        title, what, met = verdict[:3]
-        print("    %-52s %-15s %s" % (title, what, "met" if met else "MISSED"))
+    for title, what, met, stalled in verdicts:
+        print("    %-52s %-15s %s%s" % (title, what, "met" if met else "MISSED",
+                                       "  (%d of its notes near a pause)" % stalled if stalled
+                                       else ""))
     missing = [e for e in events if e.note is None]
     if missing:
         print("    %d notes were not heard at the server" % len(missing))
 
 
-def dump(events, monitor):
-    """Every note as measured, in seconds from the first event."""
-    origin = min(e.press if e.press is not None else e.light for e in events)
+def first_time(events):
+    return min(e.press if e.press is not None else e.light for e in events)
+
+
+def dump(events, monitor, stalls):
+    """Every note as measured, in milliseconds from the first event; * near a pause."""
+    origin = first_time(events)
 
     def rel(t):
         return "%9.1f" % ms(t - origin) if t is not None else "        -"
 
-    print("## Every note (ms from the first: press, light, note at the server; whole; its chunk's"
-          " delivery later than the best, ms)")
+    print("## Every note (ms from the first: press, light, note at the server; whole; how much"
+          " later its chunk came than the best, ms; * near a pause)")
     for e in events:
         note = e.note.arrival if e.note is not None else None
         delay = monitor.delivery_delay(e.note) if e.note is not None else None
-        print("    %-9s pad %d  %s  %s  %s  %-9s %s" % (
+        print(("    %-9s pad %d  %s  %s  %s  %-9s %5s %s" % (
             e.kind, e.pad, rel(e.press), rel(e.light), rel(note),
             {True: "whole", False: "NOT WHOLE", None: "-"}[e.whole],
-            "%5.1f" % ms(delay) if delay is not None else "-"))
+            "%5.1f" % ms(delay) if delay is not None else "-",
+            "*" if near_stall(e, stalls) else "")).rstrip())
     print()
 
 
@@ -473,14 +510,15 @@ def main():
         # The last notes' chunks are in before they are matched.
         time.sleep(0.1)
         match_notes(events, monitor, clips)
+        stalls = stalls_of(monitor, player)
 
         print("# A note and its light from outside: the real program on Xvfb, a private "
               "PulseAudio")
         print("  %d games of %d rounds, player's pace seed %d, %.1f s of quiet before each "
               "New Game\n" % (args.games, args.rounds, seed, args.quiet))
         if args.events:
-            dump(events, monitor)
-        report(events, corked, monitor, args.quiet)
+            dump(events, monitor, stalls)
+        report(events, corked, monitor, args.quiet, stalls)
     finally:
         if program is not None:
             program.cleanup()
