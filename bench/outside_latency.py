@@ -17,15 +17,19 @@ the first chunk that holds one of its non-silent samples. The null sink passes s
 unchanged, so a note is whole when the recorded samples from its first non-silent one on equal the
 clip's own (read from assets/clips) sample for sample.
 
-Accuracy: a light is seen within one poll of the screen (about 1 ms here); a note is stamped late
-by the monitor's delivery, one chunk of about 5 ms at most plus the reader's wake-up. The figures
-are therefore good to about +-3 ms. Both poll and chunk spacings are printed with the figures.
+Accuracy: a light is seen within one poll of the screen (polls 1 to 2 ms apart here); a note is
+stamped late by the monitor's delivery, at most one chunk (2.5 ms apart here, 5 ms asked for) plus
+the reader's wake-up. The figures are therefore good to about +-3 ms. The poll and chunk spacings
+are printed with the figures, with how late each note's chunk came against the monitor's best in
+the seconds around it, and every pause over 50 ms in either: a busy machine shows there, and the
+notes near such a pause are marked.
 
 Within a game a press always meets a running output: a press is due at most 2.5 s after the last
 note, and the output rests only 3 s after a note has ended. The press that meets a resting output
 is New Game's, after a quiet spell; its note is the playback's first, and it is given apart.
 
     run_outside_latency.sh [BUILD_DIR] [--games N] [--rounds N] [--quiet SECONDS] [--seed N]
+                           [--events]
 """
 
 import argparse

@@ -2,9 +2,10 @@
 # Builds nothing: plays whole games on the real program of an existing build, from outside, on a
 # private X server and a private PulseAudio with a null sink, and prints how a note and its light
 # meet (bench/outside_latency.py says how). Both servers, the recorder and the program are gone
-# when it returns, whichever way it ends.
+# when it returns, also after a failure or Ctrl-C.
 #
 #   bench/run_outside_latency.sh [BUILD_DIR] [--games N] [--rounds N] [--quiet SECONDS] [--seed N]
+#                                [--events]   (every note as measured)
 #                                (default BUILD_DIR: build)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
