@@ -86,8 +86,8 @@ public:
             pa_threaded_mainloop_wait(mainloop);
         bool ready = false;
         if (pa_context_get_state(context) == PA_CONTEXT_READY) {
-            const pa_sample_spec spec{PA_SAMPLE_S16NE, PulseOutput::SampleRate, 1};
-            stream = pa_stream_new(context, "monitor", &spec, nullptr);
+            const pa_sample_spec format{PA_SAMPLE_S16NE, PulseOutput::SampleRate, 1};
+            stream = pa_stream_new(context, "monitor", &format, nullptr);
             pa_stream_set_state_callback(
                 stream, [](pa_stream *, void *m) { signal(nullptr, m); }, mainloop);
             pa_stream_set_read_callback(stream, &MonitorTap::read, this);
@@ -96,7 +96,7 @@ public:
             // recorder) ask for.
             pa_buffer_attr buffer{};
             buffer.maxlength = uint32_t(-1);
-            buffer.fragsize = uint32_t(pa_usec_to_bytes(1000, &spec));
+            buffer.fragsize = uint32_t(pa_usec_to_bytes(1000, &format));
             const QByteArray monitor = (sink + QStringLiteral(".monitor")).toUtf8();
             pa_stream_connect_record(stream, monitor.constData(), &buffer, PA_STREAM_NOFLAGS);
             while (PA_STREAM_IS_GOOD(pa_stream_get_state(stream))
