@@ -2,6 +2,7 @@
 // through bench/run_bench.sh, which starts a private sound server; without one it measures what
 // it can. How soon a note reaches the sound server is bench_sound_latency's business.
 
+#include "bench/BenchSupport.h"
 #include "core/game/PadFlash.h"
 #include "core/sound/SoundOption.h"
 #include "ui/EventLoopPacer.h"
@@ -44,22 +45,6 @@ public:
     void drawPadNormal(Pad) override { repaint(); }
 };
 
-class NoLock : public InputLocker {
-public:
-    void lockCursor() override {}
-    void unlockCursor() override {}
-};
-
-struct Stats {
-    double min = 0, median = 0, max = 0;
-};
-
-Stats stats(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? Stats{} : Stats{v.front(), v[v.size() / 2], v.back()};
-}
-
 double flashSeconds(PadFlash &flash, Pad pad)
 {
     QElapsedTimer clock;
@@ -96,7 +81,7 @@ int main(int argc, char **argv)
     Board board;
     board.resize(200, 200);
     board.show();
-    NoLock locker;
+    bench::NoLock locker;
     std::printf("\n## Flash length (real against target, 5 flashes each)\n");
     for (const qint16 setting : {SoundOff, SoundOn}) {
         const SoundOption sound{setting};
@@ -107,7 +92,7 @@ int main(int argc, char **argv)
             std::vector<double> over;
             for (int i = 0; i < 5; ++i)
                 over.push_back((flashSeconds(flash, pad) - target) * 1000.0);
-            const Stats s = stats(over);
+            const bench::Spread s = bench::spreadOf(over);
             std::printf("  sound %-3s pad %d: target %.3f s, over by min %.2f / median %.2f / max "
                         "%.2f ms\n",
                         sound.isOn() ? "on" : "off", int(pad), target, s.min, s.median, s.max);

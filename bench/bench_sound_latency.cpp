@@ -12,6 +12,7 @@
 // returned). The null sink passes samples through unchanged, so a note is whole when the
 // recorded samples from its first one on equal the clip's own, sample for sample.
 
+#include "bench/BenchSupport.h"
 #include "core/game/PadFlash.h"
 #include "core/sound/SoundOption.h"
 #include "ui/EventLoopPacer.h"
@@ -227,28 +228,9 @@ private:
     Pad lit = 0;
 };
 
-class NoLock : public InputLocker {
-public:
-    void lockCursor() override {}
-    void unlockCursor() override {}
-};
-
-struct Stats {
-    double min = 0, median = 0, max = 0;
-    size_t count = 0;
-};
-
-Stats stats(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    if (v.empty())
-        return {};
-    return {v.front(), v[v.size() / 2], v.back(), v.size()};
-}
-
 void printStats(const char *what, const std::vector<double> &values)
 {
-    const Stats s = stats(values);
+    const bench::Spread s = bench::spreadOf(values);
     std::printf("    %-34s min %6.1f / median %6.1f / max %6.1f ms  (%zu notes)\n", what, s.min,
                 s.median, s.max, s.count);
 }
@@ -265,7 +247,7 @@ struct Bench {
     EventLoopPacer pacer;
     ClipPlayer player{pacer};
     Board board;
-    NoLock locker;
+    bench::NoLock locker;
     SoundOption sound{SoundOn};
     PadFlash flash{board, locker, player, pacer, sound};
     std::unique_ptr<MonitorTap> tapOwner = std::make_unique<MonitorTap>();

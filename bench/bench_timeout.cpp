@@ -12,6 +12,7 @@
 //
 // Run it on the offscreen platform or under xvfb-run.
 
+#include "bench/BenchSupport.h"
 #include "support/ModalWatcher.h"
 #include "support/RecordingClipPlayback.h"
 #include "ui/BoardView.h"
@@ -68,12 +69,8 @@ struct Sample {
 
 void printStats(const char *what, std::vector<double> values)
 {
-    std::sort(values.begin(), values.end());
-    const double median = values.size() % 2
-                              ? values[values.size() / 2]
-                              : (values[values.size() / 2 - 1] + values[values.size() / 2]) / 2;
-    std::printf("  %-46s min %8.2f / median %8.2f / max %8.2f ms\n", what, values.front(), median,
-                values.back());
+    const bench::Spread s = bench::spreadOf(std::move(values));
+    std::printf("  %-46s min %8.2f / median %8.2f / max %8.2f ms\n", what, s.min, s.median, s.max);
 }
 
 } // namespace
