@@ -5,17 +5,20 @@
 // back to back. The difference between ten such frames and the idle figure is what waking up ten
 // times a second costs on the machine.
 //
-//   bench_idle [SECONDS] [on|on-paths|off|frame|frame-paths ...]   (20 s per case, every case)
+//   bench_idle [SECONDS] [on|on-repaint|on-paths|off|frame|frame-repaint|frame-paths ...]
+//   (20 s per case, every case)
 //
-// The "-paths" cases fill the corners' paths on every frame instead of copying their kept
-// coverage, which shows what the copies save. Naming cases runs only those, e.g.
+// On an X11 display the corners go to the window directly, past Qt's backing store; the
+// "-repaint" cases have Qt repaint them instead, as every other display does, which shows what
+// going direct saves. The "-paths" cases also fill the corners' paths on every frame instead of
+// copying their kept coverage, which shows what the copies save. Naming cases runs only those, e.g.
 // `bench_idle 30 on` under perf or strace, so that a profile holds the animated idle window and
 // nothing else.
 //
-// Under X11 every frame also waits for one round trip to the X server: Qt's backing store makes
-// sure the server has read the shared-memory pixels it last put on screen before they are painted
-// over, which wakes the connection's reader thread and then the main thread once more; hence
-// three wake-ups per frame there, one on the offscreen platform.
+// A frame Qt repaints under X11 also waits for one round trip to the X server: Qt's backing store
+// makes sure the server has read the shared-memory pixels it last put on screen before they are
+// painted over, which wakes the connection's reader thread and then the main thread once more;
+// hence three wake-ups per frame there, one when the corners go direct or offscreen.
 //
 // Run it on the display the game would use: under xvfb-run for X11, or with
 // QT_QPA_PLATFORM=offscreen for the drawing alone.
@@ -56,6 +59,19 @@ double cpuSeconds()
 
 double lastWakeUpsPerSecond = 0;
 
+// How the corners reach the screen.
+enum class Drawing {
+    Kept,    // kept coverage, straight to the window where the display allows it
+    Repaint, // kept coverage, repainted by Qt
+    Paths,   // the paths filled on every repaint
+};
+
+void drawCornersBy(BoardView &board, Drawing drawing)
+{
+    board.setCornersFromPaths(drawing == Drawing::Paths);
+    board.setCornersOnWindowAllowed(drawing == Drawing::Kept);
+}
+
 // Waits without adding work of its own: the event loop sleeps until the window's timers fire.
 void idle(int milliseconds)
 {
@@ -64,7 +80,7 @@ void idle(int milliseconds)
     loop.exec();
 }
 
-double idlePercent(bool animated, bool fromPaths, int seconds)
+double idlePercent(bool animated, Drawing drawing, int seconds)
 {
     QTemporaryDir dir;
     const QString ini = dir.filePath(QStringLiteral("TONNIX.INI"));
@@ -77,7 +93,7 @@ double idlePercent(bool animated, bool fromPaths, int seconds)
     MainWindow::Replacements replacements;
     replacements.settingsPath = ini;
     MainWindow window(replacements);
-    window.board().setCornersFromPaths(fromPaths);
+    drawCornersBy(window.board(), drawing);
     window.showCentred();
     if (!QTest::qWaitForWindowExposed(&window))
         return -1;
@@ -100,13 +116,13 @@ double idlePercent(bool animated, bool fromPaths, int seconds)
 
 // The cost of one frame of the corner animation alone, without the timer's wait: the colours
 // stepped and the four corners repainted and put on screen, many times over.
-double microsecondsPerCornerFrame(bool fromPaths)
+double microsecondsPerCornerFrame(Drawing drawing)
 {
     QTemporaryDir dir;
     MainWindow::Replacements replacements;
     replacements.settingsPath = dir.filePath(QStringLiteral("TONNIX.INI"));
     MainWindow window(replacements);
-    window.board().setCornersFromPaths(fromPaths);
+    drawCornersBy(window.board(), drawing);
     window.showCentred();
     if (!QTest::qWaitForWindowExposed(&window))
         return -1;
@@ -137,32 +153,44 @@ int main(int argc, char **argv)
     for (int i = 2; i < argc; ++i)
         cases << QString::fromLocal8Bit(argv[i]);
     if (cases.isEmpty()) {
-        cases = {QStringLiteral("on"), QStringLiteral("on-paths"), QStringLiteral("off"),
-                 QStringLiteral("frame"), QStringLiteral("frame-paths")};
+        cases = {QStringLiteral("on"),         QStringLiteral("on-repaint"),
+                 QStringLiteral("on-paths"),   QStringLiteral("off"),
+                 QStringLiteral("frame"),      QStringLiteral("frame-repaint"),
+                 QStringLiteral("frame-paths")};
     }
 
     std::printf("Idle main window on platform '%s', %d s per case, CPU per wall second:\n",
                 qPrintable(QGuiApplication::platformName()), seconds);
     for (const QString &name : std::as_const(cases)) {
-        // "-paths": the corners' rims rasterised on every frame instead of their kept coverage.
-        const bool fromPaths = name.endsWith(u"-paths");
-        const QString base = fromPaths ? name.chopped(6) : name;
-        const char *how = fromPaths ? "filling paths" : "kept coverage";
+        QString base = name.section(u'-', 0, 0);
+        const QString variant = name.section(u'-', 1);
+        Drawing drawing = Drawing::Kept;
+        const char *how = "kept coverage";
+        if (variant == u"repaint") {
+            drawing = Drawing::Repaint;
+            how = "kept coverage, Qt repaints";
+        } else if (variant == u"paths") {
+            drawing = Drawing::Paths;
+            how = "filling paths";
+        } else if (!variant.isEmpty()) {
+            base.clear();
+        }
         if (base == u"on") {
-            const double percent = idlePercent(true, fromPaths, seconds);
+            const double percent = idlePercent(true, drawing, seconds);
             std::printf("  corner animation on (%s)  %6.3f %% of a core, %5.1f wake-ups a second\n",
                         how, percent, lastWakeUpsPerSecond);
-        } else if (base == u"off" && !fromPaths) {
-            const double percent = idlePercent(false, false, seconds);
+        } else if (base == u"off" && variant.isEmpty()) {
+            const double percent = idlePercent(false, drawing, seconds);
             std::printf("  corner animation off                 %6.3f %% of a core, %5.1f wake-ups "
                         "a second\n",
                         percent, lastWakeUpsPerSecond);
         } else if (base == u"frame") {
             std::printf("  one frame of the corners alone (%s): %.1f us of CPU\n", how,
-                        microsecondsPerCornerFrame(fromPaths));
+                        microsecondsPerCornerFrame(drawing));
         } else {
             std::fprintf(stderr,
-                         "bench_idle: unknown case '%s' (on, on-paths, off, frame, frame-paths)\n",
+                         "bench_idle: unknown case '%s' (on, off, frame; on and frame also with "
+                         "-repaint or -paths)\n",
                          qPrintable(name));
             return 2;
         }

@@ -1,6 +1,7 @@
 #include "ui/BoardView.h"
 
 #include "ui/Twips.h"
+#include "ui/X11WindowPixels.h"
 
 #include <QAbstractButton>
 #include <QMouseEvent>
@@ -8,6 +9,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QToolTip>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -130,6 +132,8 @@ BoardView::BoardView(const BoardGeometry &board, std::function<Rgb(int)> cornerC
     }
 }
 
+BoardView::~BoardView() = default;
+
 bool BoardView::event(QEvent *event)
 {
     // A tooltip is a window of its own: resting on a pad would put one over the board, and a
@@ -162,9 +166,64 @@ void BoardView::drawPadNormal(Pad pad)
 
 void BoardView::drawCorners()
 {
+    putOnWindow = putCornersOnWindow();
     // Painted within the tick that changed the colours: a repaint left for later would wake the
     // event loop a second time for every step.
-    repaint(allCorners);
+    if (!putOnWindow)
+        repaint(allCorners);
+}
+
+bool BoardView::putCornersOnWindow()
+{
+    // Until a paint has kept the corners at the window's own scale, and while the window is not
+    // on screen, Qt's own repaint does the work.
+    QWindow *handle = window()->windowHandle();
+    if (!onWindowAllowed || !swatchesValid || !handle || !handle->isExposed() || !isVisible())
+        return false;
+    const qreal ratio = handle->devicePixelRatio();
+    if (swatchTransform.m11() != ratio || (ratio != 1 && ratio != 2))
+        return false;
+    // Whatever lay over a corner would be painted over.
+    const QList<QWidget *> children = findChildren<QWidget *>();
+    for (const QWidget *child : children) {
+        if (child->isVisible()
+            && allCorners.intersects(QRect(child->mapTo(this, QPoint(0, 0)), child->size())))
+            return false;
+    }
+
+    if (!windowPixels || !windowPixels->isFor(handle)) {
+        if (windowPixelsTried == handle && windowPixelsTriedId == handle->winId())
+            return false; // this window takes no pixels from us
+        windowPixels = X11WindowPixels::forWindow(handle);
+        windowPixelsTried = handle;
+        windowPixelsTriedId = handle->winId();
+        if (!windowPixels)
+            return false;
+        handle->installEventFilter(this);
+    }
+
+    const QPoint origin = mapTo(window(), QPoint(0, 0));
+    for (int corner = 1; corner <= 4; ++corner) {
+        // The server fills the rows covered whole; only the rim's pixels go as they are.
+        const std::uint32_t fill = composeSwatch(corner, SwatchPart::RimOnly);
+        const CornerSwatch &swatch = swatches[static_cast<std::size_t>(corner - 1)];
+        const QPoint at = (origin + swatch.square.topLeft()) * ratio;
+        windowPixels->fill(fill, swatch.wholeRows, at);
+        for (const QRect &run : swatch.rimRuns)
+            windowPixels->put(swatch.pixels, run, at + run.topLeft());
+    }
+    windowPixels->flush();
+    return true;
+}
+
+bool BoardView::eventFilter(QObject *watched, QEvent *event)
+{
+    // The corners put on the window are not in Qt's backing store, and an exposed window is put
+    // back on screen from there: marked for repainting first, the corners are painted into it
+    // in their current colours before it goes out.
+    if (event->type() == QEvent::Expose && windowPixels && watched == window()->windowHandle())
+        update(allCorners);
+    return QWidget::eventFilter(watched, event);
 }
 
 void BoardView::setCornersFromPaths(bool paths)
@@ -289,7 +348,8 @@ bool BoardView::prepareSwatches(const QPainter &painter, const QPixmap &rest)
         if (swatch.pixels.size() != device.size())
             return false;
         swatch.pixels.setDevicePixelRatio(scale);
-        swatch.composed = false;
+        swatch.wholeShows.reset();
+        swatch.rimShows.reset();
         swatch.whole.clear();
         swatch.rim.clear();
         for (int y = 0; y < device.height(); ++y) {
@@ -315,27 +375,93 @@ bool BoardView::prepareSwatches(const QPainter &painter, const QPixmap &rest)
                 }
             }
         }
+        const int width = device.width();
+        swatch.wholeRows.clear();
+        for (CornerSwatch::Span span : swatch.whole) {
+            while (span.length > 0) {
+                const int x = span.offset % width;
+                const int length = std::min(span.length, width - x);
+                swatch.wholeRows.emplace_back(x, span.offset / width, length, 1);
+                span.offset += length;
+                span.length -= length;
+            }
+        }
+        // Each row's rim pixels from its first to its last; rows then taken together into a
+        // band where a request less saves more than the pixels the band adds (a request costs
+        // about as much as sending 64 pixels).
+        std::vector<QRect> runs;
+        for (const CornerSwatch::RimPixel &p : swatch.rim) {
+            const QRect pixel(p.offset % width, p.offset / width, 1, 1);
+            if (!runs.empty() && runs.back().y() == pixel.y())
+                runs.back().setRight(pixel.x());
+            else
+                runs.push_back(pixel);
+        }
+        swatch.rimRuns.clear();
+        constexpr qsizetype requestCost = 4;
+        const auto area = [](const QRect &r) { return qsizetype(r.width()) * r.height(); };
+        qsizetype bandRuns = 0, bandNeeds = 0;
+        for (const QRect &run : runs) {
+            if (!swatch.rimRuns.empty()) {
+                QRect &band = swatch.rimRuns.back();
+                const QRect joined = band.united(run);
+                if (band.bottom() + 1 == run.top()
+                    && area(joined) <= bandNeeds + area(run) + requestCost * bandRuns) {
+                    band = joined;
+                    ++bandRuns;
+                    bandNeeds += area(run);
+                    continue;
+                }
+            }
+            swatch.rimRuns.push_back(run);
+            bandRuns = 1;
+            bandNeeds = area(run);
+        }
+        // The whole pixels a band takes along must show the new colour too.
+        swatch.wholeInBands.clear();
+        for (const QRect &row : swatch.wholeRows) {
+            for (const QRect &band : swatch.rimRuns) {
+                const QRect shared = row.intersected(band);
+                if (!shared.isEmpty())
+                    swatch.wholeInBands.push_back(
+                        {shared.y() * width + shared.x(), shared.width()});
+            }
+        }
     }
     swatchTransform = transform;
     swatchesValid = true;
     return true;
 }
 
-void BoardView::paintSwatch(QPainter &painter, int corner)
+std::uint32_t BoardView::composeSwatch(int corner, SwatchPart part)
 {
     CornerSwatch &swatch = swatches[static_cast<std::size_t>(corner - 1)];
     const Rgb colour = cornerColour(corner);
-    if (!swatch.composed || swatch.shown != colour) {
-        const std::uint32_t fill = qRgb(colour.red, colour.green, colour.blue);
-        auto *pixels = reinterpret_cast<std::uint32_t *>(swatch.pixels.bits());
+    const std::uint32_t fill = qRgb(colour.red, colour.green, colour.blue);
+    auto *pixels = reinterpret_cast<std::uint32_t *>(swatch.pixels.bits());
+    if (part == SwatchPart::All && swatch.wholeShows != colour) {
         for (const CornerSwatch::Span &span : swatch.whole)
             std::fill_n(pixels + span.offset, span.length, fill);
-        // The rim: the colour laid over the board by each pixel's coverage.
+        swatch.wholeShows = colour;
+    }
+    if (swatch.rimShows != colour) {
+        // The colour laid over the board by each pixel's coverage.
         for (const CornerSwatch::RimPixel &p : swatch.rim)
             pixels[p.offset] = scaleChannels(fill, p.coverage) + p.underPart;
-        swatch.shown = colour;
-        swatch.composed = true;
+        for (const CornerSwatch::Span &span : swatch.wholeInBands)
+            std::fill_n(pixels + span.offset, span.length, fill);
+        // The other whole pixels may still hold an older colour.
+        if (swatch.wholeShows != colour)
+            swatch.wholeShows.reset();
+        swatch.rimShows = colour;
     }
+    return fill;
+}
+
+void BoardView::paintSwatch(QPainter &painter, int corner)
+{
+    composeSwatch(corner, SwatchPart::All);
+    const CornerSwatch &swatch = swatches[static_cast<std::size_t>(corner - 1)];
     painter.drawImage(QRectF(swatch.square), swatch.pixels, QRectF(swatch.pixels.rect()));
 }
 

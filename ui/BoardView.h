@@ -13,9 +13,12 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <vector>
 
 class QPainter;
+class QWindow;
 
 namespace tonnix {
 
@@ -30,7 +33,11 @@ namespace tonnix {
 // The corners change colour ten times a second while nobody plays, so their cost is the idle
 // game's. Their smoothed rims are rasterised once, as a coverage per device pixel; a new colour
 // then only refills the covered pixels and the square is copied to the screen, pixel for pixel
-// what filling the patch's path gives.
+// what filling the patch's path gives. On an X11 display a step goes to the window directly, past
+// Qt's backing store (see X11WindowPixels): the covered rows filled by the server, the rim's
+// pixels put as they are.
+class X11WindowPixels;
+
 class BoardView : public QWidget {
     Q_OBJECT
 
@@ -38,6 +45,7 @@ public:
     // `cornerColour` gives a corner's current colour whenever the board is painted.
     BoardView(const BoardGeometry &board, std::function<Rgb(int)> cornerColour,
               QWidget *parent = nullptr);
+    ~BoardView() override;
 
     // Show on screen before returning (a pad must be lit while its note sounds).
     void drawPadLit(Pad pad);
@@ -53,6 +61,10 @@ public:
     // device pixels (a fractional scale), the paths are filled anyway.
     void setCornersFromPaths(bool fromPaths);
     bool cornersFromPaths() const { return fromPaths; }
+    // Whether drawCorners() may put the corners on an X11 window itself, past Qt's repaint (by
+    // default it may; benchmarks compare the two), and whether the last one did.
+    void setCornersOnWindowAllowed(bool allowed) { onWindowAllowed = allowed; }
+    bool cornersPutOnWindow() const { return putOnWindow; }
 
     static constexpr Rgb Background{192, 192, 192};
 
@@ -66,6 +78,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // A corner's square as one device shows it: its pixels, and which of them the patch covers
@@ -86,8 +99,16 @@ private:
         QImage pixels;           // what the square shows, device pixels
         std::vector<Span> whole; // the pixels the patch covers whole
         std::vector<RimPixel> rim;
-        Rgb shown;
-        bool composed = false;
+        // The same, for sending to a window: the whole pixels as rows to fill, and the rim's
+        // pixels in bands of rows, with the whole pixels those take along; device pixels in the
+        // square.
+        std::vector<QRect> wholeRows;
+        std::vector<QRect> rimRuns;
+        std::vector<Span> wholeInBands;
+        // The colours `pixels` holds in the whole pixels and on the rim (with the whole pixels
+        // in its bands), once composed.
+        std::optional<Rgb> wholeShows;
+        std::optional<Rgb> rimShows;
     };
 
     QRectF padQuarter(Pad pad) const;
@@ -95,7 +116,12 @@ private:
     void drawPadDisc(QPainter &painter, Pad pad, Rgb colour) const;
     const QPixmap &boardAtRest();
     bool prepareSwatches(const QPainter &painter, const QPixmap &rest);
+    // Brings a swatch's pixels to its corner's current colour, which it returns as an RGB32
+    // pixel: the rim's bands alone, or all the patch's pixels.
+    enum class SwatchPart { RimOnly, All };
+    std::uint32_t composeSwatch(int corner, SwatchPart part);
     void paintSwatch(QPainter &painter, int corner);
+    bool putCornersOnWindow();
 
     const BoardGeometry &board;
     std::function<Rgb(int)> cornerColour;
@@ -112,6 +138,12 @@ private:
     std::array<CornerSwatch, 4> swatches;
     QTransform swatchTransform;
     bool swatchesValid = false;
+    // Where the corners go past Qt's backing store; tried once per native window.
+    std::unique_ptr<X11WindowPixels> windowPixels;
+    const QWindow *windowPixelsTried = nullptr;
+    WId windowPixelsTriedId = 0;
+    bool onWindowAllowed = true;
+    bool putOnWindow = false;
 };
 
 } // namespace tonnix

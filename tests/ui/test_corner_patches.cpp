@@ -1,7 +1,9 @@
 // The corner patches, drawn ten times a second from their kept coverage, are pixel for pixel the
 // patches filled from their paths: on the screen and in a grab, through the whole colour cycle,
 // with a pad lit, after a full repaint and after a partial one. The test runs at the screen's
-// device-pixel ratio of 1, and again with QT_SCALE_FACTOR=2.
+// device-pixel ratio of 1, and again with QT_SCALE_FACTOR=2; on the offscreen platform, where
+// every step is a repaint, and on an X server, where the steps go to the window past Qt's
+// backing store: there also after the window was covered and exposed again.
 
 #include "support/FakeGameParts.h"
 
@@ -10,6 +12,7 @@
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QLabel>
 #include <QPixmap>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -58,11 +61,14 @@ struct Window {
         QCoreApplication::processEvents();
     }
 
+    // What the board shows on the screen (the display server's pixels, where there is one).
     QImage onScreen() const
     {
-        return form->screen()
-            ->grabWindow(form->winId())
-            .toImage()
+        const BoardView &board = form->board();
+        const QImage window = form->screen()->grabWindow(form->winId()).toImage();
+        const qreal ratio = window.devicePixelRatio();
+        return window
+            .copy(QRect(board.mapTo(form.get(), QPoint(0, 0)) * ratio, board.size() * ratio))
             .convertToFormat(QImage::Format_RGB32);
     }
 };
@@ -89,13 +95,15 @@ QString firstDifference(const QImage &shown, const QImage &expected)
     return {};
 }
 
+// The difference is looked for only on a failure: QVERIFY2 would work out its message every time.
 #define COMPARE_PICTURES(shown, expected, what)                                                    \
     do {                                                                                           \
         const QImage shownPicture = (shown);                                                       \
         const QImage expectedPicture = (expected);                                                 \
-        QVERIFY2(shownPicture == expectedPicture,                                                  \
-                 qPrintable(QString(what) + QStringLiteral(": ")                                   \
-                            + firstDifference(shownPicture, expectedPicture)));                    \
+        if (shownPicture != expectedPicture) {                                                     \
+            QFAIL(qPrintable(QString(what) + QStringLiteral(": ")                                  \
+                             + firstDifference(shownPicture, expectedPicture)));                   \
+        }                                                                                          \
     } while (false)
 
 } // namespace
@@ -110,11 +118,22 @@ private Q_SLOTS:
     void aLitPadAndRepaintsOfTheBoardLeaveThePatchesAsTheirPathsGive();
     void aGrabOfTheBoardShowsThePatchesTheirPathsGive_data();
     void aGrabOfTheBoardShowsThePatchesTheirPathsGive();
+    void aWindowExposedAgainShowsThePatchesInTheirCurrentColours();
+    void whatLiesOverACornerStaysInFront();
 
 private:
     std::unique_ptr<Window> kept;
     std::unique_ptr<Window> paths;
 };
+
+namespace {
+
+bool onX11()
+{
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+} // namespace
 
 void CornerPatchesTest::init()
 {
@@ -122,6 +141,25 @@ void CornerPatchesTest::init()
     paths = std::make_unique<Window>(true);
     QVERIFY(kept->show());
     QVERIFY(paths->show());
+    // Side by side: on a real screen, a window under another shows the other's pixels.
+    const QPoint besideKept(kept->form->frameGeometry().width() + 10, 0);
+    kept->form->move(0, 0);
+    paths->form->move(besideKept);
+    QTRY_COMPARE(kept->form->pos(), QPoint(0, 0));
+    QTRY_COMPARE(paths->form->pos(), besideKept);
+    // (The offscreen platform's screen is smaller, but it keeps every window's pixels anyway.)
+    if (onX11()) {
+        QVERIFY(!kept->form->frameGeometry().intersects(paths->form->frameGeometry()));
+        QVERIFY(kept->form->screen()->geometry().contains(paths->form->frameGeometry()));
+        // Shown again in their places, and on screen whole before the test looks: the server
+        // reports a window exposed a moment before Qt has put its pixels there.
+        for (Window *w : {kept.get(), paths.get()}) {
+            w->form->hide();
+            QVERIFY(w->show());
+            QTRY_VERIFY(w->onScreen()
+                        == w->form->board().grab().toImage().convertToFormat(QImage::Format_RGB32));
+        }
+    }
     QCOMPARE(kept->form->devicePixelRatio(), qApp->devicePixelRatio());
 }
 
@@ -142,6 +180,8 @@ void CornerPatchesTest::everyStepOfTheCycleShowsThePatchesTheirPathsGive()
         paths->step();
         COMPARE_PICTURES(kept->onScreen(), paths->onScreen(),
                          QStringLiteral("after step %1").arg(step));
+        // The steps go past Qt's backing store wherever the display allows it.
+        QCOMPARE(kept->form->board().cornersPutOnWindow(), onX11());
     }
     COMPARE_PICTURES(kept->onScreen(), atStart, QStringLiteral("after a whole cycle"));
 }
@@ -210,6 +250,45 @@ void CornerPatchesTest::aGrabOfTheBoardShowsThePatchesTheirPathsGive()
             kept->step();
             paths->step();
         }
+    }
+}
+
+void CornerPatchesTest::aWindowExposedAgainShowsThePatchesInTheirCurrentColours()
+{
+    if (!onX11())
+        QSKIP("only a display server covers and exposes windows");
+    // A window over the whole board while the colours move on; Qt's backing store still holds
+    // the colours of the first paint, and the exposed board must not show them.
+    QWidget cover;
+    cover.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    cover.setGeometry(kept->form->frameGeometry());
+    cover.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&cover));
+    for (int i = 0; i < 60; ++i) {
+        kept->step();
+        paths->step();
+    }
+    cover.hide();
+    // The expose arrives from the X server in its own time; nothing steps meanwhile.
+    QTRY_VERIFY_WITH_TIMEOUT(kept->onScreen() == paths->onScreen(), 5000);
+    kept->step();
+    paths->step();
+    COMPARE_PICTURES(kept->onScreen(), paths->onScreen(), QStringLiteral("a step after"));
+}
+
+void CornerPatchesTest::whatLiesOverACornerStaysInFront()
+{
+    for (Window *w : {kept.get(), paths.get()}) {
+        auto *label = new QLabel(QStringLiteral("Over the corner"), &w->form->board());
+        label->setAutoFillBackground(true);
+        label->setGeometry(4, 4, 120, 24);
+        label->show();
+    }
+    for (int step = 1; step <= 5; ++step) {
+        kept->step();
+        paths->step();
+        COMPARE_PICTURES(kept->onScreen(), paths->onScreen(),
+                         QStringLiteral("after step %1").arg(step));
     }
 }
 
