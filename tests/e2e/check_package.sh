@@ -28,7 +28,7 @@ chmod 755 "$work"
 installed_by_us=0
 cleanup() {
     if ((installed_by_us)); then
-        apt-get remove -y -qq tonnix >/dev/null 2>&1 || true
+        "${apt_quiet[@]}" remove tonnix >/dev/null 2>&1 || true
     fi
     rm -rf "$work"
 }
@@ -41,8 +41,15 @@ quietly() {
     local log="$work/step.log"
     "$@" >"$log" 2>&1 || { cat "$log" >&2; return 1; }
 }
+# apt sees no package source at all, only the packages installed here and the package itself:
+# nothing can come from the network, a dependency this machine lacks fails the install instead of
+# being downloaded, and apt need not read the package lists (a few seconds of each run).
+mkdir -p "$work/lists/partial"
+apt_local=(-o Dir::Etc::SourceList=/dev/null -o Dir::Etc::SourceParts=/dev/null
+    -o "Dir::State::Lists=$work/lists" -o Dir::Cache::pkgcache= -o Dir::Cache::srcpkgcache=)
 # Another apt run (a set-up in progress) holds the lock for a while; wait for it.
-apt_quiet=(env DEBIAN_FRONTEND=noninteractive apt-get -y -qq -o Dpkg::Use-Pty=0 -o DPkg::Lock::Timeout=120)
+apt_quiet=(env DEBIAN_FRONTEND=noninteractive apt-get "${apt_local[@]}" -y -qq -o Dpkg::Use-Pty=0
+    -o DPkg::Lock::Timeout=120)
 
 # A package left by an earlier run would hide what this one installs.
 if dpkg-query -W -f='${Status}' tonnix 2>/dev/null | grep -q 'install ok installed'; then
@@ -99,10 +106,12 @@ if [ "$lintian_status" -ne 0 ] || grep -q '^E: ' "$work/lintian.log"; then
 fi
 
 # --- installed from the packages already on the machine -------------------------------------
-# Nothing may come from the network: every dependency must be on the machine already. (apt's
-# own --no-download cannot install a local .deb, so a dry run shows what would come along.)
-extra=$(apt-get -s --no-install-recommends install "$deb" 2>&1 | awk '$1 == "Inst" && $2 != "tonnix" { printf " %s", $2 }')
-[ -z "$extra" ] || { echo "FAIL: the package needs packages this machine lacks (tools/setup.sh):$extra" >&2; exit 1; }
+# Every dependency must be on the machine already: a dry run first, to say so plainly.
+if ! plan=$(apt-get "${apt_local[@]}" -s --no-install-recommends install "$deb" 2>&1); then
+    echo "FAIL: the package needs packages this machine lacks (tools/setup.sh):" >&2
+    grep -E 'Depends|^E:' <<<"$plan" >&2 || echo "$plan" >&2
+    exit 1
+fi
 installed_by_us=1
 quietly "${apt_quiet[@]}" --no-install-recommends install "$deb" ||
     { echo "FAIL: apt-get install $deb failed" >&2; exit 1; }
