@@ -17,16 +17,41 @@ Q_DECLARE_METATYPE(Entries)
 
 namespace {
 
+// The large files are made in one buffer each, with room kept for what follows them: every
+// further copy of 50 MB would cost the sanitized build seconds.
+
 // A cheap generator: 50 MB of noise must not take longer to make than to read.
-QByteArray randomBytes(qsizetype size, quint64 seed)
+QByteArray randomBytes(qsizetype size, quint64 seed, qsizetype room = 0)
 {
-    QByteArray bytes(size, Qt::Uninitialized);
+    QByteArray bytes;
+    bytes.reserve(size + room);
+    bytes.resize(size);
     quint64 x = seed;
     for (char &c : bytes) {
         x ^= x << 13;
         x ^= x >> 7;
         x ^= x << 17;
         c = char(x >> 56);
+    }
+    return bytes;
+}
+
+// `prefix`, then `piece` over and over to `size` bytes in all.
+QByteArray repeatedTo(qsizetype size, QByteArrayView prefix, QByteArrayView piece, qsizetype room)
+{
+    QByteArray bytes;
+    bytes.reserve(size + room);
+    bytes.resize(size);
+    char *data = bytes.data();
+    std::copy_n(prefix.data(), prefix.size(), data);
+    qsizetype filled = prefix.size();
+    // The piece once, then what is there already, doubled each time.
+    const qsizetype first = std::min(piece.size(), size - filled);
+    std::copy_n(piece.data(), first, data + filled);
+    for (qsizetype done = first; filled + done < size;) {
+        const qsizetype n = std::min(done, size - filled - done);
+        std::copy_n(data + filled, n, data + filled + done);
+        done += n;
     }
     return bytes;
 }
@@ -391,32 +416,38 @@ void TestProfileFile::largeFilesAreReadAndRewrittenInTimeProportionalToTheirSize
 {
     QFETCH(QString, kind);
     constexpr qsizetype size = 50 * 1000 * 1000;
-    QByteArray bulk;
+    // Our keys after the bulk, in sections of their own, so they must be found past it.
+    const QByteArray tail("\n[HighScores]\nScore0= 42\n[Options]\nSound= 7\n");
+    QByteArray text;
     if (kind == "keys") {
         QByteArray block;
         for (int i = 0; block.size() < 1000 * 1000; ++i)
             block += "K" + QByteArray::number(i) + "=1\r\n";
-        bulk = "[Options]\r\n" + block.repeated(size / block.size());
+        const QByteArray header("[Options]\r\n");
+        text = repeatedTo(header.size() + size / block.size() * block.size(), header, block,
+                          tail.size());
     } else if (kind == "random") {
-        bulk = randomBytes(size, 20240601);
+        text = randomBytes(size, 20240601, tail.size());
     } else if (kind == "headers") {
-        bulk = QByteArray("[Zz]\n[HighScoresX]\n").repeated(size / 18);
+        const QByteArray piece("[Zz]\n[HighScoresX]\n");
+        text = repeatedTo(size / 18 * piece.size(), {}, piece, tail.size());
     } else if (kind == "oneline") {
-        bulk = QByteArray(size, '=');
+        text = repeatedTo(size, {}, "=", tail.size());
     } else if (kind == "crlines") {
-        bulk = QByteArray("[Zz]\rK=1\r").repeated(size / 9);
+        text = repeatedTo(size / 9 * 9, {}, "[Zz]\rK=1\r", tail.size());
     } else if (kind == "alternating") {
-        bulk = QByteArray("[Zz]\rK=1\n").repeated(size / 9);
+        text = repeatedTo(size / 9 * 9, {}, "[Zz]\rK=1\n", tail.size());
     } else {
-        bulk = "[Other]\nJunk=" + QByteArray(1 << 20, 'x');
+        text = "[Other]\nJunk=" + QByteArray(1 << 20, 'x');
     }
+    const qsizetype bulkSize = text.size();
+    const bool bulkIsOurOptions = text.startsWith("[Options]");
+    text += tail;
 
-    // Our keys after the bulk, in sections of their own, so they must be found past it.
-    const QByteArray tail("\n[HighScores]\nScore0= 42\n[Options]\nSound= 7\n");
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath("TONNIX.INI");
-    QVERIFY(writeBytes(path, bulk + tail));
+    QVERIFY(writeBytes(path, text));
 
     // A reader that went back over the text for every line would take hours on these millions of
     // lines; one pass takes a fraction of a second in a release build (bench_profile_file prints
@@ -437,7 +468,7 @@ void TestProfileFile::largeFilesAreReadAndRewrittenInTimeProportionalToTheirSize
     QVERIFY2(elapsed < boundMs, qPrintable(QStringLiteral("%1 ms").arg(elapsed)));
 
     QCOMPARE(values[1].value_or("missing"), QByteArray("42"));
-    if (bulk.startsWith("[Options]"))
+    if (bulkIsOurOptions)
         QCOMPARE(values[0].value_or("missing"), QByteArray("missing"));
     else
         QCOMPARE(values[0].value_or("missing"), QByteArray("7"));
@@ -448,7 +479,7 @@ void TestProfileFile::largeFilesAreReadAndRewrittenInTimeProportionalToTheirSize
     file.reset();
     const std::optional<ProfileFile> again = ProfileFile::read(path);
     QVERIFY(again.has_value());
-    QVERIFY(again->text().startsWith(bulk));
+    QVERIFY(again->text().startsWith(QByteArrayView(text).first(bulkSize)));
     QCOMPARE(again->readInt("Options", "Sound", 10), qint16(11));
     QCOMPARE(again->value("HighScores", "Name0").value_or("missing"), QByteArray("Bob"));
 }
