@@ -204,13 +204,16 @@ bool BoardView::putCornersOnWindow()
 
     const QPoint origin = mapTo(window(), QPoint(0, 0));
     for (int corner = 1; corner <= 4; ++corner) {
-        // The server fills the rows covered whole; only the rim's pixels go as they are.
-        const std::uint32_t fill = composeSwatch(corner, SwatchPart::RimOnly);
+        // The server fills the rows covered whole; only the rim's bands go as pixels.
+        const std::uint32_t fill = composeBands(corner);
         const CornerSwatch &swatch = swatches[static_cast<std::size_t>(corner - 1)];
         const QPoint at = (origin + swatch.square.topLeft()) * ratio;
         windowPixels->fill(fill, swatch.wholeRows, at);
-        for (const QRect &run : swatch.rimRuns)
-            windowPixels->put(swatch.pixels, run, at + run.topLeft());
+        for (const CornerSwatch::Band &band : swatch.bands) {
+            windowPixels->put(std::span(swatch.bandPixels)
+                                  .subspan(band.start, band.rect.width() * band.rect.height()),
+                              band.rect.width(), at + band.rect.topLeft());
+        }
     }
     windowPixels->flush();
     return true;
@@ -348,8 +351,7 @@ bool BoardView::prepareSwatches(const QPainter &painter, const QPixmap &rest)
         if (swatch.pixels.size() != device.size())
             return false;
         swatch.pixels.setDevicePixelRatio(scale);
-        swatch.wholeShows.reset();
-        swatch.rimShows.reset();
+        swatch.composed = false;
         swatch.whole.clear();
         swatch.rim.clear();
         for (int y = 0; y < device.height(); ++y) {
@@ -375,93 +377,124 @@ bool BoardView::prepareSwatches(const QPainter &painter, const QPixmap &rest)
                 }
             }
         }
-        const int width = device.width();
-        swatch.wholeRows.clear();
-        for (CornerSwatch::Span span : swatch.whole) {
-            while (span.length > 0) {
-                const int x = span.offset % width;
-                const int length = std::min(span.length, width - x);
-                swatch.wholeRows.emplace_back(x, span.offset / width, length, 1);
-                span.offset += length;
-                span.length -= length;
-            }
-        }
-        // Each row's rim pixels from its first to its last; rows then taken together into a
-        // band where a request less saves more than the pixels the band adds (a request costs
-        // about as much as sending 64 pixels).
-        std::vector<QRect> runs;
-        for (const CornerSwatch::RimPixel &p : swatch.rim) {
-            const QRect pixel(p.offset % width, p.offset / width, 1, 1);
-            if (!runs.empty() && runs.back().y() == pixel.y())
-                runs.back().setRight(pixel.x());
-            else
-                runs.push_back(pixel);
-        }
-        swatch.rimRuns.clear();
-        constexpr qsizetype requestCost = 4;
-        const auto area = [](const QRect &r) { return qsizetype(r.width()) * r.height(); };
-        qsizetype bandRuns = 0, bandNeeds = 0;
-        for (const QRect &run : runs) {
-            if (!swatch.rimRuns.empty()) {
-                QRect &band = swatch.rimRuns.back();
-                const QRect joined = band.united(run);
-                if (band.bottom() + 1 == run.top()
-                    && area(joined) <= bandNeeds + area(run) + requestCost * bandRuns) {
-                    band = joined;
-                    ++bandRuns;
-                    bandNeeds += area(run);
-                    continue;
-                }
-            }
-            swatch.rimRuns.push_back(run);
-            bandRuns = 1;
-            bandNeeds = area(run);
-        }
-        // The whole pixels a band takes along must show the new colour too.
-        swatch.wholeInBands.clear();
-        for (const QRect &row : swatch.wholeRows) {
-            for (const QRect &band : swatch.rimRuns) {
-                const QRect shared = row.intersected(band);
-                if (!shared.isEmpty())
-                    swatch.wholeInBands.push_back(
-                        {shared.y() * width + shared.x(), shared.width()});
-            }
-        }
+        prepareBands(swatch, device.width());
     }
     swatchTransform = transform;
     swatchesValid = true;
     return true;
 }
 
-std::uint32_t BoardView::composeSwatch(int corner, SwatchPart part)
+void BoardView::prepareBands(CornerSwatch &swatch, int width)
+{
+    swatch.wholeRows.clear();
+    for (CornerSwatch::Span span : swatch.whole) {
+        while (span.length > 0) {
+            const int x = span.offset % width;
+            const int length = std::min(span.length, width - x);
+            swatch.wholeRows.emplace_back(x, span.offset / width, length, 1);
+            span.offset += length;
+            span.length -= length;
+        }
+    }
+
+    // Each row's rim pixels from its first to its last; rows then taken together into a band
+    // where the band adds fewer pixels than 4 for each request it saves, which makes for the
+    // fewest bytes sent (a request's header is as long as 6 pixels).
+    std::vector<QRect> runs;
+    for (const CornerSwatch::RimPixel &p : swatch.rim) {
+        const QRect pixel(p.offset % width, p.offset / width, 1, 1);
+        if (!runs.empty() && runs.back().y() == pixel.y())
+            runs.back().setRight(pixel.x());
+        else
+            runs.push_back(pixel);
+    }
+    std::vector<QRect> bands;
+    constexpr qsizetype requestCost = 4;
+    const auto area = [](const QRect &r) { return qsizetype(r.width()) * r.height(); };
+    qsizetype bandRuns = 0, bandNeeds = 0;
+    for (const QRect &run : runs) {
+        if (!bands.empty()) {
+            QRect &band = bands.back();
+            const QRect joined = band.united(run);
+            if (band.bottom() + 1 == run.top()
+                && area(joined) <= bandNeeds + area(run) + requestCost * bandRuns) {
+                band = joined;
+                ++bandRuns;
+                bandNeeds += area(run);
+                continue;
+            }
+        }
+        bands.push_back(run);
+        bandRuns = 1;
+        bandNeeds = area(run);
+    }
+
+    // The bands' pixels as the board at rest shows them, one band after the other, and which of
+    // them the patch covers: a step then writes a few hundred pixels next to each other.
+    swatch.bands.clear();
+    swatch.bandPixels.clear();
+    swatch.bandWhole.clear();
+    swatch.bandRim.clear();
+    swatch.bandsShow.reset();
+    const auto *rest = reinterpret_cast<const std::uint32_t *>(swatch.pixels.constBits());
+    const auto stride = static_cast<std::size_t>(swatch.pixels.bytesPerLine() / 4);
+    auto rim = swatch.rim.begin();
+    for (const QRect &rect : bands) {
+        const std::size_t start = swatch.bandPixels.size();
+        swatch.bands.push_back({rect, start});
+        for (int y = rect.top(); y <= rect.bottom(); ++y) {
+            const auto row = static_cast<int>(swatch.bandPixels.size());
+            const std::uint32_t *line = rest + std::size_t(y) * stride;
+            swatch.bandPixels.insert(swatch.bandPixels.end(), line + rect.left(),
+                                     line + rect.right() + 1);
+            for (const QRect &whole : swatch.wholeRows) {
+                const QRect shared = whole.intersected(QRect(rect.left(), y, rect.width(), 1));
+                if (!shared.isEmpty())
+                    swatch.bandWhole.push_back({row + shared.x() - rect.left(), shared.width()});
+            }
+        }
+        // The rim pixels come row by row, as the bands do.
+        for (; rim != swatch.rim.end() && rect.contains(rim->offset % width, rim->offset / width);
+             ++rim) {
+            const int x = rim->offset % width - rect.left();
+            const int y = rim->offset / width - rect.top();
+            swatch.bandRim.push_back(
+                {static_cast<int>(start) + y * rect.width() + x, rim->coverage, rim->underPart});
+        }
+    }
+}
+
+std::uint32_t BoardView::composeBands(int corner)
 {
     CornerSwatch &swatch = swatches[static_cast<std::size_t>(corner - 1)];
     const Rgb colour = cornerColour(corner);
     const std::uint32_t fill = qRgb(colour.red, colour.green, colour.blue);
-    auto *pixels = reinterpret_cast<std::uint32_t *>(swatch.pixels.bits());
-    if (part == SwatchPart::All && swatch.wholeShows != colour) {
-        for (const CornerSwatch::Span &span : swatch.whole)
+    if (swatch.bandsShow != colour) {
+        std::uint32_t *pixels = swatch.bandPixels.data();
+        for (const CornerSwatch::Span &span : swatch.bandWhole)
             std::fill_n(pixels + span.offset, span.length, fill);
-        swatch.wholeShows = colour;
-    }
-    if (swatch.rimShows != colour) {
-        // The colour laid over the board by each pixel's coverage.
-        for (const CornerSwatch::RimPixel &p : swatch.rim)
+        for (const CornerSwatch::RimPixel &p : swatch.bandRim)
             pixels[p.offset] = scaleChannels(fill, p.coverage) + p.underPart;
-        for (const CornerSwatch::Span &span : swatch.wholeInBands)
-            std::fill_n(pixels + span.offset, span.length, fill);
-        // The other whole pixels may still hold an older colour.
-        if (swatch.wholeShows != colour)
-            swatch.wholeShows.reset();
-        swatch.rimShows = colour;
+        swatch.bandsShow = colour;
     }
     return fill;
 }
 
 void BoardView::paintSwatch(QPainter &painter, int corner)
 {
-    composeSwatch(corner, SwatchPart::All);
-    const CornerSwatch &swatch = swatches[static_cast<std::size_t>(corner - 1)];
+    CornerSwatch &swatch = swatches[static_cast<std::size_t>(corner - 1)];
+    const Rgb colour = cornerColour(corner);
+    if (!swatch.composed || swatch.shown != colour) {
+        const std::uint32_t fill = qRgb(colour.red, colour.green, colour.blue);
+        auto *pixels = reinterpret_cast<std::uint32_t *>(swatch.pixels.bits());
+        for (const CornerSwatch::Span &span : swatch.whole)
+            std::fill_n(pixels + span.offset, span.length, fill);
+        // The rim: the colour laid over the board by each pixel's coverage.
+        for (const CornerSwatch::RimPixel &p : swatch.rim)
+            pixels[p.offset] = scaleChannels(fill, p.coverage) + p.underPart;
+        swatch.shown = colour;
+        swatch.composed = true;
+    }
     painter.drawImage(QRectF(swatch.square), swatch.pixels, QRectF(swatch.pixels.rect()));
 }
 

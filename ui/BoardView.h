@@ -99,16 +99,21 @@ private:
         QImage pixels;           // what the square shows, device pixels
         std::vector<Span> whole; // the pixels the patch covers whole
         std::vector<RimPixel> rim;
-        // The same, for sending to a window: the whole pixels as rows to fill, and the rim's
-        // pixels in bands of rows, with the whole pixels those take along; device pixels in the
-        // square.
+        Rgb shown;
+        bool composed = false;
+        // The same patch for sending to a window: the whole pixels as rows for the server to
+        // fill, and the rim's pixels in bands of rows, kept one after the other in `bandPixels`
+        // with what the patch covers of them; device pixels in the square.
+        struct Band {
+            QRect rect;
+            std::size_t start = 0;
+        };
         std::vector<QRect> wholeRows;
-        std::vector<QRect> rimRuns;
-        std::vector<Span> wholeInBands;
-        // The colours `pixels` holds in the whole pixels and on the rim (with the whole pixels
-        // in its bands), once composed.
-        std::optional<Rgb> wholeShows;
-        std::optional<Rgb> rimShows;
+        std::vector<Band> bands;
+        std::vector<std::uint32_t> bandPixels;
+        std::vector<Span> bandWhole;
+        std::vector<RimPixel> bandRim;
+        std::optional<Rgb> bandsShow;
     };
 
     QRectF padQuarter(Pad pad) const;
@@ -116,10 +121,9 @@ private:
     void drawPadDisc(QPainter &painter, Pad pad, Rgb colour) const;
     const QPixmap &boardAtRest();
     bool prepareSwatches(const QPainter &painter, const QPixmap &rest);
-    // Brings a swatch's pixels to its corner's current colour, which it returns as an RGB32
-    // pixel: the rim's bands alone, or all the patch's pixels.
-    enum class SwatchPart { RimOnly, All };
-    std::uint32_t composeSwatch(int corner, SwatchPart part);
+    static void prepareBands(CornerSwatch &swatch, int width);
+    // Bring a swatch's bands to its corner's current colour, which it returns as an RGB32 pixel.
+    std::uint32_t composeBands(int corner);
     void paintSwatch(QPainter &painter, int corner);
     bool putCornersOnWindow();
 

@@ -1,7 +1,6 @@
 #include "ui/X11WindowPixels.h"
 
 #include <QGuiApplication>
-#include <QImage>
 #include <QSysInfo>
 #include <QWindow>
 
@@ -137,37 +136,25 @@ void X11WindowPixels::fill(std::uint32_t rgb, std::span<const QRect> rects, QPoi
     }
 }
 
-void X11WindowPixels::put(const QImage &image, const QRect &source, QPoint at)
+void X11WindowPixels::put(std::span<const std::uint32_t> pixels, int width, QPoint at)
 {
-    const QRect area = source.intersected(image.rect());
-    if (area.isEmpty() || image.depth() != 32)
+    if (width <= 0)
         return;
-    // X11 takes a request's rows one right after the other, as the image holds them only when
-    // the area spans its rows whole; otherwise the rows are packed first.
-    const auto rowBytes = static_cast<std::uint32_t>(area.width()) * 4;
+    const auto rowBytes = static_cast<std::uint32_t>(width) * 4;
     const std::uint32_t header = 24;
     if (rowBytes + header > maxRequestBytes)
         return; // a row wider than any request: not met by the sizes used here
+    const auto height = static_cast<int>(pixels.size() / static_cast<std::size_t>(width));
     const int rowsAtOnce =
-        std::min(area.height(), static_cast<int>((maxRequestBytes - header) / rowBytes));
-    const bool rowsAsTheyLie =
-        area.width() == image.width() && image.bytesPerLine() == qsizetype(rowBytes);
-    for (int y = area.top(); y <= area.bottom(); y += rowsAtOnce) {
-        const int rows = std::min(rowsAtOnce, area.bottom() + 1 - y);
-        const uchar *data = image.constScanLine(y) + area.left() * 4;
-        if (!rowsAsTheyLie && rows > 1) {
-            packed.resize(std::size_t(rowBytes) * std::size_t(rows));
-            for (int row = 0; row < rows; ++row) {
-                std::copy_n(image.constScanLine(y + row) + area.left() * 4, rowBytes,
-                            packed.data() + std::size_t(row) * rowBytes);
-            }
-            data = packed.data();
-        }
+        std::min(height, static_cast<int>((maxRequestBytes - header) / rowBytes));
+    for (int y = 0; y < height; y += rowsAtOnce) {
+        const int rows = std::min(rowsAtOnce, height - y);
         xcb_put_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, context,
-                      static_cast<std::uint16_t>(area.width()), static_cast<std::uint16_t>(rows),
-                      static_cast<std::int16_t>(at.x()),
-                      static_cast<std::int16_t>(at.y() + (y - area.top())), 0, 24,
-                      rowBytes * static_cast<std::uint32_t>(rows), data);
+                      static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(rows),
+                      static_cast<std::int16_t>(at.x()), static_cast<std::int16_t>(at.y() + y), 0,
+                      24, rowBytes * static_cast<std::uint32_t>(rows),
+                      reinterpret_cast<const std::uint8_t *>(
+                          pixels.data() + std::size_t(y) * std::size_t(width)));
     }
 }
 

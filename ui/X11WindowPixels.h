@@ -6,9 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
-#include <vector>
 
-class QImage;
 class QWindow;
 struct xcb_connection_t;
 
@@ -41,8 +39,8 @@ public:
     // Fills the rectangles, moved by `offset`, with one RGB32 pixel value (alpha ignored).
     // Device pixels of the window.
     void fill(std::uint32_t rgb, std::span<const QRect> rects, QPoint offset);
-    // Puts the image's pixels in `source` (an RGB32 image) at `at` in the window.
-    void put(const QImage &image, const QRect &source, QPoint at);
+    // Puts RGB32 pixels, rows of `width` one after the other, at `at` in the window.
+    void put(std::span<const std::uint32_t> pixels, int width, QPoint at);
     // Sends what was queued.
     void flush();
 
@@ -55,7 +53,6 @@ private:
     std::uint32_t drawable;
     std::uint32_t context;
     std::uint32_t maxRequestBytes;
-    std::vector<std::uint8_t> packed;
 };
 
 } // namespace tonnix
