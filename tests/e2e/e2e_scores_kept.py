@@ -43,11 +43,8 @@ def shot(name):
 
 
 def windows_of(pid, name=""):
-    """The visible windows of one process (xdotool matches any one condition without --all,
-    which with two copies finds the other copy's windows too)."""
-    out = x.xdotool("search", "--all", "--onlyvisible", "--pid", pid, "--name", name,
-                    check=False)
-    return [int(w) for w in out.split()] if out else []
+    """The visible windows of one process."""
+    return x.find_windows(name=name, pid=pid)
 
 
 def window_of_size(pid, width, height, name=""):

@@ -1,12 +1,14 @@
 """Drives the real Tonnix program on an X display from outside, as a player would.
 
-Windows are found and clicked with xdotool; pixels are read straight from the X server through
-libX11, which is fast enough to watch a pad light up and go dim again.
+Windows are clicked and typed into with xdotool; they are found and measured, and pixels are
+read, straight from the X server through libX11: fast enough to watch a pad light up and go dim
+again, and without a process started for every look while a test waits for a window.
 """
 
 import ctypes
 import ctypes.util
 import os
+import re
 import shutil
 import subprocess
 import tempfile
@@ -59,25 +61,137 @@ def xdotool(*args, check=True):
     return result.stdout.strip()
 
 
+class _WindowAttributes(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_int), ("y", ctypes.c_int), ("width", ctypes.c_int),
+                ("height", ctypes.c_int), ("border_width", ctypes.c_int), ("depth", ctypes.c_int),
+                ("visual", ctypes.c_void_p), ("root", ctypes.c_ulong), ("class_", ctypes.c_int),
+                ("bit_gravity", ctypes.c_int), ("win_gravity", ctypes.c_int),
+                ("backing_store", ctypes.c_int), ("backing_planes", ctypes.c_ulong),
+                ("backing_pixel", ctypes.c_ulong), ("save_under", ctypes.c_int),
+                ("colormap", ctypes.c_ulong), ("map_installed", ctypes.c_int),
+                ("map_state", ctypes.c_int), ("all_event_masks", ctypes.c_long),
+                ("your_event_mask", ctypes.c_long), ("do_not_propagate_mask", ctypes.c_long),
+                ("override_redirect", ctypes.c_int), ("screen", ctypes.c_void_p)]
+
+
+_IS_VIEWABLE = 2
+_ulong_p = ctypes.POINTER(ctypes.c_ulong)
+_x11.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong, _ulong_p, _ulong_p,
+                            ctypes.POINTER(_ulong_p), ctypes.POINTER(ctypes.c_uint)]
+_x11.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong,
+                                      ctypes.POINTER(_WindowAttributes)]
+_x11.XTranslateCoordinates.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong,
+                                       ctypes.c_int, ctypes.c_int, ctypes.POINTER(ctypes.c_int),
+                                       ctypes.POINTER(ctypes.c_int), _ulong_p]
+_x11.XInternAtom.restype = ctypes.c_ulong
+_x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+_x11.XGetWindowProperty.argtypes = [
+    ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_long, ctypes.c_long, ctypes.c_int,
+    ctypes.c_ulong, _ulong_p, ctypes.POINTER(ctypes.c_int), _ulong_p, _ulong_p,
+    ctypes.POINTER(ctypes.c_void_p)]
+_x11.XDisplayWidth.argtypes = [ctypes.c_void_p, ctypes.c_int]
+_x11.XDisplayHeight.argtypes = [ctypes.c_void_p, ctypes.c_int]
+_x11.XDefaultScreen.argtypes = [ctypes.c_void_p]
+# A window can go away between two questions about it; the X error that follows is expected and
+# answered by the failed call's status, not by Xlib ending the process.
+_ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)(
+    lambda display, event: 0)
+_x11.XSetErrorHandler.argtypes = [ctypes.c_void_p]
+_x11.XSetErrorHandler(ctypes.cast(_ERROR_HANDLER, ctypes.c_void_p))
+
+_display = None
+
+
+def _the_display():
+    global _display
+    if _display is None:
+        _display = _x11.XOpenDisplay(None)
+        if not _display:
+            raise RuntimeError("cannot open the X display " + os.environ.get("DISPLAY", "(unset)"))
+    return _display
+
+
+def _property(display, window, name):
+    """A window property's bytes, or None."""
+    atom = _x11.XInternAtom(display, name, False)
+    kind, items, after = ctypes.c_ulong(), ctypes.c_ulong(), ctypes.c_ulong()
+    bits = ctypes.c_int()
+    data = ctypes.c_void_p()
+    if _x11.XGetWindowProperty(display, window, atom, 0, 4096, False, 0, ctypes.byref(kind),
+                               ctypes.byref(bits), ctypes.byref(items), ctypes.byref(after),
+                               ctypes.byref(data)) != 0 or not data.value:
+        return None
+    try:
+        size = items.value * {8: 1, 16: 2, 32: ctypes.sizeof(ctypes.c_long)}.get(bits.value, 1)
+        return ctypes.string_at(data.value, size)
+    finally:
+        _x11.XFree(data)
+
+
+def _window_name(display, window):
+    raw = _property(display, window, b"_NET_WM_NAME") or _property(display, window, b"WM_NAME")
+    return raw.decode("utf-8", "replace") if raw is not None else None
+
+
+def _window_pid(display, window):
+    raw = _property(display, window, b"_NET_WM_PID")
+    return ctypes.c_long.from_buffer_copy(raw[:ctypes.sizeof(ctypes.c_long)]).value if raw else None
+
+
+def _all_windows(display):
+    """Every window below the root, parents before their children."""
+    found = []
+    todo = [_x11.XDefaultRootWindow(display)]
+    while todo:
+        window = todo.pop(0)
+        root, parent = ctypes.c_ulong(), ctypes.c_ulong()
+        children = _ulong_p()
+        count = ctypes.c_uint()
+        if not _x11.XQueryTree(display, window, ctypes.byref(root), ctypes.byref(parent),
+                               ctypes.byref(children), ctypes.byref(count)):
+            continue
+        if children:
+            kids = [children[i] for i in range(count.value)]
+            _x11.XFree(children)
+            found += kids
+            todo += kids
+    return found
+
+
 def find_windows(name=None, pid=None):
-    # --all: a window must match every condition given, not any one of them (with two copies
-    # running, the pid alone tells their windows apart).
-    args = ["search", "--all", "--onlyvisible"]
-    if pid is not None:
-        args += ["--pid", pid]
-    if name is not None:
-        args += ["--name", name]
-    else:
-        args += ["--name", ""]
-    out = xdotool(*args, check=False)
-    return [int(w) for w in out.split()] if out else []
+    """The viewable windows whose name matches the regular expression `name` (any case, as
+    xdotool's search matches) and that belong to process `pid`: every condition given must hold
+    (with two copies running, the pid alone tells their windows apart)."""
+    display = _the_display()
+    pattern = re.compile(name or "", re.IGNORECASE)
+    windows = []
+    for window in _all_windows(display):
+        attributes = _WindowAttributes()
+        if not _x11.XGetWindowAttributes(display, window, ctypes.byref(attributes)):
+            continue
+        if attributes.map_state != _IS_VIEWABLE:
+            continue
+        # A window without a name matches as an empty one, as in xdotool.
+        if not pattern.search(_window_name(display, window) or ""):
+            continue
+        if pid is not None and _window_pid(display, window) != int(pid):
+            continue
+        windows.append(window)
+    return windows
 
 
 def geometry(window):
     """Outer top-left and size of a window on the screen."""
-    out = xdotool("getwindowgeometry", "--shell", window)
-    values = dict(line.split("=", 1) for line in out.splitlines() if "=" in line)
-    return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
+    display = _the_display()
+    attributes = _WindowAttributes()
+    if not _x11.XGetWindowAttributes(display, int(window), ctypes.byref(attributes)):
+        raise RuntimeError("no window %s" % window)
+    x, y = ctypes.c_int(), ctypes.c_int()
+    child = ctypes.c_ulong()
+    if not _x11.XTranslateCoordinates(display, int(window), attributes.root, 0, 0,
+                                      ctypes.byref(x), ctypes.byref(y), ctypes.byref(child)):
+        raise RuntimeError("no window %s" % window)
+    return x.value, y.value, attributes.width, attributes.height
 
 
 def wait_for(condition, timeout, step=0.02, what="a condition"):
@@ -101,9 +215,9 @@ def window_of_size(pid, width, height, name=None):
 
 
 def screen_size():
-    out = xdotool("getdisplaygeometry")
-    w, h = out.split()
-    return int(w), int(h)
+    display = _the_display()
+    screen = _x11.XDefaultScreen(display)
+    return _x11.XDisplayWidth(display, screen), _x11.XDisplayHeight(display, screen)
 
 
 class Program:
