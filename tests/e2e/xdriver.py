@@ -1,8 +1,9 @@
 """Drives the real Tonnix program on an X display from outside, as a player would.
 
-Windows are clicked and typed into with xdotool; they are found and measured, and pixels are
-read, straight from the X server through libX11: fast enough to watch a pad light up and go dim
-again, and without a process started for every look while a test waits for a window.
+Windows are found and measured, clicked, and their pixels read straight from the X server through
+libX11 and its XTest extension: fast enough to watch a pad light up and go dim again, and without
+a process started for every look while a test waits for a window. Keys and text go through
+xdotool.
 """
 
 import ctypes
@@ -292,13 +293,23 @@ class Board:
         return 0
 
 
+_xtst = ctypes.CDLL(ctypes.util.find_library("Xtst") or "libXtst.so.6")
+_xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int,
+                                       ctypes.c_ulong]
+_xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int,
+                                       ctypes.c_ulong]
+_x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+
+
 def click(x, y):
-    # `mousemove --sync` waits for a motion that never comes when the pointer is already there.
-    out = xdotool("getmouselocation", "--shell")
-    here = dict(line.split("=", 1) for line in out.splitlines() if "=" in line)
-    if (int(here["X"]), int(here["Y"])) != (int(x), int(y)):
-        xdotool("mousemove", "--sync", int(x), int(y))
-    xdotool("click", 1)
+    """A left click at screen point (x, y) through the XTest extension, as xdotool sends one:
+    the server has moved the pointer there before the button goes down."""
+    display = _the_display()
+    _xtst.XTestFakeMotionEvent(display, -1, int(x), int(y), 0)
+    _x11.XSync(display, False)
+    _xtst.XTestFakeButtonEvent(display, 1, True, 0)
+    _xtst.XTestFakeButtonEvent(display, 1, False, 0)
+    _x11.XSync(display, False)
 
 
 def key(*keys, window=None):
