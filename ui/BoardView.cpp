@@ -183,20 +183,19 @@ bool BoardView::putCornersOnWindow()
     const qreal ratio = handle->devicePixelRatio();
     if (swatchTransform.m11() != ratio || (ratio != 1 && ratio != 2))
         return false;
-    // Whatever lay over a corner would be painted over.
-    const QList<QWidget *> children = findChildren<QWidget *>();
-    for (const QWidget *child : children) {
-        if (child->isVisible()
-            && allCorners.intersects(QRect(child->mapTo(this, QPoint(0, 0)), child->size())))
+    // Whatever lay over a corner would be painted over. (A widget's own children lie within it.)
+    for (const QObject *object : children()) {
+        const auto *child = qobject_cast<const QWidget *>(object);
+        if (child && !child->isWindow() && child->isVisible()
+            && allCorners.intersects(child->geometry()))
             return false;
     }
 
     if (!windowPixels || !windowPixels->isFor(handle)) {
-        if (windowPixelsTried == handle && windowPixelsTriedId == handle->winId())
+        if (windowPixelsTriedFor == handle->winId())
             return false; // this window takes no pixels from us
         windowPixels = X11WindowPixels::forWindow(handle);
-        windowPixelsTried = handle;
-        windowPixelsTriedId = handle->winId();
+        windowPixelsTriedFor = handle->winId();
         if (!windowPixels)
             return false;
         handle->installEventFilter(this);

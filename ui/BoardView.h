@@ -144,8 +144,7 @@ private:
     bool swatchesValid = false;
     // Where the corners go past Qt's backing store; tried once per native window.
     std::unique_ptr<X11WindowPixels> windowPixels;
-    const QWindow *windowPixelsTried = nullptr;
-    WId windowPixelsTriedId = 0;
+    WId windowPixelsTriedFor = 0;
     bool onWindowAllowed = true;
     bool putOnWindow = false;
 };

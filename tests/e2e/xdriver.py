@@ -112,9 +112,19 @@ def _the_display():
     return _display
 
 
+_atoms = {}
+
+
+def _atom(display, name):
+    # A round trip the first time only.
+    if name not in _atoms:
+        _atoms[name] = _x11.XInternAtom(display, name, False)
+    return _atoms[name]
+
+
 def _property(display, window, name):
     """A window property's bytes, or None."""
-    atom = _x11.XInternAtom(display, name, False)
+    atom = _atom(display, name)
     kind, items, after = ctypes.c_ulong(), ctypes.c_ulong(), ctypes.c_ulong()
     bits = ctypes.c_int()
     data = ctypes.c_void_p()
