@@ -452,12 +452,8 @@ void TestProfileFile::largeFilesAreReadAndRewrittenInTimeProportionalToTheirSize
     // A reader that went back over the text for every line would take hours on these millions of
     // lines; one pass takes a fraction of a second in a release build (bench_profile_file prints
     // the figures). The bound only has to tell the two apart, also in a loaded debug or
-    // sanitized build.
-#if defined(__SANITIZE_ADDRESS__)
+    // sanitized build (a few seconds a file there).
     constexpr qint64 boundMs = 60000;
-#else
-    constexpr qint64 boundMs = 15000;
-#endif
     QElapsedTimer clock;
     clock.start();
     std::optional<ProfileFile> file = ProfileFile::read(path);
