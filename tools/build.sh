@@ -4,5 +4,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/tools/setup.sh"
+# Clang builds the project in two thirds of GCC's time. CXX names another compiler for a new
+# build folder; a folder keeps the compiler it was configured with.
+export CXX="${CXX:-clang++}"
 cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
 cmake --build "$root/build" -j"$(nproc)"

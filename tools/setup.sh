@@ -5,7 +5,9 @@ set -euo pipefail
 
 packages=(
     # build, and the format check of the test command
-    cmake ninja-build g++ lld pkg-config clang-format
+    cmake ninja-build clang lld pkg-config clang-format
+    # the run-time libraries of AddressSanitizer and UndefinedBehaviorSanitizer for the tests
+    libclang-rt-14-dev
     qt6-base-dev qt6-base-dev-tools libgl-dev libpulse-dev libxcb1-dev
     # the translations: lupdate and lrelease with their CMake functions; Qt's own translations
     qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
