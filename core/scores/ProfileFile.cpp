@@ -264,17 +264,23 @@ std::optional<ProfileFile> ProfileFile::read(const QString &path, QString *whyNo
     if (info.size() > MaxFileSize)
         return fail(systemReason(EFBIG));
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return fail(file.errorString());
-    // In pieces, not one read of the largest size: that would reserve 64 MB for a tiny file.
-    QByteArray data;
-    data.reserve(info.size());
-    constexpr qint64 piece = 1024 * 1024;
-    while (true) {
-        const QByteArray more = file.read(piece);
-        if (more.isEmpty())
+    // Straight into the text, sized as the file was found (one read of the largest size would
+    // reserve 64 MB for a tiny file).
+    QByteArray data(info.size(), Qt::Uninitialized);
+    qsizetype have = 0;
+    while (have < data.size()) {
+        const qint64 got = file.read(data.data() + have, data.size() - have);
+        if (got <= 0)
             break;
-        data += more;
+        have += qsizetype(got);
+    }
+    data.truncate(have);
+    // A file that grew while it was read goes on past that size.
+    char more[64 * 1024];
+    for (qint64 got; (got = file.read(more, sizeof more)) > 0;) {
+        data.append(more, qsizetype(got));
         if (data.size() > MaxFileSize)
             return fail(systemReason(EFBIG));
     }
