@@ -65,10 +65,10 @@ struct Window {
     QImage onScreen() const
     {
         const BoardView &board = form->board();
-        const QImage window = form->screen()->grabWindow(form->winId()).toImage();
-        const qreal ratio = window.devicePixelRatio();
-        return window
-            .copy(QRect(board.mapTo(form.get(), QPoint(0, 0)) * ratio, board.size() * ratio))
+        const QPoint at = board.mapTo(form.get(), QPoint(0, 0));
+        return form->screen()
+            ->grabWindow(form->winId(), at.x(), at.y(), board.width(), board.height())
+            .toImage()
             .convertToFormat(QImage::Format_RGB32);
     }
 };
