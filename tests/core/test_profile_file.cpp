@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -72,6 +73,7 @@ private Q_SLOTS:
     void writingChangesOnlyTheValuesAndAddsOnlyTheMissingLines_data();
     void writingChangesOnlyTheValuesAndAddsOnlyTheMissingLines();
     void aFileThatIsNotThereReadsAsAnEmptyProfile();
+    void aFileWithMoreTextThanItsSizeWhenFoundIsReadWhole();
     void somethingThatCannotBeReadWholeIsNotAProfile_data();
     void somethingThatCannotBeReadWholeIsNotAProfile();
     void aWriteReplacesTheFileAndLeavesNoTemporaryFileBehind();
@@ -353,6 +355,20 @@ void TestProfileFile::aFileThatIsNotThereReadsAsAnEmptyProfile()
     const std::optional<ProfileFile> file = ProfileFile::read(dir.filePath("TONNIX.INI"));
     QVERIFY(file.has_value());
     QCOMPARE(file->text(), QByteArray());
+}
+
+void TestProfileFile::aFileWithMoreTextThanItsSizeWhenFoundIsReadWhole()
+{
+    // A file may grow between the look at its size and the read; the kernel's files in /proc
+    // always do, from a size of nothing.
+    const QString path = QStringLiteral("/proc/version");
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() != 0)
+        QSKIP("this system has no /proc/version of size 0");
+    const std::optional<ProfileFile> file = ProfileFile::read(path);
+    QVERIFY(file.has_value());
+    QVERIFY(!file->text().isEmpty());
+    QCOMPARE(file->text(), readBytes(path));
 }
 
 void TestProfileFile::somethingThatCannotBeReadWholeIsNotAProfile_data()
