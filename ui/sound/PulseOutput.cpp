@@ -262,20 +262,25 @@ bool PulseOutput::play(std::span<const qint16> samples, milliseconds silenceAfte
     if (!streamReadyLocked())
         return false;
     // A clip that must sound now does not wait for a corked stream to stream again: it follows
-    // a short silence that takes the rewind of the uncork (see wakeLocked). That is as long as
+    // a short silence that takes the rewind of the uncork (see leadInLocked). That is as long as
     // one of our periods, so a stream the server has not yet run at our period waits instead.
-    const Wake how = settled ? Wake::Now : Wake::UntilStreaming;
-    const bool waking = corked;
-    if (waking && !wakeLocked(how))
+    const bool startsStream = corked && settled;
+    if (corked && !startsStream && !wakeLocked(Wake::UntilStreaming))
+        return false;
+    if (startsStream && !leadInLocked(Wake::Now))
         return false;
     // The clip goes where the server reads next (or after that silence), over the silence or
     // the end of the previous clip queued there. The silence after it covers whatever is left
     // of the previous clip and keeps the queue from running dry until the stream rests. No
     // flush, for the same reason: between a flush and the write the queue would be empty.
-    const pa_seek_mode_t seek =
-        waking && how == Wake::Now ? PA_SEEK_RELATIVE : PA_SEEK_RELATIVE_ON_READ;
-    return pa_stream_write(stream, samples.data(), samples.size_bytes(), nullptr, 0, seek) == 0
-           && writeSilence(stream, bytesFor(silenceAfter), PA_SEEK_RELATIVE);
+    const pa_seek_mode_t seek = startsStream ? PA_SEEK_RELATIVE : PA_SEEK_RELATIVE_ON_READ;
+    if (pa_stream_write(stream, samples.data(), samples.size_bytes(), nullptr, 0, seek) != 0
+        || !writeSilence(stream, bytesFor(silenceAfter), PA_SEEK_RELATIVE))
+        return false;
+    // A stream this clip wakes starts only now, with the whole clip queued behind its lead-in:
+    // however late this thread gets the processor back between the writes, the queue cannot
+    // run dry under the clip's start.
+    return !startsStream || uncorkLocked(Wake::Now);
 }
 
 bool PulseOutput::wake()
@@ -290,6 +295,11 @@ bool PulseOutput::wake()
 
 bool PulseOutput::wakeLocked(Wake how)
 {
+    return leadInLocked(how) && uncorkLocked(how);
+}
+
+bool PulseOutput::leadInLocked(Wake how)
+{
     // Uncorking makes the server rewind into what it has already mixed, so that the stream is
     // heard at once; it does so at its next period, by up to one period. Whatever we queue
     // first is what that rewind covers, and it is lost at the sink's monitor (the card itself
@@ -298,8 +308,11 @@ bool PulseOutput::wakeLocked(Wake how)
     // uncork, when the rewind is behind us and the next clip starts as on a running stream.
     dropOperation(pa_stream_flush(stream, nullptr, nullptr));
     const microseconds silence = how == Wake::Now ? WakeLeadIn : TargetLength;
-    if (!writeSilence(stream, bytesFor(silence), PA_SEEK_RELATIVE))
-        return false;
+    return writeSilence(stream, bytesFor(silence), PA_SEEK_RELATIVE);
+}
+
+bool PulseOutput::uncorkLocked(Wake how)
+{
     requestsSinceWake = 0;
     uncorkAcknowledged = false;
     pa_operation *uncork = pa_stream_cork(

@@ -81,7 +81,10 @@ private:
     void dropStreamLocked();
     void closeLocked();
     bool streamReadyLocked() const;
+    // A wake is its lead-in of silence, queued first, and the uncork.
     bool wakeLocked(Wake how);
+    bool leadInLocked(Wake how);
+    bool uncorkLocked(Wake how);
     void cancelUncorkLocked();
     template <typename Done>
     bool waitLocked(std::chrono::milliseconds wait, Done done);
