@@ -274,13 +274,14 @@ bool PulseOutput::play(std::span<const qint16> samples, milliseconds silenceAfte
     // of the previous clip and keeps the queue from running dry until the stream rests. No
     // flush, for the same reason: between a flush and the write the queue would be empty.
     const pa_seek_mode_t seek = startsStream ? PA_SEEK_RELATIVE : PA_SEEK_RELATIVE_ON_READ;
-    if (pa_stream_write(stream, samples.data(), samples.size_bytes(), nullptr, 0, seek) != 0
-        || !writeSilence(stream, bytesFor(silenceAfter), PA_SEEK_RELATIVE))
+    if (pa_stream_write(stream, samples.data(), samples.size_bytes(), nullptr, 0, seek) != 0)
         return false;
     // A stream this clip wakes starts only now, with the whole clip queued behind its lead-in:
     // however late this thread gets the processor back between the writes, the queue cannot
     // run dry under the clip's start.
-    return !startsStream || uncorkLocked(Wake::Now);
+    if (startsStream && !uncorkLocked(Wake::Now))
+        return false;
+    return writeSilence(stream, bytesFor(silenceAfter), PA_SEEK_RELATIVE);
 }
 
 bool PulseOutput::wake()
