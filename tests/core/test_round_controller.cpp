@@ -10,10 +10,21 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <time.h>
+
 using namespace tonnix;
 using namespace tonnix::fakes;
 
 namespace {
+
+// The processor time this thread has used, in milliseconds: what the game itself costs, however
+// busy the machine is with other work.
+qint64 threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
 
 // A game with every outside part replaced.
 struct Game {
@@ -377,11 +388,13 @@ void RoundControllerTest::aWholeHundredRoundGameEndsWithTheMaximumAndNoTimeOut()
 
     QElapsedTimer elapsed;
     elapsed.start();
+    const qint64 cpuAtStart = threadCpuMs();
     game.controller.startNewGame();
     game.completeRounds(MaxSequenceLength - 1);
     QCOMPARE(game.controller.sequenceLength(), 100);
     game.log.clear();
     game.repeat(MaxSequenceLength);
+    const qint64 cpuMs = threadCpuMs() - cpuAtStart;
     const qint64 ms = elapsed.elapsed();
 
     QCOMPARE(game.host.shownReason, QStringLiteral("You scored the maximum of 100"));
@@ -394,8 +407,12 @@ void RoundControllerTest::aWholeHundredRoundGameEndsWithTheMaximumAndNoTimeOut()
     QCOMPARE(game.controller.sequenceLength(), 0);
     QVERIFY(game.host.newGameEnabled);
     QVERIFY(!game.host.timeOutRunning);
-    // 5050 flashes with the waits replaced: far below a second even on a slow, busy machine.
-    QVERIFY2(ms < 1000, qPrintable(QStringLiteral("took %1 ms").arg(ms)));
+    // 5050 flashes with the waits replaced: far below a second of work even on a slow machine
+    // and under the sanitizers (a tenth of that here). The clock on the wall can only tell
+    // that nothing waited for real (many minutes at the game's pace): a machine busy with
+    // other work stretches it many times over.
+    QVERIFY2(cpuMs < 1000, qPrintable(QStringLiteral("took %1 ms of processor time").arg(cpuMs)));
+    QVERIFY2(ms < 30000, qPrintable(QStringLiteral("took %1 ms").arg(ms)));
 }
 
 void RoundControllerTest::closingDuringPlaybackStopsTheGameAndGivesTheMouseBack()
