@@ -87,9 +87,11 @@ void EventLoopPacerTest::stopAllEndsAPauseInProgressAndLaterPausesReturnAtOnce()
     QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
     QVERIFY(pacer.stopped());
 
+    // At once, not after the five seconds asked for: even a busy machine gives the thread back
+    // well within one.
     clock.restart();
     QVERIFY(!pacer.pause(5.0));
-    QVERIFY2(clock.elapsed() < 100, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
 }
 
 void EventLoopPacerTest::stopAllEndsEveryNestedPause()
