@@ -4,11 +4,14 @@
 // tests/ui/with_private_pulse.sh makes (signed 16-bit little-endian mono at 22050 Hz).
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <optional>
@@ -25,6 +28,18 @@ public:
 
     bool available() const { return !path.isEmpty() && QFile::exists(path); }
     qint64 samples() const { return QFile(path).size() / 2; }
+
+    // Where the server stands in the recording now, as far as can be told: the samples written,
+    // and as many more as it played since the recorder last wrote (a few milliseconds' worth,
+    // the recorder's fragment; far more when the recorder lost the processor for a while on a
+    // busy machine, which makes it write late, not less).
+    qint64 serverPosition() const
+    {
+        const QFileInfo info(path);
+        const qint64 sinceWriteMs =
+            std::max<qint64>(0, info.lastModified().msecsTo(QDateTime::currentDateTime()));
+        return info.size() / 2 + sinceWriteMs * Rate / 1000;
+    }
 
     // The recording grows in real time; this waits (processing events) until it holds `count`
     // samples, for at most `timeoutMs`.

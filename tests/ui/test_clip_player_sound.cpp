@@ -200,16 +200,18 @@ void ClipPlayerSoundTest::aNoteStartsAtTheServerRightAfterItsCall()
         QVERIFY(pacer.pause(0.2));
 
     for (int pad = 1; pad <= 4; ++pad) {
-        // The recording's length at the call stands for the server's position then. It lags
-        // the server by the recorder's own delay of a few milliseconds, so the bound is loose
-        // by that much; the exact figures come from bench/bench_sound_latency.
+        // The server's position at the call, told from the recording to within the recorder's
+        // fragment of a few milliseconds, so the bound is loose by that much; the exact figures
+        // come from bench/bench_sound_latency. The note is looked for from what was recorded
+        // then.
         const qint64 from = recording.samples();
+        const qint64 callAt = recording.serverPosition();
         QVERIFY(player.playClip(padClip(pad), ClipMode::Asynchronous));
-        const qint64 span = qint64(0.3 * Rate);
+        const qint64 span = qint64(0.3 * Rate) + (callAt - from);
         QVERIFY(recording.waitFor(from + span, 5000));
         const auto first = firstAbove(recording.read(from, span), Heard);
         QVERIFY2(first, "the clip never reached the sound server");
-        const double delay = double(*first) / Rate;
+        const double delay = double(from + qint64(*first) - callAt) / Rate;
         QVERIFY2(
             delay < 0.060,
             qPrintable(QString("pad %1 started %2 s after the call").arg(pad).arg(seconds(delay))));
