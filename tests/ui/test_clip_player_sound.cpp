@@ -201,9 +201,11 @@ void ClipPlayerSoundTest::aNoteStartsAtTheServerRightAfterItsCall()
 
     for (int pad = 1; pad <= 4; ++pad) {
         // The server's position at the call, told from the recording to within the recorder's
-        // fragment of a few milliseconds, so the bound is loose by that much; the exact figures
-        // come from bench/bench_sound_latency. The note is looked for from what was recorded
-        // then.
+        // fragment of a few milliseconds. A note queued behind what the server holds ahead, or
+        // behind a wait for the stream, starts a second or more late; one on time a few
+        // milliseconds after the call (bench/bench_sound_latency has the exact figures), but up
+        // to 80 ms seen on two cores busy with the other tests, so the bound is a quarter of a
+        // second. The note is looked for from what was recorded then.
         const qint64 from = recording.samples();
         const qint64 callAt = recording.serverPosition();
         QVERIFY(player.playClip(padClip(pad), ClipMode::Asynchronous));
@@ -213,7 +215,7 @@ void ClipPlayerSoundTest::aNoteStartsAtTheServerRightAfterItsCall()
         QVERIFY2(first, "the clip never reached the sound server");
         const double delay = double(from + qint64(*first) - callAt) / Rate;
         QVERIFY2(
-            delay < 0.060,
+            delay < 0.250,
             qPrintable(QString("pad %1 started %2 s after the call").arg(pad).arg(seconds(delay))));
         QVERIFY(pacer.pause(padNotes[pad - 1].seconds));
     }
