@@ -265,7 +265,7 @@ bool PulseOutput::play(std::span<const qint16> samples, milliseconds silenceAfte
     // a short silence that takes the rewind of the uncork (see leadInLocked). That is as long as
     // one of our periods, so a stream the server has not yet run at our period waits instead.
     const bool startsStream = corked && settled;
-    if (corked && !startsStream && !wakeLocked(Wake::UntilStreaming))
+    if (corked && !settled && !wakeLocked(Wake::UntilStreaming))
         return false;
     if (startsStream && !leadInLocked(Wake::Now))
         return false;
