@@ -1,9 +1,12 @@
 #pragma once
 
-// What the benchmarks share: the spread of a set of measurements, and an input lock that does
-// nothing (a benchmark has no pointer to hide).
+// What the benchmarks share: the spread of a set of measurements, an input lock that does
+// nothing (a benchmark has no pointer to hide), a wait, and a pad flash run to its end.
 
 #include "core/game/PadFlash.h"
+
+#include <QEventLoop>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstddef>
@@ -32,5 +35,29 @@ public:
     void lockCursor() override {}
     void unlockCursor() override {}
 };
+
+// Waits in an event loop of its own, so that timers, repaints and the sound output's
+// notifications go on meanwhile. Only the benchmarks wait like this: the game never does.
+class Waiter {
+public:
+    bool pause(double seconds) const
+    {
+        QEventLoop loop;
+        QTimer::singleShot(std::max(0, int(seconds * 1000 + 0.5)), Qt::PreciseTimer, &loop,
+                           &QEventLoop::quit);
+        loop.exec();
+        return true;
+    }
+};
+
+// One flash as the round runs it: lit, then dim when its length has passed.
+inline void flashToItsEnd(PadFlash &flash, Pad pad, bool lockCursor)
+{
+    const milliseconds lit = flash.begin(pad, lockCursor);
+    QEventLoop loop;
+    QTimer::singleShot(lit, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+    flash.end();
+}
 
 } // namespace tonnix::bench

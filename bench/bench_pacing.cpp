@@ -5,7 +5,6 @@
 #include "bench/BenchSupport.h"
 #include "core/game/PadFlash.h"
 #include "core/sound/SoundOption.h"
-#include "ui/EventLoopPacer.h"
 #include "ui/sound/ClipPlayer.h"
 
 #include <QApplication>
@@ -29,7 +28,7 @@ double cpuSeconds()
 }
 
 // CPU time used per second of waiting, in per cent of one core.
-double cpuPercentDuring(EventLoopPacer &pacer, double seconds)
+double cpuPercentDuring(bench::Waiter &pacer, double seconds)
 {
     QElapsedTimer wall;
     wall.start();
@@ -49,7 +48,7 @@ double flashSeconds(PadFlash &flash, Pad pad)
 {
     QElapsedTimer clock;
     clock.start();
-    flash.flashPad(pad, true);
+    bench::flashToItsEnd(flash, pad, true);
     return double(clock.nsecsElapsed()) / 1e9;
 }
 
@@ -58,15 +57,15 @@ double flashSeconds(PadFlash &flash, Pad pad)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    EventLoopPacer pacer;
+    bench::Waiter pacer;
 
     std::printf("# Pacing figures (Qt %s, platform %s)\n\n", qVersion(),
                 qPrintable(QGuiApplication::platformName()));
 
-    std::printf("## CPU time per second of Pause (target: at most 2%% of one core)\n");
+    std::printf("## CPU time per second of waiting (target: at most 2%% of one core)\n");
     std::printf("  no sound output open:             %6.3f %%\n", cpuPercentDuring(pacer, 3.0));
     {
-        ClipPlayer player(pacer);
+        ClipPlayer player;
         player.playClip(padClip(1), ClipMode::Asynchronous);
         std::printf("  sound output open, streaming:     %6.3f %%   (sink: %s)\n",
                     cpuPercentDuring(pacer, 2.5),
@@ -77,7 +76,7 @@ int main(int argc, char **argv)
                     cpuPercentDuring(pacer, 3.0), player.outputResting() ? "yes" : "no");
     }
 
-    ClipPlayer player(pacer);
+    ClipPlayer player;
     Board board;
     board.resize(200, 200);
     board.show();
@@ -85,10 +84,10 @@ int main(int argc, char **argv)
     std::printf("\n## Flash length (real against target, 5 flashes each)\n");
     for (const qint16 setting : {SoundOff, SoundOn}) {
         const SoundOption sound{setting};
-        PadFlash flash(board, locker, player, pacer, sound);
+        PadFlash flash(board, locker, player, sound);
         for (Pad pad = 1; pad <= 4; ++pad) {
             const double target = sound.isOn() ? player.clips().clip(padClip(pad)).durationSeconds
-                                               : PadFlash::SilentFlashSeconds;
+                                               : PadFlash::SilentFlash.count() / 1000.0;
             std::vector<double> over;
             for (int i = 0; i < 5; ++i)
                 over.push_back((flashSeconds(flash, pad) - target) * 1000.0);

@@ -15,7 +15,6 @@
 #include "bench/BenchSupport.h"
 #include "core/game/PadFlash.h"
 #include "core/sound/SoundOption.h"
-#include "ui/EventLoopPacer.h"
 #include "ui/sound/ClipPlayer.h"
 
 #include <QApplication>
@@ -121,7 +120,7 @@ public:
         qint64 index;
         qint64 arrivalNs;
     };
-    std::optional<Onset> onset(EventLoopPacer &pacer, qint64 from, qint64 span, int level) const
+    std::optional<Onset> onset(bench::Waiter &pacer, qint64 from, qint64 span, int level) const
     {
         const QDeadlineTimer deadline(5000);
         while (count() < from + span && !deadline.hasExpired())
@@ -244,12 +243,12 @@ struct Note {
 };
 
 struct Bench {
-    EventLoopPacer pacer;
-    ClipPlayer player{pacer};
+    bench::Waiter pacer;
+    ClipPlayer player;
     Board board;
     bench::NoLock locker;
     SoundOption sound{SoundOn};
-    PadFlash flash{board, locker, player, pacer, sound};
+    PadFlash flash{board, locker, player, sound};
     std::unique_ptr<MonitorTap> tapOwner = std::make_unique<MonitorTap>();
     MonitorTap &tap = *tapOwner;
     qint64 lastClipNs = 0;
@@ -260,7 +259,7 @@ struct Bench {
         const qint64 from = tap.count();
         Note note;
         note.pressNs = press ? nowNs() : 0;
-        flash.flashPad(pad, press);
+        bench::flashToItsEnd(flash, pad, press);
         lastClipNs = nowNs();
         note.lightNs = board.litNs;
         const std::vector<qint16> &clip = player.clips().clip(padClip(pad)).samples;
@@ -318,7 +317,7 @@ double cpuSecondsOf(const QString &statPath)
 }
 
 // Per cent of one core used by this program and by the sound server over `seconds` of waiting.
-void cpuDuring(const char *what, EventLoopPacer &pacer, double seconds)
+void cpuDuring(const char *what, bench::Waiter &pacer, double seconds)
 {
     const QString self = QStringLiteral("/proc/self/stat");
     const QString server =
@@ -415,7 +414,7 @@ int main(int argc, char **argv)
                 "## null sink running, so the server's share is not its idle figure)\n");
     bench.board.hide();
     bench.tapOwner.reset();
-    bench.player.playClip(padClip(1), ClipMode::Synchronous);
+    bench.pacer.pause(bench.player.playClip(padClip(1), ClipMode::Synchronous).count() / 1000.0);
     cpuDuring("stream awake, between notes (2 s):", bench.pacer, 2.0);
     while (!bench.player.outputResting())
         bench.pacer.pause(0.1);

@@ -1,19 +1,19 @@
-// How long the player really has for a press: the real main window with its real waits and
-// timers, sound off (a flash is then its half-second wait, and no sound server is needed), the
-// time limit left to run out. For each run it measures, from the moment the limit starts and from
-// the moment the last pad went dim, to the tick of the time-out timer:
+// How long the player really has for a press: the real main window with its real clock, sound
+// off (a flash is then half a second, and no sound server is needed), the time limit left to run
+// out. For each run it measures, from the moment the limit starts and from the moment the last
+// pad went dim, to the game-over window showing (the limit, then the allowance for a press made
+// in time that is still on its way, 40 ms):
 //   after the playback:       the limit starts when the playback ends, 0.25 s after the last
 //                             pad went dim, and runs 2.5 s;
 //   after a correct press:    the limit starts when the press's flash ends and runs 2.5 s.
 //
 //   bench_timeout [RUNS] [--coarse]    (default 10 runs)
 //
-// --coarse puts Qt's default timer type back on the time-out timer, for comparison.
+// --coarse puts Qt's default timer type back on the round's timer, for comparison.
 //
 // Run it on the offscreen platform or under xvfb-run.
 
 #include "bench/BenchSupport.h"
-#include "support/ModalWatcher.h"
 #include "support/RecordingClipPlayback.h"
 #include "ui/BoardView.h"
 #include "ui/MainWindow.h"
@@ -29,6 +29,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -44,23 +45,49 @@ public:
     double next() override { return 0.0; }
 };
 
-// When the board last painted and when the time-out timer ticked, on one clock.
+qint64 nowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// When the board last painted and when an end-of-game window showed, on the game's clock;
+// the window is closed at once.
 class Watch : public QObject {
 public:
-    QElapsedTimer clock;
     qint64 lastPaint = -1;
-    qint64 tick = -1;
+    qint64 endShown = -1;
     QObject *board = nullptr;
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == board && event->type() == QEvent::Paint)
-            lastPaint = clock.nsecsElapsed();
-        else if (watched != board && event->type() == QEvent::Timer && tick < 0)
-            tick = clock.nsecsElapsed();
+        if (watched == board && event->type() == QEvent::Paint) {
+            lastPaint = nowNs();
+        } else if (event->type() == QEvent::Show && endShown < 0) {
+            if (auto *dialog = qobject_cast<QDialog *>(watched)) {
+                endShown = nowNs();
+                QTimer::singleShot(0, dialog, [dialog] { dialog->done(QDialog::Accepted); });
+            }
+        }
         return false;
     }
 };
+
+// Runs the event loop until `done` holds.
+template <class Predicate>
+void runUntil(Predicate done)
+{
+    QEventLoop loop;
+    QTimer check;
+    check.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    check.start(1);
+    loop.exec();
+}
 
 struct Sample {
     double fromStart = 0; // ms from the moment the limit started
@@ -112,37 +139,25 @@ int main(int argc, char **argv)
         timeOut->setTimerType(Qt::CoarseTimer);
     Watch watch;
     watch.board = &window.board();
-    window.board().installEventFilter(&watch);
-    timeOut->installEventFilter(&watch);
-    testing::ModalWatcher closeGameOver([](QWidget *w) {
-        auto *dialog = qobject_cast<QDialog *>(w);
-        if (dialog)
-            dialog->done(QDialog::Accepted);
-        return dialog != nullptr;
-    });
+    app.installEventFilter(&watch);
+    const RoundController &game = window.roundController();
+    auto awaiting = [&game] { return game.playState() == PlayState::AwaitingPress; };
 
     auto measure = [&](bool afterAPress) {
-        watch.clock.start();
-        watch.tick = -1;
-        newGame->trigger(); // returns when round 1 has been played back
+        watch.endShown = -1;
+        newGame->trigger();
+        runUntil(awaiting); // round 1 played back
         if (afterAPress) {
             QTest::keyClick(&window, Qt::Key_W); // round 1 complete; round 2 played back
+            runUntil([&] { return awaiting() && game.sequenceLength() == 2; });
             QTest::keyClick(&window, Qt::Key_W); // the first of two: the limit starts again
+            runUntil([&] { return awaiting() && game.pressCount() == 1; });
         }
-        const qint64 started = watch.clock.nsecsElapsed();
+        const qint64 started =
+            (game.pressDeadline() - RoundController::TimeOutInterval).count() * 1'000'000;
         const qint64 dim = watch.lastPaint;
-        const int handled = closeGameOver.handled;
-        // A plain event loop, which sleeps until the next timer is due: QTest::qWait would add
-        // its own sleeps to the figure.
-        QEventLoop loop;
-        QTimer check;
-        QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-            if (watch.tick >= 0 && closeGameOver.handled != handled)
-                loop.quit();
-        });
-        check.start(20);
-        loop.exec();
-        return Sample{double(watch.tick - started) / 1e6, double(watch.tick - dim) / 1e6};
+        runUntil([&] { return watch.endShown >= 0 && game.phase() == RoundPhase::Idle; });
+        return Sample{double(watch.endShown - started) / 1e6, double(watch.endShown - dim) / 1e6};
     };
 
     std::vector<double> playbackStart, playbackDim, pressStart, pressDim;
@@ -156,7 +171,8 @@ int main(int argc, char **argv)
     }
 
     std::printf(
-        "Time limit on platform '%s', %s timer, %d runs of each (due: 2500 ms after its start):\n",
+        "Time limit on platform '%s', %s timer, %d runs of each (due: 2500 ms after its start, "
+        "the window 40 ms later):\n",
         qPrintable(QGuiApplication::platformName()), coarse ? "coarse" : "precise", runs);
     printStats("after the playback, from the limit's start", playbackStart);
     printStats("after the playback, from the last pad dim", playbackDim);

@@ -1,5 +1,6 @@
 #include "ui/BoardView.h"
 
+#include "ui/PreciseClock.h"
 #include "ui/Twips.h"
 #include "ui/X11WindowPixels.h"
 
@@ -538,7 +539,7 @@ void BoardView::mousePressEvent(QMouseEvent *event)
 {
     const QPointF p = event->position();
     Q_EMIT pressed(static_cast<float>(pixelsToTwips(p.x())),
-                   static_cast<float>(pixelsToTwips(p.y())));
+                   static_cast<float>(pixelsToTwips(p.y())), PreciseClock::madeAt(*event));
     event->accept();
 }
 

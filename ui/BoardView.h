@@ -2,6 +2,7 @@
 
 #include "core/game/BoardGeometry.h"
 #include "core/game/Colour.h"
+#include "core/game/GameClock.h"
 
 #include <QImage>
 #include <QPainterPath>
@@ -69,8 +70,9 @@ public:
     static constexpr Rgb Background{192, 192, 192};
 
 Q_SIGNALS:
-    // A mouse button went down on the board area: the point in client twips.
-    void pressed(float xTwips, float yTwips);
+    // A mouse button went down on the board area: the point in client twips, and when the
+    // player pressed where the input says so.
+    void pressed(float xTwips, float yTwips, std::optional<tonnix::Instant> madeAt);
     // A pad was pressed through its accessible button (a screen reader's "press" action).
     void padActivated(Pad pad);
 

@@ -45,12 +45,13 @@ MainWindow::MainWindow(const Replacements &replacements)
                                | Qt::WindowCloseButtonHint)
     , settingsFile(replacements.settingsPath.isEmpty() ? prepareSettingsFile()
                                                        : replacements.settingsPath)
-    , pacer(replacements.pacer ? *replacements.pacer : static_cast<Pacer &>(realPacer))
+    , realClock(replacements.clock ? nullptr : std::make_unique<PreciseClock>(this))
+    , clock(replacements.clock ? *replacements.clock : *realClock)
     , random(replacements.random ? *replacements.random : static_cast<RandomSource &>(realRandom))
-    , realClips(replacements.clips ? nullptr : std::make_unique<ClipPlayer>(pacer))
+    , realClips(replacements.clips ? nullptr : std::make_unique<ClipPlayer>())
     , clips(replacements.clips ? *replacements.clips : *realClips)
-    , flash(*this, inputLock, clips, pacer, sound)
-    , controller({*this, geometry, flash, inputLock, pacer, clips, sound, scores, random})
+    , flash(*this, inputLock, clips, sound)
+    , controller({*this, geometry, flash, inputLock, clock, clips, sound, scores, random})
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Tonnix"));
@@ -79,7 +80,8 @@ void MainWindow::buildBoard()
     boardView->setObjectName(QStringLiteral("board"));
     setCentralWidget(boardView);
     connect(boardView, &BoardView::pressed, this, &MainWindow::handlePadPress);
-    connect(boardView, &BoardView::padActivated, this, &MainWindow::pressPad);
+    connect(boardView, &BoardView::padActivated, this,
+            [this](Pad pad) { pressPad(pad, std::nullopt); });
 
     //: The button below the board; the key after the spaces starts a game too.
     newGameButton = new QPushButton(tr("&New Game   F2"), boardView);
@@ -152,20 +154,12 @@ void MainWindow::buildMenus()
 
 void MainWindow::buildTimers()
 {
-    // Both pace what the player sees: precise, as Qt's default timer may fire 5 % early or late,
-    // which would give a player only 2.38 s for a press.
+    // Precise, as everything that paces what the player sees (the round's clock is too).
     animationTimer = new QTimer(this);
     animationTimer->setObjectName(QStringLiteral("tmrChangeColours"));
     animationTimer->setTimerType(Qt::PreciseTimer);
     animationTimer->setInterval(AnimationStepMs);
     connect(animationTimer, &QTimer::timeout, this, &MainWindow::stepBorderColours);
-
-    // Every start sets the interval afresh; the timer runs only while a press is due.
-    timeOutTimer = new QTimer(this);
-    timeOutTimer->setObjectName(QStringLiteral("TimeOutTimer"));
-    timeOutTimer->setTimerType(Qt::PreciseTimer);
-    timeOutTimer->setSingleShot(true);
-    connect(timeOutTimer, &QTimer::timeout, this, [this] { controller.handleTimeOut(); });
 }
 
 void MainWindow::loadOptions()
@@ -212,17 +206,17 @@ void MainWindow::showEvent(QShowEvent *event)
 
 void MainWindow::startNewGame()
 {
-    if (!newAction->isEnabled() || isClosing)
+    if (!newAction->isEnabled())
         return;
     controller.startNewGame();
 }
 
-void MainWindow::handlePadPress(float x, float y)
+void MainWindow::handlePadPress(float x, float y, std::optional<Instant> madeAt)
 {
     // While a pad is lit the mouse belongs to the game, not to the player.
     if (inputLock.isLocked())
         return;
-    controller.handlePadPress(x, y);
+    controller.handlePadPress(x, y, madeAt);
 }
 
 void MainWindow::keyPressEvent(QKeyEvent *event)
@@ -235,15 +229,17 @@ void MainWindow::keyPressEvent(QKeyEvent *event)
     event->accept();
     // A held key is one press.
     if (!event->isAutoRepeat())
-        pressPad(pad);
+        pressPad(pad, PreciseClock::madeAt(*event));
 }
 
-void MainWindow::pressPad(Pad pad)
+void MainWindow::pressPad(Pad pad, std::optional<Instant> madeAt)
 {
-    // Judged exactly like a click on the pad, lock included.
-    if (inputLock.isLocked())
+    // Judged exactly like a click on the pad, lock included. A window of the game over the board
+    // shuts every way to the pads, also the accessible buttons' press action, which a modal
+    // window does not block by itself.
+    if (inputLock.isLocked() || QApplication::activeModalWidget())
         return;
-    controller.handlePad(pad);
+    controller.handlePad(pad, madeAt);
 }
 
 void MainWindow::announce(const QString &message)
@@ -256,21 +252,27 @@ void MainWindow::announce(const QString &message)
     QAccessible::updateAccessibility(&alert);
 }
 
+void MainWindow::openOverBoard(QDialog *window)
+{
+    // Made anew for each showing, so each starts afresh (an empty name box, the table read anew).
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    connect(window, &QDialog::finished, this, [this] {
+        activateWindow();
+        setFocus();
+    });
+    window->open();
+}
+
 void MainWindow::showHighScores()
 {
-    if (isClosing)
-        return;
-    HighScoresDialog table(scores, this);
-    centreOnMain(table, *this);
-    table.exec();
+    auto *table = new HighScoresDialog(scores, this);
+    centreOnMain(*table, *this);
+    openOverBoard(table);
 }
 
 void MainWindow::showAbout()
 {
-    if (isClosing)
-        return;
-    AboutDialog about(this);
-    about.exec();
+    openOverBoard(new AboutDialog(this));
 }
 
 void MainWindow::viewHelp()
@@ -278,8 +280,9 @@ void MainWindow::viewHelp()
     if (!openHelpDocument()) {
         //: Shown when the help page cannot be opened. Windows Write is a program and TONNIX.WRI
         //: a file: both names stay as they are.
-        QMessageBox::warning(this, QStringLiteral("Tonnix"),
-                             tr("Windows Write or TONNIX.WRI not found"));
+        openOverBoard(new QMessageBox(QMessageBox::Warning, QStringLiteral("Tonnix"),
+                                      tr("Windows Write or TONNIX.WRI not found"), QMessageBox::Ok,
+                                      this));
     }
 }
 
@@ -317,34 +320,22 @@ void MainWindow::setNewGameEnabled(bool enabled)
     newAction->setEnabled(enabled);
 }
 
-void MainWindow::startTimeOut(int milliseconds)
-{
-    timeOutTimer->start(milliseconds);
-}
-
-void MainWindow::stopTimeOut()
-{
-    timeOutTimer->stop();
-}
-
 void MainWindow::showGameOver(const QString &reason)
 {
-    if (isClosing)
-        return;
-    GameOverDialog end(this);
-    centreOnMainClient(end, *this);
-    end.setReason(reason);
-    end.exec();
+    auto *end = new GameOverDialog(this);
+    centreOnMainClient(*end, *this);
+    end->setReason(reason);
+    connect(end, &QDialog::finished, this, [this] { controller.endOfGameWindowClosed(); });
+    openOverBoard(end);
 }
 
 void MainWindow::showNewHighScore(const QString &reason, const PendingHighScore &entry)
 {
-    if (isClosing)
-        return;
-    NameEntryDialog end(scores, entry, settingsFile, clips, sound, this);
-    centreOnMainClient(end, *this);
-    end.setReason(reason);
-    end.exec();
+    auto *end = new NameEntryDialog(scores, entry, settingsFile, clips, sound, this);
+    centreOnMainClient(*end, *this);
+    end->setReason(reason);
+    connect(end, &QDialog::finished, this, [this] { controller.endOfGameWindowClosed(); });
+    openOverBoard(end);
 }
 
 void MainWindow::drawPadLit(Pad pad)
@@ -371,28 +362,28 @@ void MainWindow::storeOptions()
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    if (!isClosing) {
-        isClosing = true;
-        storeOptions();
-        animationTimer->stop();
-        timeOutTimer->stop();
-        realPacer.stopAll();
-        inputLock.unlockCursor();
-        // Every other window goes too, whether or not it may be closed by the player.
-        const auto windows = QApplication::topLevelWidgets();
-        for (QWidget *window : windows) {
-            if (window == this || !window->isVisible())
-                continue;
-            if (auto *dialog = qobject_cast<QDialog *>(window))
-                dialog->done(QDialog::Rejected);
-            else
-                window->close();
-        }
-        // Ends the nested loops of waits and modal windows as well as the main loop; the game
-        // steps that were waiting see the close and unwind.
-        QCoreApplication::exit(0);
-    }
+    storeOptions();
+    animationTimer->stop();
+    controller.stop();
+    // Every other window goes too, whether or not the player may close it.
+    closeWindowsOver(this);
     event->accept();
+}
+
+// A window goes before the windows it opened, so that none of them, ending, leads on to another.
+void MainWindow::closeWindowsOver(QWidget *owner)
+{
+    const auto windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        QWidget *opener = window->parentWidget();
+        if (!window->isVisible() || !opener || opener->window() != owner)
+            continue;
+        if (auto *dialog = qobject_cast<QDialog *>(window))
+            dialog->done(QDialog::Rejected);
+        else
+            window->close();
+        closeWindowsOver(window);
+    }
 }
 
 } // namespace tonnix

@@ -7,14 +7,15 @@
 #include "core/game/RoundController.h"
 #include "core/scores/HighScoreTable.h"
 #include "core/sound/SoundOption.h"
-#include "ui/EventLoopPacer.h"
 #include "ui/InputLock.h"
+#include "ui/PreciseClock.h"
 
 #include <QMainWindow>
 
 #include <memory>
 
 class QAction;
+class QDialog;
 class QMenu;
 class QPushButton;
 class QTimer;
@@ -25,7 +26,7 @@ class BoardView;
 class ClipPlayback;
 
 // The game's main window (objectName "MainForm"): the board, the New Game button, the menus, and
-// the round controller's timers and windows.
+// the round controller's clock and windows.
 //
 // Its timers and menu items are private; each carries the objectName players' bug reports and
 // the tests know it by ("tmrChangeColours", "TimeOutTimer", "buttonNewGame", "menuItemNew",
@@ -37,7 +38,7 @@ public:
     // What tests may put in place of the real thing; anything left empty is the real one.
     struct Replacements {
         QString settingsPath;
-        Pacer *pacer = nullptr;
+        GameClock *clock = nullptr;
         ClipPlayback *clips = nullptr;
         RandomSource *random = nullptr;
     };
@@ -56,8 +57,6 @@ public:
     const SoundOption &soundOption() const { return sound; }
     bool animatedBorders() const { return animated; }
     const QString &settingsPath() const { return settingsFile; }
-    // True from the moment the window starts to close.
-    bool closing() const override { return isClosing; }
     // What the game last told screen-reader users.
     const QString &lastAnnouncement() const { return announcement; }
 
@@ -83,13 +82,15 @@ private:
     void toggleAnimatedBorders();
     void applySoundOption();
     void stepBorderColours();
-    void handlePadPress(float x, float y);
-    void pressPad(Pad pad);
+    void handlePadPress(float x, float y, std::optional<Instant> madeAt);
+    void pressPad(Pad pad, std::optional<Instant> madeAt);
+    // Opens a window of the game over the board, modal; the focus comes back to the main window
+    // when it closes, so that the game's keys work at once.
+    void openOverBoard(QDialog *window);
+    void closeWindowsOver(QWidget *owner);
 
     // RoundHost
     void setNewGameEnabled(bool enabled) override;
-    void startTimeOut(int milliseconds) override;
-    void stopTimeOut() override;
     void showGameOver(const QString &reason) override;
     void showNewHighScore(const QString &reason, const PendingHighScore &entry) override;
     void announce(const QString &message) override;
@@ -104,13 +105,12 @@ private:
     HighScoreTable scores;
     SoundOption sound;
     bool animated = true;
-    bool isClosing = false;
     bool placedOnce = false;
     QString announcement;
 
-    EventLoopPacer realPacer;
+    std::unique_ptr<PreciseClock> realClock; // only when no replacement is given
+    GameClock &clock;
     ClockSeededRandom realRandom;
-    Pacer &pacer;
     RandomSource &random;
     std::unique_ptr<ClipPlayback> realClips; // only when no replacement is given
     ClipPlayback &clips;
@@ -122,7 +122,6 @@ private:
     BoardView *boardView = nullptr;
     QPushButton *newGameButton = nullptr;
     QTimer *animationTimer = nullptr;
-    QTimer *timeOutTimer = nullptr;
     QAction *newAction = nullptr;
     QAction *animatedBordersAction = nullptr;
     QAction *soundAction = nullptr;

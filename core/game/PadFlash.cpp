@@ -1,36 +1,43 @@
 #include "core/game/PadFlash.h"
 
-#include "core/game/Pacer.h"
 #include "core/sound/Clips.h"
 #include "core/sound/SoundOption.h"
 
 namespace tonnix {
 
-PadFlash::PadFlash(PadSurface &surface, InputLocker &locker, ClipPlayback &clips, Pacer &pacer,
+PadFlash::PadFlash(PadSurface &surface, InputLocker &locker, ClipPlayback &clips,
                    const SoundOption &sound)
     : surface(surface)
     , locker(locker)
     , clips(clips)
-    , pacer(pacer)
     , sound(sound)
 {
 }
 
-bool PadFlash::flashPad(Pad pad, bool lockCursor)
+milliseconds PadFlash::begin(Pad pad, bool lockCursor)
 {
+    end();
     // A flash without its own lock belongs to the playback, where the light may wait for the
     // note: a sound output resting after a quiet spell is readied first. A press lights at once.
     if (!lockCursor && sound.isOn())
         clips.wakeOutput();
     surface.drawPadLit(pad);
-    if (lockCursor)
+    litPad = pad;
+    if (lockCursor) {
         locker.lockCursor();
-    const bool completed = sound.isOn() ? clips.playClip(padClip(pad), ClipMode::Synchronous)
-                                        : pacer.pause(SilentFlashSeconds);
-    surface.drawPadNormal(pad);
-    if (lockCursor)
+        locked = true;
+    }
+    return sound.isOn() ? clips.playClip(padClip(pad), ClipMode::Synchronous) : SilentFlash;
+}
+
+void PadFlash::end()
+{
+    if (litPad != NoPad)
+        surface.drawPadNormal(litPad);
+    litPad = NoPad;
+    if (locked)
         locker.unlockCursor();
-    return completed;
+    locked = false;
 }
 
 } // namespace tonnix

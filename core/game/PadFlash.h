@@ -1,11 +1,11 @@
 #pragma once
 
 #include "core/game/BoardGeometry.h"
+#include "core/game/GameClock.h"
 
 namespace tonnix {
 
 class ClipPlayback;
-class Pacer;
 struct SoundOption;
 
 // What the flash draws on: the main window's board.
@@ -25,24 +25,29 @@ public:
     virtual void unlockCursor() = 0;
 };
 
-// One flash of a pad: lit, (lock), its clip to the end or half a second, dim, (unlock).
+// One flash of a pad, in two halves around a wait that belongs to whoever runs it: begin() lights
+// the pad, takes the lock if asked and starts its note, and says how long the pad stays lit (the
+// note's length, or half a second without sound); end() dims it and gives the lock back.
 class PadFlash {
 public:
-    PadFlash(PadSurface &surface, InputLocker &locker, ClipPlayback &clips, Pacer &pacer,
+    PadFlash(PadSurface &surface, InputLocker &locker, ClipPlayback &clips,
              const SoundOption &sound);
 
-    // Returns false when the wait was cut short because the program is closing. The pad is
-    // drawn dim and the lock given back either way.
-    bool flashPad(Pad pad, bool lockCursor);
+    milliseconds begin(Pad pad, bool lockCursor);
+    // Ends the flash in progress, if any.
+    void end();
 
-    static constexpr double SilentFlashSeconds = 0.5;
+    bool lit() const { return litPad != NoPad; }
+
+    static constexpr milliseconds SilentFlash{500};
 
 private:
     PadSurface &surface;
     InputLocker &locker;
     ClipPlayback &clips;
-    Pacer &pacer;
     const SoundOption &sound;
+    Pad litPad = NoPad;
+    bool locked = false;
 };
 
 } // namespace tonnix

@@ -1,6 +1,5 @@
 #include "core/game/RoundController.h"
 
-#include "core/game/Pacer.h"
 #include "core/game/PadFlash.h"
 #include "core/game/RandomSource.h"
 #include "core/scores/HighScoreTable.h"
@@ -11,16 +10,10 @@
 
 namespace tonnix {
 
-namespace {
-
-constexpr double GapBetweenFlashes = 0.25;
-constexpr double PauseBeforeNextRound = 0.5;
-
-} // namespace
-
 RoundController::RoundController(const Parts &parts)
     : parts(parts)
 {
+    this->parts.clock.setWakeHandler([this] { wake(); });
 }
 
 QString RoundController::wrongPadMessage(int score)
@@ -40,87 +33,144 @@ QString RoundController::maximumMessage()
 
 void RoundController::startNewGame()
 {
+    if (current != RoundPhase::Idle)
+        return;
     parts.random.reseedFromClock();
     parts.host.setNewGameEnabled(false);
     nextRound();
+}
+
+void RoundController::wake()
+{
+    switch (current) {
+    case RoundPhase::PlaybackLit:
+        parts.flash.end();
+        current = RoundPhase::PlaybackGap;
+        wakeAfter(GapBetweenFlashes);
+        break;
+    case RoundPhase::PlaybackGap:
+        if (playbackStep < length) {
+            ++playbackStep;
+            flashPlaybackStep();
+        } else {
+            releasePlaybackLock();
+            presses = 0;
+            awaitPress();
+            parts.host.announce(tr("Round %1, your turn").arg(length));
+        }
+        break;
+    case RoundPhase::AwaitingPress: judgeTimeLimit(); break;
+    case RoundPhase::PressLit: judgePress(); break;
+    case RoundPhase::BetweenRounds: nextRound(); break;
+    case RoundPhase::Idle:
+    case RoundPhase::GameOver: break;
+    }
+}
+
+void RoundController::wakeAfter(milliseconds delay)
+{
+    parts.clock.wakeAt(parts.clock.now() + delay);
 }
 
 void RoundController::nextRound()
 {
     if (length == MaxSequenceLength) {
         // The player has just repeated the longest sequence; no clip for this ending.
-        announceGameOver(maximumMessage(), MaxSequenceLength);
-        resetGame();
+        gameOver(maximumMessage(), MaxSequenceLength);
         return;
     }
 
     parts.locker.lockCursor();
+    playbackLocked = true;
     ++length;
     // Each pad equally likely, whatever came before.
     const auto pad = static_cast<Pad>(4 * parts.random.next() + 1);
     sequence[static_cast<std::size_t>(length - 1)] = std::clamp<Pad>(pad, 1, PadCount);
-
-    for (int j = 1; j <= length; ++j) {
-        if (!parts.flash.flashPad(sequenceAt(j), false) || !parts.pacer.pause(GapBetweenFlashes)) {
-            parts.locker.unlockCursor();
-            return;
-        }
-    }
-    presses = 0;
-    parts.locker.unlockCursor();
-    // The first press is due a full time limit after the playback has ended.
-    parts.host.startTimeOut(TimeOutInterval);
-    state = PlayState::AwaitingPress;
-    parts.host.announce(tr("Round %1, your turn").arg(length));
+    playbackStep = 1;
+    flashPlaybackStep();
 }
 
-void RoundController::handlePadPress(float x, float y)
+void RoundController::flashPlaybackStep()
 {
-    if (state != PlayState::AwaitingPress)
-        return;
-    handlePad(parts.board.hitTestPad(x, y));
+    current = RoundPhase::PlaybackLit;
+    const Instant started = parts.clock.now();
+    // The note's length runs from its start, so whatever starting it costs is part of it.
+    parts.clock.wakeAt(started + parts.flash.begin(sequenceAt(playbackStep), false));
 }
 
-void RoundController::handlePad(Pad pad)
+void RoundController::awaitPress()
+{
+    current = RoundPhase::AwaitingPress;
+    turnStarted = parts.clock.now();
+    deadline = turnStarted + TimeOutInterval;
+    verdictAt = deadline + LatePressAllowance;
+    parts.clock.wakeAt(verdictAt);
+}
+
+void RoundController::judgeTimeLimit()
+{
+    // A wake this late means the program could not run for a while (a stopped process, a
+    // stalled machine): presses made meanwhile are still waiting to be handled, and one made
+    // in time must not lose the game. They come first; the verdict follows after them.
+    const Instant now = parts.clock.now();
+    if (now > verdictAt + LatePressAllowance) {
+        verdictAt = now + LatePressAllowance;
+        parts.clock.wakeAt(verdictAt);
+        return;
+    }
+    timeOut();
+}
+
+void RoundController::handlePadPress(float x, float y, std::optional<Instant> madeAt)
+{
+    if (current != RoundPhase::AwaitingPress)
+        return;
+    handlePad(parts.board.hitTestPad(x, y), madeAt);
+}
+
+void RoundController::handlePad(Pad pad, std::optional<Instant> madeAt)
 {
     // A miss leaves the press count and the running time limit as they are.
-    if (state != PlayState::AwaitingPress || !isPad(pad))
+    if (current != RoundPhase::AwaitingPress || !isPad(pad))
         return;
-
-    parts.host.stopTimeOut();
-    ++presses;
-    if (!parts.flash.flashPad(pad, true))
+    const Instant made = madeAt.value_or(parts.clock.now());
+    // Made while the previous pad was still lit: the board was not the player's then.
+    if (made < turnStarted)
         return;
-
-    if (pad == sequenceAt(presses)) {
-        if (presses == length) {
-            state = PlayState::Busy;
-            if (!parts.pacer.pause(PauseBeforeNextRound))
-                return;
-            nextRound();
-        } else {
-            // The next press is due a full time limit after this one's flash has ended.
-            parts.host.startTimeOut(TimeOutInterval);
-        }
+    // Made after the limit, however soon it is handled: the time ran out first.
+    if (made > deadline) {
+        timeOut();
         return;
     }
 
-    playFailureClip();
-    const auto score = static_cast<qint16>(length - 1);
-    announceGameOver(wrongPadMessage(score), score);
-    resetGame();
+    ++presses;
+    pressedPad = pad;
+    current = RoundPhase::PressLit;
+    const Instant started = parts.clock.now();
+    parts.clock.wakeAt(started + parts.flash.begin(pad, true));
 }
 
-void RoundController::handleTimeOut()
+void RoundController::judgePress()
 {
-    parts.host.stopTimeOut();
-    // A tick that was already queued when the game left the awaiting state has nothing to judge.
-    if (state != PlayState::AwaitingPress)
+    parts.flash.end();
+    if (pressedPad != sequenceAt(presses)) {
+        playFailureClip();
+        gameOver(wrongPadMessage(score()), score());
         return;
+    }
+    if (presses == length) {
+        current = RoundPhase::BetweenRounds;
+        wakeAfter(PauseBeforeNextRound);
+        return;
+    }
+    // The next press is due a full time limit after this one's flash has ended.
+    awaitPress();
+}
+
+void RoundController::timeOut()
+{
     playFailureClip();
-    const auto score = static_cast<qint16>(length - 1);
-    announceGameOver(timeOutMessage(score), score);
-    resetGame();
+    gameOver(timeOutMessage(score()), score());
 }
 
 void RoundController::playFailureClip()
@@ -129,14 +179,15 @@ void RoundController::playFailureClip()
         parts.clips.playClip(ClipFail, ClipMode::Asynchronous);
 }
 
-void RoundController::announceGameOver(const QString &reason, qint16 score)
+void RoundController::gameOver(const QString &reason, int score)
 {
-    if (parts.host.closing())
-        return;
+    // No press is judged from here on, whatever reaches the board while the window is open.
+    current = RoundPhase::GameOver;
+    parts.clock.cancelWake();
     parts.host.announce(tr("Game over, you scored %1").arg(score));
     // A score of 0 never makes the table, whatever it holds.
     if (score >= 1) {
-        if (const auto entry = parts.scores.pendingEntryFor(score)) {
+        if (const auto entry = parts.scores.pendingEntryFor(static_cast<qint16>(score))) {
             parts.host.showNewHighScore(reason, *entry);
             return;
         }
@@ -144,13 +195,37 @@ void RoundController::announceGameOver(const QString &reason, qint16 score)
     parts.host.showGameOver(reason);
 }
 
+void RoundController::endOfGameWindowClosed()
+{
+    if (current == RoundPhase::GameOver)
+        resetGame();
+}
+
 void RoundController::resetGame()
 {
-    sequence.fill(0);
+    sequence.fill(NoPad);
     length = 0;
     presses = 0;
-    state = PlayState::Busy;
+    current = RoundPhase::Idle;
     parts.host.setNewGameEnabled(true);
+}
+
+void RoundController::stop()
+{
+    parts.clock.cancelWake();
+    parts.flash.end();
+    releasePlaybackLock();
+    sequence.fill(NoPad);
+    length = 0;
+    presses = 0;
+    current = RoundPhase::Idle;
+}
+
+void RoundController::releasePlaybackLock()
+{
+    if (playbackLocked)
+        parts.locker.unlockCursor();
+    playbackLocked = false;
 }
 
 } // namespace tonnix

@@ -1,25 +1,38 @@
 #pragma once
 
 #include "core/game/BoardGeometry.h"
+#include "core/game/GameClock.h"
 
 #include <QCoreApplication>
 #include <QString>
 #include <QtGlobal>
 
 #include <array>
+#include <optional>
 
 namespace tonnix {
 
 class ClipPlayback;
 class HighScoreTable;
 class InputLocker;
-class Pacer;
 class PadFlash;
 class RandomSource;
 struct PendingHighScore;
 struct SoundOption;
 
 inline constexpr int MaxSequenceLength = 100;
+
+// Where a game stands. Every phase but Idle and AwaitingPress ends by itself after a known time;
+// the controller asks the clock to wake it then.
+enum class RoundPhase {
+    Idle,          // no game: New Game is enabled
+    PlaybackLit,   // a pad of the sequence is lit and its note sounds
+    PlaybackGap,   // the quarter second after each pad of the playback
+    AwaitingPress, // the player's turn: the time limit runs
+    PressLit,      // the pad the player pressed is lit and its note sounds
+    BetweenRounds, // half a second after a round repeated in full
+    GameOver,      // an end-of-game window is open; its closing makes the game idle
+};
 
 // Busy covers everything but a press being due: no game, playback, the pause between rounds and
 // the end of a game. Presses are judged only while one is awaited.
@@ -28,29 +41,25 @@ enum class PlayState {
     AwaitingPress,
 };
 
-// What the round controller needs of the main window: its time-out timer, its New Game commands
-// and the end-of-game windows. Each show... call is modal and returns when the window has closed.
+// What the round controller needs of the main window: its New Game commands, the end-of-game
+// windows and a voice for screen-reader users.
 class RoundHost {
 public:
     virtual ~RoundHost() = default;
 
     virtual void setNewGameEnabled(bool enabled) = 0;
-    // Starts the time limit afresh: it runs out `milliseconds` from now.
-    virtual void startTimeOut(int milliseconds) = 0;
-    virtual void stopTimeOut() = 0;
-    // The game-over window, for a score that does not make the table.
+    // Open the game-over window (a score that does not make the table) or the window that asks
+    // for a new high score's name, and return at once. The host calls
+    // RoundController::endOfGameWindowClosed() when the window has closed.
     virtual void showGameOver(const QString &reason) = 0;
-    // The window that asks for the name of a new high score.
     virtual void showNewHighScore(const QString &reason, const PendingHighScore &entry) = 0;
-    // True once the program has begun to close: the game then stops where it is.
-    virtual bool closing() const = 0;
     // Tells players who listen rather than look where the game stands.
     virtual void announce(const QString &message) = 0;
 };
 
 // Runs one game: grows the random sequence by a pad each round and plays it back, judges each
 // press against it and against the time limit, and ends the game on a wrong pad, a time-out or
-// the maximum length.
+// the maximum length. It never waits: each phase asks the clock to wake it when it is over.
 class RoundController {
     Q_DECLARE_TR_FUNCTIONS(RoundController)
 
@@ -60,49 +69,83 @@ public:
         const BoardGeometry &board;
         PadFlash &flash;
         InputLocker &locker;
-        Pacer &pacer;
+        GameClock &clock;
         ClipPlayback &clips;
         const SoundOption &sound;
         const HighScoreTable &scores;
         RandomSource &random;
     };
 
-    // The time allowed for each press, in milliseconds (the game's timeOutInterval).
-    static constexpr int TimeOutInterval = 2500;
+    // The time allowed for each press, counted from the end of the playback or of the previous
+    // press's flash.
+    static constexpr milliseconds TimeOutInterval{2500};
+    static constexpr milliseconds GapBetweenFlashes{250};
+    static constexpr milliseconds PauseBeforeNextRound{500};
+    // A press reaches the game a moment after it was made. One made within the time limit is
+    // still taken when it arrives this long after the limit ran out; the verdict waits for it.
+    static constexpr milliseconds LatePressAllowance{40};
 
     explicit RoundController(const Parts &parts);
+    RoundController(const RoundController &) = delete;
+    RoundController &operator=(const RoundController &) = delete;
 
+    // Ignored unless the game is idle.
     void startNewGame();
     // A mouse button went down on the board: x and y in client twips; any button counts.
-    void handlePadPress(float x, float y);
+    // `madeAt` is when the player pressed, where the input says so; otherwise now.
+    void handlePadPress(float x, float y, std::optional<Instant> madeAt = {});
     // A press already mapped to a pad (the keyboard's way in); 0 is ignored like a miss.
-    void handlePad(Pad pad);
-    // The time limit ran out.
-    void handleTimeOut();
+    void handlePad(Pad pad, std::optional<Instant> madeAt = {});
+    // The end-of-game window has closed: the game becomes idle.
+    void endOfGameWindowClosed();
+    // The program is closing: the pad goes dark, the mouse is given back and nothing more
+    // happens.
+    void stop();
 
-    PlayState playState() const { return state; }
+    RoundPhase phase() const { return current; }
+    PlayState playState() const
+    {
+        return current == RoundPhase::AwaitingPress ? PlayState::AwaitingPress : PlayState::Busy;
+    }
     // Steps in the current sequence, 0 when no game runs.
     int sequenceLength() const { return length; }
     // Presses made so far in the current round.
     int pressCount() const { return presses; }
     // Pad at position j = 1 .. sequenceLength().
     Pad sequenceAt(int j) const { return sequence[static_cast<std::size_t>(j - 1)]; }
+    // While a press is due: the moment the time limit runs out.
+    Instant pressDeadline() const { return deadline; }
 
     static QString wrongPadMessage(int score);
     static QString timeOutMessage(int score);
     static QString maximumMessage();
 
 private:
+    void wake();
+    void wakeAfter(milliseconds delay);
     void nextRound();
-    void announceGameOver(const QString &reason, qint16 score);
+    void flashPlaybackStep();
+    void awaitPress();
+    void judgeTimeLimit();
+    void judgePress();
+    void timeOut();
+    void gameOver(const QString &reason, int score);
     void resetGame();
+    void releasePlaybackLock();
     void playFailureClip();
+    int score() const { return length - 1; }
 
     Parts parts;
     std::array<Pad, MaxSequenceLength> sequence{};
-    qint16 length = 0;
-    qint16 presses = 0;
-    PlayState state = PlayState::Busy;
+    int length = 0;
+    int presses = 0;
+    int playbackStep = 0;
+    Pad pressedPad = NoPad;
+    RoundPhase current = RoundPhase::Idle;
+    bool playbackLocked = false;
+    Instant turnStarted{};
+    Instant deadline{};
+    Instant verdictAt{};
 };
 
 } // namespace tonnix

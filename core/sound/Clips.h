@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+
 namespace tonnix {
 
 // The stored clips, by resource identifier. The clip of pad p is p + 9.
@@ -12,8 +14,8 @@ constexpr int padClip(int pad)
 }
 
 enum class ClipMode {
-    Synchronous,  // returns when the clip has played to its end
-    Asynchronous, // returns at once; the clip plays on until it ends or the next clip starts
+    Synchronous,  // the game's next step waits for the clip's end (a pad's note)
+    Asynchronous, // nothing waits; the clip plays on until it ends or the next clip starts
 };
 
 // Where the game sends its clips. The real player writes to the sound server; tests record.
@@ -21,9 +23,9 @@ class ClipPlayback {
 public:
     virtual ~ClipPlayback() = default;
 
-    // A synchronous clip returns after the clip's own length, also when no sound can be made.
-    // Returns false when a synchronous wait was cut short because the program is closing.
-    virtual bool playClip(int identifier, ClipMode mode) = 0;
+    // Starts the clip and returns at once with its length, which is how long the game holds a
+    // synchronous clip's step, also when no sound can be made (the game keeps its pace).
+    virtual std::chrono::milliseconds playClip(int identifier, ClipMode mode) = 0;
 
     // Called before a clip whose light may wait for it (a pad of the playback): readies an
     // output that rests after a quiet spell, so that the clip is heard the moment it starts.

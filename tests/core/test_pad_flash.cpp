@@ -14,7 +14,8 @@ class PadFlashTest : public QObject {
 private Q_SLOTS:
     void aFlashRunsItsStepsInOrder_data();
     void aFlashRunsItsStepsInOrder();
-    void aFlashCutShortByClosingStillDimsAndUnlocks();
+    void endingTwiceOrBeforeAnyFlashDoesNothing();
+    void aNewFlashEndsTheOneBefore();
 };
 
 void PadFlashTest::aFlashRunsItsStepsInOrder_data()
@@ -23,15 +24,16 @@ void PadFlashTest::aFlashRunsItsStepsInOrder_data()
     QTest::addColumn<bool>("lock");
     QTest::addColumn<int>("pad");
     QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<int>("litMs");
     QTest::newRow("sound on, locked")
-        << SoundOn << true << 2
-        << QStringList{"lit 2", "lock", "clip 11 sync", "pause 0.5", "dim 2", "unlock"};
+        << SoundOn << true << 2 << QStringList{"lit 2", "lock", "clip 11 sync", "dim 2", "unlock"}
+        << 500;
     QTest::newRow("sound on, not locked")
-        << SoundOn << false << 4 << QStringList{"lit 4", "clip 13 sync", "pause 0.5", "dim 4"};
+        << SoundOn << false << 4 << QStringList{"lit 4", "clip 13 sync", "dim 4"} << 500;
     QTest::newRow("sound off: half a second instead of the clip")
-        << SoundOff << true << 1 << QStringList{"lit 1", "lock", "pause 0.5", "dim 1", "unlock"};
+        << SoundOff << true << 1 << QStringList{"lit 1", "lock", "dim 1", "unlock"} << 500;
     QTest::newRow("any value but 10 is off")
-        << qint16(7) << false << 3 << QStringList{"lit 3", "pause 0.5", "dim 3"};
+        << qint16(7) << false << 3 << QStringList{"lit 3", "dim 3"} << 500;
 }
 
 void PadFlashTest::aFlashRunsItsStepsInOrder()
@@ -40,33 +42,55 @@ void PadFlashTest::aFlashRunsItsStepsInOrder()
     QFETCH(bool, lock);
     QFETCH(int, pad);
     QFETCH(QStringList, steps);
+    QFETCH(int, litMs);
 
     EventLog log;
-    FakePacer pacer(log);
-    RecordingClipPlayback clips = loggedClips(log, pacer);
+    RecordingClipPlayback clips = loggedClips(log);
     FakeSurface surface(log);
     FakeLocker locker(log);
     SoundOption sound{soundSetting};
-    PadFlash flash(surface, locker, clips, pacer, sound);
+    PadFlash flash(surface, locker, clips, sound);
 
-    QVERIFY(flash.flashPad(Pad(pad), lock));
+    QCOMPARE(flash.begin(Pad(pad), lock), milliseconds(litMs));
+    QVERIFY(flash.lit());
+    QCOMPARE(locker.depth, lock ? 1 : 0);
+    flash.end();
+    QVERIFY(!flash.lit());
     QCOMPARE(log.events, steps);
+    QCOMPARE(locker.depth, 0);
 }
 
-void PadFlashTest::aFlashCutShortByClosingStillDimsAndUnlocks()
+void PadFlashTest::endingTwiceOrBeforeAnyFlashDoesNothing()
 {
     EventLog log;
-    FakePacer pacer(log);
-    pacer.stopAfter = 0;
-    RecordingClipPlayback clips = loggedClips(log, pacer);
+    RecordingClipPlayback clips = loggedClips(log);
     FakeSurface surface(log);
     FakeLocker locker(log);
     SoundOption sound{SoundOff};
-    PadFlash flash(surface, locker, clips, pacer, sound);
+    PadFlash flash(surface, locker, clips, sound);
 
-    QVERIFY(!flash.flashPad(3, true));
-    QCOMPARE(log.events.last(2), QStringList({"dim 3", "unlock"}));
+    flash.end();
+    QVERIFY(log.events.isEmpty());
+    flash.begin(3, true);
+    flash.end();
+    flash.end();
+    QCOMPARE(log.events, QStringList({"lit 3", "lock", "dim 3", "unlock"}));
     QCOMPARE(locker.depth, 0);
+}
+
+void PadFlashTest::aNewFlashEndsTheOneBefore()
+{
+    EventLog log;
+    RecordingClipPlayback clips = loggedClips(log);
+    FakeSurface surface(log);
+    FakeLocker locker(log);
+    SoundOption sound{SoundOff};
+    PadFlash flash(surface, locker, clips, sound);
+
+    flash.begin(1, true);
+    flash.begin(2, true);
+    QCOMPARE(locker.maxDepth, 1);
+    QCOMPARE(log.events, QStringList({"lit 1", "lock", "dim 1", "unlock", "lit 2", "lock"}));
 }
 
 QTEST_APPLESS_MAIN(PadFlashTest)

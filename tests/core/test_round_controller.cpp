@@ -7,7 +7,6 @@
 #include "core/sound/SoundOption.h"
 
 #include <QElapsedTimer>
-#include <QRegularExpression>
 #include <QTest>
 
 #include <time.h>
@@ -26,11 +25,15 @@ qint64 threadCpuMs()
     return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
+// The wait before the verdict on a press that did not come.
+const QString TimeLimitWait = QStringLiteral("wait %1").arg(
+    (RoundController::TimeOutInterval + RoundController::LatePressAllowance).count());
+
 // A game with every outside part replaced.
 struct Game {
     EventLog log;
-    FakePacer pacer{log};
-    RecordingClipPlayback clips = loggedClips(log, pacer);
+    FakeClock clock{log};
+    RecordingClipPlayback clips = loggedClips(log);
     FakeSurface surface{log};
     FakeLocker locker{log};
     FakeHost host{log};
@@ -38,10 +41,19 @@ struct Game {
     SoundOption sound;
     HighScoreTable scores;
     BoardGeometry board{MainClientWidth, MainClientHeight};
-    PadFlash flash{surface, locker, clips, pacer, sound};
-    RoundController controller{{host, board, flash, locker, pacer, clips, sound, scores, random}};
+    PadFlash flash{surface, locker, clips, sound};
+    RoundController controller{{host, board, flash, locker, clock, clips, sound, scores, random}};
 
     explicit Game(bool soundOn = false) { sound.soundSetting = soundOn ? SoundOn : SoundOff; }
+
+    // Lets the game run on until it waits for the player or has ended.
+    void settle() { fakes::settle(clock, controller); }
+
+    void start()
+    {
+        controller.startNewGame();
+        settle();
+    }
 
     // A point well inside the pad, in client twips.
     QPointF centreOf(Pad pad) const
@@ -52,10 +64,12 @@ struct Game {
         return {board.boardCentreX() + dx, board.boardCentreY() + dy};
     }
 
+    // Presses the pad and lets the game run on.
     void click(Pad pad)
     {
         const QPointF p = centreOf(pad);
         controller.handlePadPress(static_cast<float>(p.x()), static_cast<float>(p.y()));
+        settle();
     }
 
     // Repeats the first `presses` steps of the current sequence correctly.
@@ -92,25 +106,32 @@ private Q_SLOTS:
     void randomValuesMapUniformlyOntoTheFourPads_data();
     void randomValuesMapUniformlyOntoTheFourPads();
     void playbackLocksOnceAndEachFlashIsFollowedByAQuarterSecondGap();
+    void aFlashLastsAsLongAsItsNote();
     void theTimeLimitStartsOnlyWhenPlaybackEnds();
     void aGameEndsAsTheTableAndTheSoundOptionSay_data();
     void aGameEndsAsTheTableAndTheSoundOptionSay();
+    void theGameIsIdleOnlyOnceTheEndWindowHasClosed();
     void aCorrectPressRestartsTheTimeLimitAfterItsFlash();
+    void aPressIsJudgedByWhenItWasMade_data();
+    void aPressIsJudgedByWhenItWasMade();
+    void aPressMadeInTimeCountsAfterTheProgramWasHeldUp();
+    void afterBeingHeldUpTheTimeLimitStillEndsAGameWithoutPresses();
     void clicksOffTheBoardNeitherCountNorTouchTheTimeLimit();
-    void clicksBeforeTheFirstGameAndDuringPlaybackAreIgnored();
+    void clicksBeforeTheFirstGameAndWhilePadsAreLitAreIgnored();
     void aPressIsFlashedUnderTheInputLock();
     void newGameIsDisabledFromStartToReset();
     void aQualifyingScoreSetsThePendingEntry();
+    void oneGameHasOneEnd();
     void aWholeHundredRoundGameEndsWithTheMaximumAndNoTimeOut();
-    void closingDuringPlaybackStopsTheGameAndGivesTheMouseBack();
-    void closingDuringThePauseBetweenRoundsStartsNoNewRound();
+    void stoppingInAnyPhaseDimsThePadAndGivesTheMouseBack_data();
+    void stoppingInAnyPhaseDimsThePadAndGivesTheMouseBack();
 };
 
 void RoundControllerTest::eachRoundAppendsOnePadAndReplaysTheWholeSequence()
 {
     Game game;
     game.random.pads = {3, 1, 4};
-    game.controller.startNewGame();
+    game.start();
     QCOMPARE(game.random.reseeds, 1);
     QCOMPARE(game.controller.sequenceLength(), 1);
     QCOMPARE(game.controller.sequenceAt(1), Pad(3));
@@ -160,7 +181,7 @@ void RoundControllerTest::randomValuesMapUniformlyOntoTheFourPads()
     fixed.value = r;
 
     Game game;
-    RoundController controller({game.host, game.board, game.flash, game.locker, game.pacer,
+    RoundController controller({game.host, game.board, game.flash, game.locker, game.clock,
                                 game.clips, game.sound, game.scores, fixed});
     controller.startNewGame();
     QCOMPARE(controller.sequenceAt(1), Pad(pad));
@@ -170,34 +191,50 @@ void RoundControllerTest::playbackLocksOnceAndEachFlashIsFollowedByAQuarterSecon
 {
     Game game;
     game.random.pads = {2, 4};
-    game.controller.startNewGame();
+    game.start();
     game.log.clear();
     game.click(2);
 
     const QStringList expected = {
-        "timeout stop", "lit 2",     "lock",       "pause 0.5",  "dim 2",
-        "unlock",    // the press
-        "pause 0.5", // between rounds
-        "lock",      // playback
-        "lit 2",        "pause 0.5", "dim 2",      "pause 0.25", "lit 4",
-        "pause 0.5",    "dim 4",     "pause 0.25", "unlock",     "timeout start 2500",
+        "lit 2",    "lock",     "wait 500", "dim 2",    "unlock", // the press
+        "wait 500",                                               // between rounds
+        "lock",                                                   // playback
+        "lit 2",    "wait 500", "dim 2",    "wait 250", "lit 4",
+        "wait 500", "dim 4",    "wait 250", "unlock",   TimeLimitWait,
     };
     QCOMPARE(game.log.events, expected);
     QCOMPARE(game.locker.maxDepth, 1);
 }
 
+void RoundControllerTest::aFlashLastsAsLongAsItsNote()
+{
+    Game game(true);
+    game.random.pads = {1};
+    game.controller.startNewGame();
+    QCOMPARE(game.controller.phase(), RoundPhase::PlaybackLit);
+    QCOMPARE(game.clock.untilWake(), RecordingClipPlayback::ClipLength);
+    // Still lit a moment before the note ends, dim when it has.
+    game.clock.advance(RecordingClipPlayback::ClipLength - milliseconds(1));
+    QCOMPARE(game.log.count("dim 1"), 0);
+    game.clock.advance(milliseconds(1));
+    QCOMPARE(game.log.count("dim 1"), 1);
+    QCOMPARE(game.controller.phase(), RoundPhase::PlaybackGap);
+}
+
 void RoundControllerTest::theTimeLimitStartsOnlyWhenPlaybackEnds()
 {
     Game game;
-    bool timerRanDuringPlayback = false;
-    game.surface.onLit = [&](Pad) { timerRanDuringPlayback |= game.host.timeOutRunning; };
     game.random.pads = {1, 2, 3};
-    game.controller.startNewGame();
+    bool awaitingDuringPlayback = false;
+    game.surface.onLit = [&](Pad) {
+        awaitingDuringPlayback |= game.controller.playState() == PlayState::AwaitingPress;
+    };
+    game.start();
     game.completeRounds(2);
-    QVERIFY(!timerRanDuringPlayback);
-    QVERIFY(game.host.timeOutRunning);
+    QVERIFY(!awaitingDuringPlayback);
     QCOMPARE(game.controller.playState(), PlayState::AwaitingPress);
     QCOMPARE(game.controller.pressCount(), 0);
+    QCOMPARE(game.controller.pressDeadline(), game.clock.now() + RoundController::TimeOutInterval);
 }
 
 void RoundControllerTest::aGameEndsAsTheTableAndTheSoundOptionSay_data()
@@ -253,13 +290,17 @@ void RoundControllerTest::aGameEndsAsTheTableAndTheSoundOptionSay()
     if (tableLowest > 0)
         fillTable(game.scores, static_cast<qint16>(tableLowest));
     game.random.pads = {1, 2, 3, 4, 4, 3, 2, 1, 1, 3, 2, 4, 2};
-    game.controller.startNewGame();
+    game.start();
     game.completeRounds(round - 1);
     game.repeat(correctPresses);
     game.log.clear();
 
     if (timeOut) {
-        game.controller.handleTimeOut();
+        // Not a moment before the limit and its allowance have passed.
+        game.clock.advance(RoundController::TimeOutInterval + RoundController::LatePressAllowance
+                           - milliseconds(1));
+        QVERIFY(game.host.window.isEmpty());
+        game.clock.advance(milliseconds(1));
     } else {
         game.click(Game::otherPad(game.controller.sequenceAt(correctPresses + 1)));
     }
@@ -272,37 +313,126 @@ void RoundControllerTest::aGameEndsAsTheTableAndTheSoundOptionSay()
     // The failure clip comes before the window.
     if (soundOn)
         QVERIFY(game.log.events.indexOf("clip 14 async") < game.log.events.indexOf(window));
-    // Back to idle.
     QCOMPARE(game.controller.playState(), PlayState::Busy);
+    QVERIFY(!game.clock.waiting());
+    QCOMPARE(game.locker.depth, 0);
+}
+
+void RoundControllerTest::theGameIsIdleOnlyOnceTheEndWindowHasClosed()
+{
+    Game game;
+    game.random.pads = {1, 2};
+    game.start();
+    game.completeRounds(1);
+    game.click(4);
+    QCOMPARE(game.controller.phase(), RoundPhase::GameOver);
+    QVERIFY(!game.host.newGameEnabled);
+    QCOMPARE(game.controller.sequenceLength(), 2);
+
+    game.controller.endOfGameWindowClosed();
+    QCOMPARE(game.controller.phase(), RoundPhase::Idle);
     QCOMPARE(game.controller.sequenceLength(), 0);
     QCOMPARE(game.controller.pressCount(), 0);
     QCOMPARE(game.controller.sequenceAt(1), Pad(0));
     QVERIFY(game.host.newGameEnabled);
-    QVERIFY(!game.host.timeOutRunning);
+    QVERIFY(!game.clock.waiting());
+
+    // A second report of the same closing changes nothing, nor does one outside a game's end.
+    game.log.clear();
+    game.controller.endOfGameWindowClosed();
+    QVERIFY(game.log.events.isEmpty());
 }
 
 void RoundControllerTest::aCorrectPressRestartsTheTimeLimitAfterItsFlash()
 {
     Game game;
     game.random.pads = {1, 2, 3};
-    game.controller.startNewGame();
+    game.start();
     game.completeRounds(2);
+    game.clock.advance(milliseconds(2000));
     game.log.clear();
     game.click(game.controller.sequenceAt(1));
-    QCOMPARE(game.log.events.first(), QStringLiteral("timeout stop"));
-    QCOMPARE(game.log.events.last(), QStringLiteral("timeout start 2500"));
-    QVERIFY(game.log.events.indexOf("unlock") < game.log.events.indexOf("timeout start 2500"));
+    QCOMPARE(game.log.events.last(), TimeLimitWait);
+    QVERIFY(game.log.events.indexOf("unlock") < game.log.events.indexOf(TimeLimitWait));
     QCOMPARE(game.controller.pressCount(), 1);
     QCOMPARE(game.controller.playState(), PlayState::AwaitingPress);
+    // A full limit from the end of the flash, though the press came late in the old one.
+    QCOMPARE(game.controller.pressDeadline(), game.clock.now() + RoundController::TimeOutInterval);
+}
+
+void RoundControllerTest::aPressIsJudgedByWhenItWasMade_data()
+{
+    QTest::addColumn<int>("madeAfter");    // ms after the player's turn began
+    QTest::addColumn<int>("handledAfter"); // ms after the player's turn began
+    QTest::addColumn<bool>("counts");
+    QTest::newRow("made and handled at once") << 1200 << 1200 << true;
+    QTest::newRow("made on the limit, handled on it") << 2500 << 2500 << true;
+    QTest::newRow("made on the limit, handled a little after it") << 2500 << 2530 << true;
+    QTest::newRow("made a millisecond late") << 2501 << 2501 << false;
+    QTest::newRow("made late, handled within the allowance") << 2510 << 2520 << false;
+}
+
+void RoundControllerTest::aPressIsJudgedByWhenItWasMade()
+{
+    QFETCH(int, madeAfter);
+    QFETCH(int, handledAfter);
+    QFETCH(bool, counts);
+
+    Game game;
+    game.random.pads = {3, 1};
+    game.start();
+    const Instant turn = game.clock.now();
+    game.clock.advance(milliseconds(handledAfter));
+    QCOMPARE(game.controller.playState(), PlayState::AwaitingPress);
+    game.controller.handlePad(3, turn + milliseconds(madeAfter));
+    game.settle();
+
+    if (counts) {
+        QVERIFY(game.host.window.isEmpty());
+        QCOMPARE(game.controller.sequenceLength(), 2);
+    } else {
+        QCOMPARE(game.host.shownReason, RoundController::timeOutMessage(0));
+    }
+}
+
+void RoundControllerTest::aPressMadeInTimeCountsAfterTheProgramWasHeldUp()
+{
+    Game game;
+    game.random.pads = {3, 1};
+    game.start();
+    const Instant turn = game.clock.now();
+    // The program is stopped for four seconds half a second into the limit; the player pressed
+    // one second later, and that press is handled only after the late wake.
+    game.clock.current += milliseconds(4500);
+    QVERIFY(game.clock.step());
+    QCOMPARE(game.controller.playState(), PlayState::AwaitingPress);
+    game.controller.handlePad(3, turn + milliseconds(1500));
+    game.settle();
+    QVERIFY(game.host.window.isEmpty());
+    QCOMPARE(game.controller.sequenceLength(), 2);
+}
+
+void RoundControllerTest::afterBeingHeldUpTheTimeLimitStillEndsAGameWithoutPresses()
+{
+    Game game;
+    game.random.pads = {3};
+    game.start();
+    game.clock.current += milliseconds(9000);
+    QVERIFY(game.clock.step());
+    QVERIFY(game.host.window.isEmpty());
+    QCOMPARE(game.clock.untilWake(), RoundController::LatePressAllowance);
+    QVERIFY(game.clock.step());
+    QCOMPARE(game.host.shownReason, RoundController::timeOutMessage(0));
 }
 
 void RoundControllerTest::clicksOffTheBoardNeitherCountNorTouchTheTimeLimit()
 {
     Game game;
     game.random.pads = {1, 2};
-    game.controller.startNewGame();
+    game.start();
     game.completeRounds(1);
     game.click(game.controller.sequenceAt(1));
+    const Instant deadline = game.controller.pressDeadline();
     game.log.clear();
 
     const float r = game.board.boardRadius();
@@ -313,10 +443,11 @@ void RoundControllerTest::clicksOffTheBoardNeitherCountNorTouchTheTimeLimit()
 
     QCOMPARE(game.controller.pressCount(), 1);
     QVERIFY(game.log.events.isEmpty());
-    QVERIFY(game.host.timeOutRunning);
+    QCOMPARE(game.controller.pressDeadline(), deadline);
+    QCOMPARE(game.controller.phase(), RoundPhase::AwaitingPress);
 }
 
-void RoundControllerTest::clicksBeforeTheFirstGameAndDuringPlaybackAreIgnored()
+void RoundControllerTest::clicksBeforeTheFirstGameAndWhilePadsAreLitAreIgnored()
 {
     Game game;
     game.click(1);
@@ -324,16 +455,17 @@ void RoundControllerTest::clicksBeforeTheFirstGameAndDuringPlaybackAreIgnored()
     QVERIFY(game.log.events.isEmpty());
 
     game.random.pads = {1, 1, 1};
-    int clicksDuringPlayback = 0;
+    int clicksWhileLit = 0;
     game.surface.onLit = [&](Pad pad) {
-        if (game.controller.playState() != PlayState::AwaitingPress) {
-            ++clicksDuringPlayback;
-            game.click(pad);
-        }
+        ++clicksWhileLit;
+        const QPointF p = game.centreOf(pad);
+        game.controller.handlePadPress(float(p.x()), float(p.y()));
+        game.controller.handlePad(pad);
     };
-    game.controller.startNewGame();
+    game.start();
     game.completeRounds(1);
-    QVERIFY(clicksDuringPlayback >= 3);
+    // One playback flash, the press's own flash and two more of the next playback.
+    QCOMPARE(clicksWhileLit, 4);
     QCOMPARE(game.controller.sequenceLength(), 2);
     QCOMPARE(game.controller.pressCount(), 0);
     QCOMPARE(game.locker.maxDepth, 1);
@@ -343,13 +475,11 @@ void RoundControllerTest::aPressIsFlashedUnderTheInputLock()
 {
     Game game(true);
     game.random.pads = {3};
-    game.controller.startNewGame();
+    game.start();
     game.log.clear();
     game.click(3);
-    const QStringList press = game.log.events.mid(0, 6);
-    QCOMPARE(press,
-             QStringList({"timeout stop", "lit 3", "lock", "clip 12 sync", "pause 0.5", "dim 3"}));
-    QCOMPARE(game.log.events.at(6), QStringLiteral("unlock"));
+    QCOMPARE(game.log.events.mid(0, 6),
+             QStringList({"lit 3", "lock", "clip 12 sync", "wait 500", "dim 3", "unlock"}));
 }
 
 void RoundControllerTest::newGameIsDisabledFromStartToReset()
@@ -358,11 +488,17 @@ void RoundControllerTest::newGameIsDisabledFromStartToReset()
     bool enabledDuringGame = false;
     game.surface.onLit = [&](Pad) { enabledDuringGame |= game.host.newGameEnabled; };
     game.random.pads = {4, 4};
-    game.controller.startNewGame();
+    game.start();
     QCOMPARE(game.log.events.first(), QStringLiteral("newgame off"));
+    // A New Game that slips through during a game changes nothing.
+    game.controller.startNewGame();
+    QCOMPARE(game.random.reseeds, 1);
+    QCOMPARE(game.controller.sequenceLength(), 1);
     game.completeRounds(1);
     game.click(1);
     QVERIFY(!enabledDuringGame);
+    QVERIFY(!game.host.newGameEnabled);
+    game.controller.endOfGameWindowClosed();
     QVERIFY(game.host.newGameEnabled);
     QCOMPARE(game.log.events.last(), QStringLiteral("newgame on"));
 }
@@ -372,12 +508,31 @@ void RoundControllerTest::aQualifyingScoreSetsThePendingEntry()
     Game game;
     fillTable(game.scores, 1); // 10, 9, ... 1
     game.random.pads = {1, 2, 3, 4, 1, 2};
-    game.controller.startNewGame();
+    game.start();
     game.completeRounds(5);
     game.click(Game::otherPad(game.controller.sequenceAt(1)));
     QCOMPARE(game.host.window, QStringLiteral("EndHighScore"));
     QCOMPARE(game.host.pending.score, qint16(5));
     QCOMPARE(game.host.pending.slot, qint16(5)); // above the existing 5
+}
+
+void RoundControllerTest::oneGameHasOneEnd()
+{
+    Game game;
+    game.random.pads = {2, 3};
+    game.start();
+    game.completeRounds(1);
+    game.click(1); // wrong: the end window opens
+    QCOMPARE(game.host.windowsOpened, 1);
+    game.log.clear();
+
+    // Whatever reaches the board while the window is open, and however long it stays open.
+    game.controller.handlePad(2);
+    game.controller.handlePad(3);
+    game.click(2);
+    game.clock.advance(milliseconds(10'000));
+    QCOMPARE(game.host.windowsOpened, 1);
+    QVERIFY(game.log.events.isEmpty());
 }
 
 void RoundControllerTest::aWholeHundredRoundGameEndsWithTheMaximumAndNoTimeOut()
@@ -389,7 +544,7 @@ void RoundControllerTest::aWholeHundredRoundGameEndsWithTheMaximumAndNoTimeOut()
     QElapsedTimer elapsed;
     elapsed.start();
     const qint64 cpuAtStart = threadCpuMs();
-    game.controller.startNewGame();
+    game.start();
     game.completeRounds(MaxSequenceLength - 1);
     QCOMPARE(game.controller.sequenceLength(), 100);
     game.log.clear();
@@ -402,52 +557,61 @@ void RoundControllerTest::aWholeHundredRoundGameEndsWithTheMaximumAndNoTimeOut()
     QCOMPARE(game.host.pending.score, qint16(100));
     QCOMPARE(game.log.countPrefix("clip 14"), 0); // no clip for this ending
     // After the last press: no further time limit, no further round.
-    const auto lastStop = game.log.events.lastIndexOf("timeout stop");
-    QCOMPARE(game.log.events.indexOf("timeout start 2500", lastStop), -1);
+    QVERIFY(!game.clock.waiting());
+    QCOMPARE(game.log.countPrefix("lit"), MaxSequenceLength);
+    QCOMPARE(game.controller.phase(), RoundPhase::GameOver);
+    game.controller.endOfGameWindowClosed();
     QCOMPARE(game.controller.sequenceLength(), 0);
     QVERIFY(game.host.newGameEnabled);
-    QVERIFY(!game.host.timeOutRunning);
-    // 5050 flashes with the waits replaced: far below a second of work even on a slow machine
-    // and under the sanitizers (a tenth of that here). The clock on the wall can only tell
-    // that nothing waited for real (many minutes at the game's pace): a machine busy with
-    // other work stretches it many times over.
+    // 10100 flashes with the waits replaced: far below a second of work even on a slow machine
+    // and under the sanitizers. The clock on the wall can only tell that nothing waited for
+    // real (hours at the game's pace): a machine busy with other work stretches it many times.
     QVERIFY2(cpuMs < 1000, qPrintable(QStringLiteral("took %1 ms of processor time").arg(cpuMs)));
     QVERIFY2(ms < 30000, qPrintable(QStringLiteral("took %1 ms").arg(ms)));
 }
 
-void RoundControllerTest::closingDuringPlaybackStopsTheGameAndGivesTheMouseBack()
+void RoundControllerTest::stoppingInAnyPhaseDimsThePadAndGivesTheMouseBack_data()
 {
-    Game game;
-    game.random.pads = {1, 2, 3};
-    game.controller.startNewGame();
-    game.completeRounds(1);
-    game.log.clear();
-    game.host.isClosing = true;
-    game.pacer.stopAfter = game.pacer.pauses + 3; // in the middle of round 3's playback
-    game.repeat(2);
-
-    QCOMPARE(game.locker.depth, 0);
-    QVERIFY(game.host.window.isEmpty());
-    QVERIFY(!game.host.timeOutRunning);
-    QCOMPARE(game.controller.playState(), PlayState::Busy);
-    // Nothing is drawn after the wait that saw the close but the pad going dim.
-    const auto lastPause = game.log.events.lastIndexOf(QRegularExpression("pause .*"));
-    for (const auto &e : game.log.events.mid(lastPause + 1))
-        QVERIFY2(!e.startsWith(u"lit"), qPrintable(e));
+    QTest::addColumn<RoundPhase>("phase");
+    QTest::newRow("playback, a pad lit") << RoundPhase::PlaybackLit;
+    QTest::newRow("playback, between pads") << RoundPhase::PlaybackGap;
+    QTest::newRow("a press due") << RoundPhase::AwaitingPress;
+    QTest::newRow("a pressed pad lit") << RoundPhase::PressLit;
+    QTest::newRow("between rounds") << RoundPhase::BetweenRounds;
+    QTest::newRow("an end window open") << RoundPhase::GameOver;
 }
 
-void RoundControllerTest::closingDuringThePauseBetweenRoundsStartsNoNewRound()
+void RoundControllerTest::stoppingInAnyPhaseDimsThePadAndGivesTheMouseBack()
 {
+    QFETCH(RoundPhase, phase);
+
     Game game;
-    game.random.pads = {1, 2};
-    game.controller.startNewGame();
-    game.pacer.stopAfter = game.pacer.pauses + 1; // the flash's wait passes, the round pause not
-    game.host.isClosing = true;
+    game.random.pads = {1, 2, 3};
+    game.start();
+    game.completeRounds(1);
+    // Round 2: press its first pad, then the second right or wrong as the phase needs.
+    const bool wrong = phase == RoundPhase::GameOver;
+    QVERIFY(game.clock.runUntil([&] {
+        if (game.controller.phase() == RoundPhase::AwaitingPress
+            && phase != RoundPhase::AwaitingPress) {
+            const int next = game.controller.pressCount() + 1;
+            const Pad right = game.controller.sequenceAt(next);
+            game.controller.handlePad(wrong && next == 2 ? Game::otherPad(right) : right);
+        }
+        return game.controller.phase() == phase;
+    }));
+
     game.log.clear();
-    game.click(1);
-    QCOMPARE(game.controller.sequenceLength(), 1);
-    QCOMPARE(game.log.count("lock"), 1);
+    game.controller.stop();
     QCOMPARE(game.locker.depth, 0);
+    QVERIFY(!game.clock.waiting());
+    QCOMPARE(game.controller.phase(), RoundPhase::Idle);
+    const bool wasLit = phase == RoundPhase::PlaybackLit || phase == RoundPhase::PressLit;
+    QCOMPARE(game.log.countPrefix("dim"), wasLit ? 1 : 0);
+    // Nothing happens after it, however long the clock runs.
+    game.log.clear();
+    game.clock.advance(milliseconds(10'000));
+    QVERIFY(game.log.events.isEmpty());
 }
 
 QTEST_APPLESS_MAIN(RoundControllerTest)

@@ -4,7 +4,7 @@
 // asked of them in one log, so a test can check both what happened and in which order, and the
 // waits cost nothing: a whole game runs in milliseconds.
 
-#include "core/game/Pacer.h"
+#include "core/game/GameClock.h"
 #include "core/game/PadFlash.h"
 #include "core/game/RandomSource.h"
 #include "core/game/RoundController.h"
@@ -17,12 +17,12 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 
 namespace tonnix::fakes {
 
 struct EventLog {
     QStringList events;
-    double clock = 0; // seconds of waiting so far
 
     void add(const QString &event) { events.append(event); }
     void clear() { events.clear(); }
@@ -36,34 +36,78 @@ struct EventLog {
     }
 };
 
-class FakePacer : public Pacer {
+// A clock that moves only when the test says so. Each wake asked for goes into the log as the
+// wait it stands for ("wait 250"), so a test sees the game's pacing in order with its steps.
+class FakeClock : public GameClock {
 public:
-    explicit FakePacer(EventLog &log)
-        : log(log)
+    explicit FakeClock(EventLog &log)
+        : log(&log)
     {
     }
+    FakeClock() = default;
 
-    bool pause(double seconds) override
+    Instant now() const override { return current; }
+    void wakeAt(Instant when) override
     {
-        log.add(QStringLiteral("pause %1").arg(seconds));
-        if (stopAfter >= 0 && pausesLeftBeforeStop() == 0)
+        if (log)
+            log->add(QStringLiteral("wait %1").arg((when - current).count()));
+        due = when;
+    }
+    void cancelWake() override { due.reset(); }
+
+    bool waiting() const { return due.has_value(); }
+    // How long until the wake that is due.
+    milliseconds untilWake() const { return due ? *due - current : milliseconds(-1); }
+
+    // Moves on to the wake that is due and wakes; false when none is.
+    bool step()
+    {
+        if (!due)
             return false;
-        ++pauses;
-        log.clock += seconds;
+        current = std::max(current, *due);
+        due.reset();
+        wake();
         return true;
     }
 
-    int pausesLeftBeforeStop() const { return stopAfter - pauses; }
+    // Moves on by `span`, waking for every wake that falls within it.
+    void advance(milliseconds span)
+    {
+        const Instant until = current + span;
+        while (due && *due <= until)
+            step();
+        current = until;
+    }
 
-    EventLog &log;
-    int pauses = 0;
-    int stopAfter = -1; // the wait after this many pauses reports that the program is closing
+    // Steps until `done` holds or nothing is due; whether `done` holds.
+    template <class Predicate>
+    bool runUntil(Predicate done)
+    {
+        while (!done() && step()) {
+        }
+        return done();
+    }
+
+    Instant current{1'000'000}; // an origin far from zero, as a real monotonic clock has
+    std::optional<Instant> due;
+
+private:
+    EventLog *log = nullptr;
 };
 
-// The clip fake, writing each clip into the game's log and taking the pacer's time.
-inline RecordingClipPlayback loggedClips(EventLog &log, Pacer &pacer)
+// Lets a game run on its fake clock until it waits for the player or has ended.
+inline void settle(FakeClock &clock, const RoundController &controller)
 {
-    return RecordingClipPlayback(pacer, [&log](const QString &event) { log.add(event); });
+    clock.runUntil([&controller] {
+        const RoundPhase p = controller.phase();
+        return p == RoundPhase::AwaitingPress || p == RoundPhase::Idle || p == RoundPhase::GameOver;
+    });
+}
+
+// The clip fake, writing each clip into the game's log.
+inline RecordingClipPlayback loggedClips(EventLog &log)
+{
+    return RecordingClipPlayback([&log](const QString &event) { log.add(event); });
 }
 
 class FakeSurface : public PadSurface {
@@ -138,20 +182,11 @@ public:
         newGameEnabled = enabled;
         log.add(enabled ? QStringLiteral("newgame on") : QStringLiteral("newgame off"));
     }
-    void startTimeOut(int milliseconds) override
-    {
-        timeOutRunning = true;
-        log.add(QStringLiteral("timeout start %1").arg(milliseconds));
-    }
-    void stopTimeOut() override
-    {
-        timeOutRunning = false;
-        log.add(QStringLiteral("timeout stop"));
-    }
     void showGameOver(const QString &reason) override
     {
         window = QStringLiteral("EndForm");
         shownReason = reason;
+        ++windowsOpened;
         log.add(QStringLiteral("EndForm"));
     }
     void showNewHighScore(const QString &reason, const PendingHighScore &entry) override
@@ -159,18 +194,17 @@ public:
         window = QStringLiteral("EndHighScore");
         shownReason = reason;
         pending = entry;
+        ++windowsOpened;
         log.add(QStringLiteral("EndHighScore"));
     }
-    bool closing() const override { return isClosing; }
     void announce(const QString &message) override { announcements.append(message); }
 
     EventLog &log;
     bool newGameEnabled = true;
-    bool timeOutRunning = false;
-    bool isClosing = false;
     QString window;
     QString shownReason;
     PendingHighScore pending;
+    int windowsOpened = 0;
     QStringList announcements;
 };
 

@@ -1,7 +1,7 @@
 #pragma once
 
-// Modal windows block the test in their own event loop; this looks for them from a timer that
-// keeps running inside that loop, and hands each new one to the test once.
+// Looks for the game's modal windows from a timer while the test waits, and hands each new one
+// to the test once.
 
 #include <QApplication>
 #include <QObject>

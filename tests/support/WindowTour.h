@@ -224,7 +224,7 @@ public:
 private:
     struct Game {
         fakes::EventLog log;
-        fakes::FakePacer pacer{log};
+        fakes::FakeClock clock{log};
         fakes::RecordingClipPlayback clips;
         fakes::ScriptedRandom random;
         std::unique_ptr<MainWindow> window;
@@ -232,7 +232,7 @@ private:
         explicit Game(const QString &settingsPath)
         {
             window = std::make_unique<MainWindow>(
-                MainWindow::Replacements{settingsPath, &pacer, &clips, &random});
+                MainWindow::Replacements{settingsPath, &clock, &clips, &random});
             window->show();
             if (!QTest::qWaitForWindowExposed(window.get()))
                 qFatal("the main window was not shown");
@@ -244,6 +244,23 @@ private:
             if (!found)
                 qFatal("the main window has no %s", action);
             found->trigger();
+            settleAndAnswer();
+        }
+
+        void press(Qt::Key key)
+        {
+            QTest::keyClick(window.get(), key);
+            settleAndAnswer();
+        }
+
+        // The game runs on to the player's turn or its end, and every window it opens is
+        // answered by the watcher before the tour goes on.
+        void settleAndAnswer()
+        {
+            fakes::settle(clock, window->roundController());
+            if (!QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }, 10000))
+                qFatal("a window of the game stayed open: %s",
+                       QApplication::activeModalWidget()->metaObject()->className());
         }
 
         // The sequence starts with pads 1 and 2; W presses pad 1, S pad 4.
@@ -251,9 +268,9 @@ private:
         {
             random.pads = {1, 2};
             trigger("menuItemNew");
-            QTest::keyClick(window.get(), Qt::Key_W);
-            QTest::keyClick(window.get(), Qt::Key_W);
-            QTest::keyClick(window.get(), Qt::Key_S);
+            press(Qt::Key_W);
+            press(Qt::Key_W);
+            press(Qt::Key_S);
         }
     };
 
@@ -322,7 +339,7 @@ private:
         game.random.pads = {1, 2};
         game.trigger("menuItemNew");
         visit(game.window.get()); // "your turn"
-        QTest::keyClick(game.window.get(), Qt::Key_S);
+        game.press(Qt::Key_S);
         visit(game.window.get()); // "game over"
 
         nameEntries = 0;

@@ -6,7 +6,6 @@
 #include "core/sound/SoundOption.h"
 #include "support/Recording.h"
 #include "support/TestWaves.h"
-#include "ui/EventLoopPacer.h"
 #include "ui/sound/ClipPlayer.h"
 
 #include <QElapsedTimer>
@@ -14,6 +13,8 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTest>
+
+#include <cmath>
 
 using namespace tonnix;
 using namespace tonnix::recording;
@@ -27,6 +28,22 @@ struct PadNote {
     double seconds;
 };
 constexpr PadNote padNotes[] = {{261.63, 0.57}, {293.66, 0.51}, {329.63, 0.52}, {349.23, 0.50}};
+
+// Waits as a test may: the game itself never does.
+bool pause(double seconds)
+{
+    QTest::qWait(int(seconds * 1000));
+    return true;
+}
+
+// Plays a clip as the round does: a synchronous one holds the next step for the clip's length.
+bool play(ClipPlayer &player, int identifier, ClipMode mode)
+{
+    const std::chrono::milliseconds length = player.playClip(identifier, mode);
+    if (mode == ClipMode::Synchronous)
+        QTest::qWait(int(length.count()));
+    return length.count() > 0;
+}
 
 ClipStore testClips()
 {
@@ -151,8 +168,7 @@ void ClipPlayerSoundTest::initTestCase()
 
 void ClipPlayerSoundTest::theOutputIsTheServersDefaultSink()
 {
-    EventLoopPacer pacer;
-    ClipPlayer player(pacer, testClips());
+    ClipPlayer player(testClips());
     QVERIFY(player.outputAvailable());
     QCOMPARE(player.outputSink(), QStringLiteral("tonnix_test"));
 }
@@ -171,8 +187,7 @@ void ClipPlayerSoundTest::theStreamShowsInTheMixerAsTheGame_data()
 void ClipPlayerSoundTest::theStreamShowsInTheMixerAsTheGame()
 {
     QFETCH(QString, property);
-    EventLoopPacer pacer;
-    ClipPlayer player(pacer, testClips());
+    ClipPlayer player(testClips());
     QVERIFY(player.outputAvailable());
     // The streams of players destroyed just before may take a moment to leave the server.
     QTRY_COMPARE_WITH_TIMEOUT(sinkInputs().value_or(std::vector<QStringList>{}).size(), size_t(1),
@@ -191,13 +206,12 @@ void ClipPlayerSoundTest::aNoteStartsAtTheServerRightAfterItsCall_data()
 void ClipPlayerSoundTest::aNoteStartsAtTheServerRightAfterItsCall()
 {
     QFETCH(bool, afterAQuietSpell);
-    EventLoopPacer pacer;
-    ClipPlayer player(pacer, testClips());
-    QVERIFY(player.playClip(padClip(4), ClipMode::Synchronous));
+    ClipPlayer player(testClips());
+    QVERIFY(play(player, padClip(4), ClipMode::Synchronous));
     if (afterAQuietSpell)
         QTRY_VERIFY_WITH_TIMEOUT(player.outputResting(), ClipPlayer::RestAfterMs + 5000);
     else
-        QVERIFY(pacer.pause(0.2));
+        QVERIFY(pause(0.2));
 
     for (int pad = 1; pad <= 4; ++pad) {
         // The server's position at the call, told from the recording to within the recorder's
@@ -208,7 +222,7 @@ void ClipPlayerSoundTest::aNoteStartsAtTheServerRightAfterItsCall()
         // second. The note is looked for from what was recorded then.
         const qint64 from = recording.samples();
         const qint64 callAt = recording.serverPosition();
-        QVERIFY(player.playClip(padClip(pad), ClipMode::Asynchronous));
+        QVERIFY(play(player, padClip(pad), ClipMode::Asynchronous));
         const qint64 span = qint64(0.3 * Rate) + (callAt - from);
         QVERIFY(recording.waitFor(from + span, 5000));
         const auto first = firstAbove(recording.read(from, span), Heard);
@@ -217,7 +231,7 @@ void ClipPlayerSoundTest::aNoteStartsAtTheServerRightAfterItsCall()
         QVERIFY2(
             delay < 0.250,
             qPrintable(QString("pad %1 started %2 s after the call").arg(pad).arg(seconds(delay))));
-        QVERIFY(pacer.pause(padNotes[pad - 1].seconds));
+        QVERIFY(pause(padNotes[pad - 1].seconds));
     }
 }
 
@@ -231,8 +245,7 @@ void ClipPlayerSoundTest::aSynchronousPadClipSoundsItsPitchForItsWholeLength_dat
 void ClipPlayerSoundTest::aSynchronousPadClipSoundsItsPitchForItsWholeLength()
 {
     QFETCH(int, pad);
-    EventLoopPacer pacer;
-    ClipPlayer player(pacer, testClips());
+    ClipPlayer player(testClips());
     QVERIFY(player.outputAvailable());
     checkPadClipHeardInFull(player, pad);
 }
@@ -245,13 +258,12 @@ void ClipPlayerSoundTest::theProgramsOwnPadClipsSoundAtTheirPitchForTheirWholeLe
 void ClipPlayerSoundTest::theProgramsOwnPadClipsSoundAtTheirPitchForTheirWholeLength()
 {
     QFETCH(int, pad);
-    EventLoopPacer pacer;
-    ClipPlayer player(pacer);
+    ClipPlayer player;
     const StoredClip &clip = player.clips().clip(padClip(pad));
     QVERIFY(clip.playable());
 
     const qint64 from = recording.samples();
-    QVERIFY(player.playClip(padClip(pad), ClipMode::Synchronous));
+    QVERIFY(play(player, padClip(pad), ClipMode::Synchronous));
     const qint64 span = qint64((clip.durationSeconds + 1.0) * Rate);
     QVERIFY(recording.waitFor(from + span, 5000));
     const std::vector<qint16> heard = recording.read(from, span);
@@ -284,9 +296,8 @@ void ClipPlayerSoundTest::theProgramsOwnPadClipsSoundAtTheirPitchForTheirWholeLe
 
 void ClipPlayerSoundTest::aClipAfterAQuietSpellStillSoundsInFull()
 {
-    EventLoopPacer pacer;
-    ClipPlayer player(pacer, testClips());
-    QVERIFY(player.playClip(padClip(2), ClipMode::Synchronous));
+    ClipPlayer player(testClips());
+    QVERIFY(play(player, padClip(2), ClipMode::Synchronous));
     QTRY_VERIFY_WITH_TIMEOUT(player.outputResting(), ClipPlayer::RestAfterMs + 5000);
     // Resting means corked at the server, which then neither mixes nor wakes up for the game.
     QTRY_VERIFY_WITH_TIMEOUT(theOnlyStream().contains(QStringLiteral("Corked: yes")), 5000);
@@ -300,7 +311,7 @@ void ClipPlayerSoundTest::checkPadClipHeardInFull(ClipPlayer &player, int pad)
     const qint64 from = recording.samples();
     QElapsedTimer clock;
     clock.start();
-    QVERIFY(player.playClip(padClip(pad), ClipMode::Synchronous));
+    QVERIFY(play(player, padClip(pad), ClipMode::Synchronous));
     const double took = double(clock.nsecsElapsed()) / 1e9;
     QVERIFY2(took >= note.seconds - 0.005 && took < note.seconds + 0.5, qPrintable(seconds(took)));
 
@@ -332,12 +343,11 @@ void ClipPlayerSoundTest::theServerRunsAtAShortPeriodForTheGame()
 {
     // The harness's recorder asks the server for a period of about 10 ms; a note could be up to
     // that late. The game's stream asks for a far shorter one.
-    EventLoopPacer pacer;
     const auto before = sinkPeriodUs();
     QVERIFY(before);
     QVERIFY2(*before > 5000, qPrintable(QString::number(*before)));
-    ClipPlayer player(pacer, testClips());
-    QVERIFY(player.playClip(padClip(1), ClipMode::Synchronous));
+    ClipPlayer player(testClips());
+    QVERIFY(play(player, padClip(1), ClipMode::Synchronous));
     QTRY_VERIFY_WITH_TIMEOUT(sinkPeriodUs().value_or(0) > 0 && *sinkPeriodUs() <= 5000, 5000);
 }
 
@@ -354,27 +364,26 @@ void ClipPlayerSoundTest::everySampleOfAClipReachesTheServerInOrder_data()
 void ClipPlayerSoundTest::everySampleOfAClipReachesTheServerInOrder()
 {
     QFETCH(QString, before);
-    EventLoopPacer pacer;
     ClipStore clips = testClips();
     clips.setImage(padClip(1), countingClip());
-    ClipPlayer player(pacer, std::move(clips));
+    ClipPlayer player(std::move(clips));
     QVERIFY(player.outputAvailable());
     if (before == u"a note") {
-        QVERIFY(player.playClip(padClip(2), ClipMode::Synchronous));
-        QVERIFY(pacer.pause(0.2));
+        QVERIFY(play(player, padClip(2), ClipMode::Synchronous));
+        QVERIFY(pause(0.2));
     } else if (before.startsWith(u"a quiet spell")) {
-        QVERIFY(player.playClip(padClip(2), ClipMode::Synchronous));
+        QVERIFY(play(player, padClip(2), ClipMode::Synchronous));
         QTRY_VERIFY_WITH_TIMEOUT(player.outputResting(), ClipPlayer::RestAfterMs + 5000);
         if (before.endsWith(u"a wake"))
             player.wakeOutput();
     } else if (before == u"the fanfare") {
-        QVERIFY(player.playClip(ClipHighScore, ClipMode::Asynchronous));
-        QVERIFY(pacer.pause(0.3));
+        QVERIFY(play(player, ClipHighScore, ClipMode::Asynchronous));
+        QVERIFY(pause(0.3));
     }
 
     // A clip that starts at once may land a little before the recording's length at the call.
     const qint64 from = std::max<qint64>(0, recording.samples() - Rate / 5);
-    QVERIFY(player.playClip(padClip(1), ClipMode::Synchronous));
+    QVERIFY(play(player, padClip(1), ClipMode::Synchronous));
     const qint64 span = qint64(1.5 * Rate);
     QVERIFY(recording.waitFor(from + span, 5000));
     const std::vector<qint16> heard = recording.read(from, span);
@@ -426,15 +435,15 @@ void ClipPlayerSoundTest::thePlaybacksLightWaitsForARestingOutputAndAPressLights
         void unlockCursor() override {}
     } locker;
 
-    EventLoopPacer pacer;
-    ClipPlayer player(pacer, testClips());
+    ClipPlayer player(testClips());
     surface.player = &player;
     const SoundOption sound{SoundOn};
-    PadFlash flash(surface, locker, player, pacer, sound);
-    QVERIFY(player.playClip(padClip(2), ClipMode::Synchronous));
+    PadFlash flash(surface, locker, player, sound);
+    QVERIFY(play(player, padClip(2), ClipMode::Synchronous));
     QTRY_VERIFY_WITH_TIMEOUT(player.outputResting(), ClipPlayer::RestAfterMs + 5000);
 
-    QVERIFY(flash.flashPad(1, press));
+    QTest::qWait(int(flash.begin(1, press).count()));
+    flash.end();
     QCOMPARE(surface.restingWhenLit, std::optional<bool>(restingWhenLit));
     QVERIFY(!player.outputResting());
 }
@@ -445,18 +454,17 @@ void ClipPlayerSoundTest::theFanfareCutsOffTheFailureClipWhenItStarts()
     constexpr double FanfareSeconds = 2.02;
     constexpr double FanfareAfter = 0.4;
 
-    EventLoopPacer pacer;
-    ClipPlayer player(pacer, testClips());
+    ClipPlayer player(testClips());
     QVERIFY(player.outputAvailable());
 
     const qint64 from = recording.samples();
     QElapsedTimer clock;
     clock.start();
-    QVERIFY(player.playClip(ClipFail, ClipMode::Asynchronous));
+    QVERIFY(play(player, ClipFail, ClipMode::Asynchronous));
     const qint64 failCalled = clock.nsecsElapsed();
-    QVERIFY(pacer.pause(FanfareAfter));
+    QVERIFY(pause(FanfareAfter));
     const qint64 fanfareCalled = clock.nsecsElapsed();
-    QVERIFY(player.playClip(ClipHighScore, ClipMode::Asynchronous));
+    QVERIFY(play(player, ClipHighScore, ClipMode::Asynchronous));
     QCOMPARE(player.currentClip(), ClipHighScore);
     const double switchAfter = double(fanfareCalled - failCalled) / 1e9;
     // Otherwise the rumble would have ended by itself and nothing would be shown.
@@ -532,8 +540,7 @@ void ClipPlayerSoundTest::whenTheSinkInUseGoesAwayTheClipsGoToTheNewDefault()
     });
     QVERIFY(pactl({"set-default-sink", "tonnix_second"}));
 
-    EventLoopPacer pacer;
-    ClipPlayer player(pacer, testClips());
+    ClipPlayer player(testClips());
     QCOMPARE(player.outputSink(), QStringLiteral("tonnix_second"));
 
     unloaded = bool(pactl({"unload-module", QString::fromLatin1(*module)}));
@@ -548,12 +555,11 @@ void ClipPlayerSoundTest::playersDestroyedWhileTheirClipsPlayLeaveNoStreamBehind
 {
     // A player goes away with the main window, in the middle of whatever it plays; the sound
     // thread must not touch it afterwards, and the server must not keep its stream.
-    EventLoopPacer pacer;
     for (int i = 0; i < 20; ++i) {
-        ClipPlayer player(pacer, testClips());
+        ClipPlayer player(testClips());
         QVERIFY(player.outputAvailable());
-        QVERIFY(player.playClip(i % 2 ? ClipHighScore : ClipFail, ClipMode::Asynchronous));
-        QVERIFY(pacer.pause(0.005 * (i % 5)));
+        QVERIFY(play(player, i % 2 ? ClipHighScore : ClipFail, ClipMode::Asynchronous));
+        QVERIFY(pause(0.005 * (i % 5)));
     }
     QTRY_COMPARE_WITH_TIMEOUT(sinkInputs().value_or(std::vector<QStringList>(1)).size(), size_t(0),
                               5000);
@@ -564,10 +570,9 @@ void ClipPlayerSoundTest::whenTheSoundServerGoesAwayClipsKeepTheGamesPaceUntilAS
     const QString restartServer = qEnvironmentVariable("TONNIX_PULSE_RESTART");
     QVERIFY2(!restartServer.isEmpty(), "run me through tests/ui/with_private_pulse.sh");
 
-    EventLoopPacer pacer;
-    ClipPlayer player(pacer, testClips());
+    ClipPlayer player(testClips());
     QVERIFY(player.outputAvailable());
-    QVERIFY(player.playClip(ClipHighScore, ClipMode::Asynchronous));
+    QVERIFY(play(player, ClipHighScore, ClipMode::Asynchronous));
 
     QVERIFY(pactl({"exit"}));
     QTRY_VERIFY_WITH_TIMEOUT(!player.outputAvailable(), 5000);
@@ -575,10 +580,12 @@ void ClipPlayerSoundTest::whenTheSoundServerGoesAwayClipsKeepTheGamesPaceUntilAS
     for (int pad = 1; pad <= 2; ++pad) {
         QElapsedTimer clock;
         clock.start();
-        QVERIFY(player.playClip(padClip(pad), ClipMode::Synchronous));
+        const std::chrono::milliseconds length =
+            player.playClip(padClip(pad), ClipMode::Synchronous);
         const double took = double(clock.nsecsElapsed()) / 1e9;
-        const double length = padNotes[pad - 1].seconds;
-        QVERIFY2(took >= length - 0.005 && took < length + 1.0, qPrintable(seconds(took)));
+        QCOMPARE(length.count(),
+                 qint64(std::ceil(player.clips().clip(padClip(pad)).durationSeconds * 1000)));
+        QVERIFY2(took < 0.5, qPrintable(seconds(took)));
         QCOMPARE(player.currentClip(), padClip(pad));
         QVERIFY(!player.outputAvailable());
     }
@@ -586,7 +593,7 @@ void ClipPlayerSoundTest::whenTheSoundServerGoesAwayClipsKeepTheGamesPaceUntilAS
     // The server comes back (the desktop restarted it): a later clip finds it.
     QCOMPARE(QProcess::execute(QStringLiteral("bash"), {restartServer}), 0);
     QTRY_VERIFY_WITH_TIMEOUT(pactl({"info"}).has_value(), 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(player.playClip(padClip(1), ClipMode::Asynchronous)
+    QTRY_VERIFY_WITH_TIMEOUT(player.playClip(padClip(1), ClipMode::Asynchronous).count() > 0
                                  && player.outputAvailable(),
                              ClipPlayer::ReopenIntervalMs + 5000);
     QCOMPARE(player.outputSink(), QStringLiteral("tonnix_test"));

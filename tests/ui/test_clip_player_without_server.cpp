@@ -1,7 +1,6 @@
 // Runs with PULSE_SERVER pointing at a socket that does not exist: no sound output at all.
 
 #include "support/TestWaves.h"
-#include "ui/EventLoopPacer.h"
 #include "ui/sound/ClipPlayer.h"
 
 #include <QElapsedTimer>
@@ -11,6 +10,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cmath>
 #include <memory>
 
 #include <sys/socket.h>
@@ -45,80 +45,48 @@ class ClipPlayerWithoutServerTest : public QObject {
 
 private Q_SLOTS:
     void noOutputIsOpenWhenThereIsNoSoundServer();
-    void aSynchronousClipStillTakesItsLengthWithoutOutput_data();
-    void aSynchronousClipStillTakesItsLengthWithoutOutput();
-    void anAsynchronousClipReturnsAtOnceWithoutOutput();
-    void aSynchronousClipReturnsFalseAtOnceWhenTheProgramIsClosing();
-    void closingTheProgramEndsASynchronousClipInProgress();
+    void aClipStillHasItsLengthWithoutOutput_data();
+    void aClipStillHasItsLengthWithoutOutput();
     void aSoundServerThatNeverAnswersCostsTheGameOnlyAMoment();
 };
 
 void ClipPlayerWithoutServerTest::noOutputIsOpenWhenThereIsNoSoundServer()
 {
-    EventLoopPacer pacer;
-    ClipPlayer player(pacer, testClips());
+    ClipPlayer player(testClips());
     QVERIFY(!player.outputAvailable());
     QVERIFY(player.outputSink().isEmpty());
     QCOMPARE(player.currentClip(), 0);
 }
 
-void ClipPlayerWithoutServerTest::aSynchronousClipStillTakesItsLengthWithoutOutput_data()
+void ClipPlayerWithoutServerTest::aClipStillHasItsLengthWithoutOutput_data()
 {
     QTest::addColumn<int>("identifier");
+    QTest::addColumn<ClipMode>("mode");
     QTest::addColumn<double>("seconds");
-    QTest::newRow("a playable clip") << 10 << 0.8;
-    QTest::newRow("a clip cut short, by the length its header claims") << 11 << 0.8;
-    QTest::newRow("a missing clip, by the fallback length") << 12 << ClipStore::FallbackSeconds;
-    QTest::newRow("no clip at all, by the fallback length") << 99 << ClipStore::FallbackSeconds;
+    QTest::newRow("a playable clip") << 10 << ClipMode::Synchronous << 0.8;
+    QTest::newRow("a clip cut short, by the length its header claims")
+        << 11 << ClipMode::Synchronous << 0.8;
+    QTest::newRow("a missing clip, by the fallback length")
+        << 12 << ClipMode::Synchronous << ClipStore::FallbackSeconds;
+    QTest::newRow("no clip at all, by the fallback length")
+        << 99 << ClipMode::Synchronous << ClipStore::FallbackSeconds;
+    QTest::newRow("the fanfare, which nothing waits for")
+        << int(ClipHighScore) << ClipMode::Asynchronous << 2.0;
 }
 
-void ClipPlayerWithoutServerTest::aSynchronousClipStillTakesItsLengthWithoutOutput()
+// The game keeps its pace: a clip holds the round's step for its own length, and starting it
+// costs the game next to nothing.
+void ClipPlayerWithoutServerTest::aClipStillHasItsLengthWithoutOutput()
 {
     QFETCH(int, identifier);
+    QFETCH(ClipMode, mode);
     QFETCH(double, seconds);
-    EventLoopPacer pacer;
-    ClipPlayer player(pacer, testClips());
-    bool completed = false;
-    const double took =
-        secondsOf([&] { completed = player.playClip(identifier, ClipMode::Synchronous); });
-    QVERIFY(completed);
+    ClipPlayer player(testClips());
+    std::chrono::milliseconds length{};
+    const double took = secondsOf([&] { length = player.playClip(identifier, mode); });
     QCOMPARE(player.currentClip(), identifier);
-    QVERIFY2(took >= seconds - 0.005 && took < seconds + 1.0, qPrintable(QString::number(took)));
-}
-
-void ClipPlayerWithoutServerTest::anAsynchronousClipReturnsAtOnceWithoutOutput()
-{
-    EventLoopPacer pacer;
-    ClipPlayer player(pacer, testClips());
-    bool completed = false;
-    const double took =
-        secondsOf([&] { completed = player.playClip(ClipHighScore, ClipMode::Asynchronous); });
-    QVERIFY(completed);
-    QCOMPARE(player.currentClip(), ClipHighScore);
+    QCOMPARE(length.count(), qint64(std::ceil(seconds * 1000.0)));
     QVERIFY2(took < 0.5, qPrintable(QString::number(took)));
-}
-
-void ClipPlayerWithoutServerTest::aSynchronousClipReturnsFalseAtOnceWhenTheProgramIsClosing()
-{
-    EventLoopPacer pacer;
-    ClipPlayer player(pacer, testClips());
-    pacer.stopAll();
-    bool completed = true;
-    const double took = secondsOf([&] { completed = player.playClip(10, ClipMode::Synchronous); });
-    QVERIFY(!completed);
-    QVERIFY2(took < 0.5, qPrintable(QString::number(took)));
-}
-
-void ClipPlayerWithoutServerTest::closingTheProgramEndsASynchronousClipInProgress()
-{
-    EventLoopPacer pacer;
-    ClipPlayer player(pacer, testClips());
-    QTimer::singleShot(100, [&pacer] { pacer.stopAll(); });
-    bool completed = true;
-    const double took =
-        secondsOf([&] { completed = player.playClip(ClipHighScore, ClipMode::Synchronous); });
-    QVERIFY(!completed);
-    QVERIFY2(took < 1.5, qPrintable(QString::number(took)));
 }
 
 void ClipPlayerWithoutServerTest::aSoundServerThatNeverAnswersCostsTheGameOnlyAMoment()
@@ -142,16 +110,15 @@ void ClipPlayerWithoutServerTest::aSoundServerThatNeverAnswersCostsTheGameOnlyAM
     qputenv("PULSE_SERVER", "unix:" + path);
     auto restore = qScopeGuard([&] { qputenv("PULSE_SERVER", before); });
 
-    EventLoopPacer pacer;
     std::unique_ptr<ClipPlayer> player;
-    const double opening =
-        secondsOf([&] { player = std::make_unique<ClipPlayer>(pacer, testClips()); });
+    const double opening = secondsOf([&] { player = std::make_unique<ClipPlayer>(testClips()); });
     QVERIFY(!player->outputAvailable());
     QVERIFY2(opening < ClipPlayer::OpenWaitMs / 1000.0 + 0.5, qPrintable(QString::number(opening)));
 
-    const double synchronous = secondsOf([&] { player->playClip(10, ClipMode::Synchronous); });
-    QVERIFY2(synchronous >= 0.8 - 0.005 && synchronous < 0.8 + 1.0,
-             qPrintable(QString::number(synchronous)));
+    const double synchronous = secondsOf([&] {
+        QCOMPARE(player->playClip(10, ClipMode::Synchronous), std::chrono::milliseconds(800));
+    });
+    QVERIFY2(synchronous < 0.5, qPrintable(QString::number(synchronous)));
     const double asynchronous =
         secondsOf([&] { player->playClip(ClipHighScore, ClipMode::Asynchronous); });
     QVERIFY2(asynchronous < 0.5, qPrintable(QString::number(asynchronous)));

@@ -31,8 +31,8 @@ namespace {
 struct Window {
     QTemporaryDir dir;
     EventLog log;
-    FakePacer pacer{log};
-    RecordingClipPlayback clips = loggedClips(log, pacer);
+    FakeClock clock{log};
+    RecordingClipPlayback clips = loggedClips(log);
     ScriptedRandom random;
     std::unique_ptr<MainWindow> form;
     QTimer *animation = nullptr;
@@ -40,7 +40,7 @@ struct Window {
     explicit Window(bool fromPaths)
     {
         form = std::make_unique<MainWindow>(MainWindow::Replacements{
-            dir.filePath(QStringLiteral("TONNIX.INI")), &pacer, &clips, &random});
+            dir.filePath(QStringLiteral("TONNIX.INI")), &clock, &clips, &random});
         form->board().setCornersFromPaths(fromPaths);
         animation = form->findChild<QTimer *>(QStringLiteral("tmrChangeColours"));
         if (!animation)

@@ -74,25 +74,30 @@ QPoint cornerPoint(int corner)
     return QPoint((corner == 1 || corner == 4) ? 15 : 460, (corner == 1 || corner == 2) ? 15 : 398);
 }
 
-// A main window on fake waits, clips and chance, with its own settings file.
+enum class Time { Fake, Real };
+
+// A main window on a fake clock, fake clips and chance, with its own settings file.
 struct Fixture {
     QTemporaryDir dir;
     EventLog log;
-    FakePacer pacer{log};
-    RecordingClipPlayback clips = loggedClips(log, pacer);
+    FakeClock clock{log};
+    RecordingClipPlayback clips = loggedClips(log);
     ScriptedRandom random;
     std::unique_ptr<MainWindow> form;
 
-    explicit Fixture(const QByteArray &ini = {})
+    explicit Fixture(const QByteArray &ini = {}, Time time = Time::Fake)
     {
         if (!ini.isEmpty()) {
             QFile file(path());
             file.open(QIODevice::WriteOnly);
             file.write(ini);
         }
-        form =
-            std::make_unique<MainWindow>(MainWindow::Replacements{path(), &pacer, &clips, &random});
+        form = std::make_unique<MainWindow>(MainWindow::Replacements{
+            path(), time == Time::Fake ? &clock : nullptr, &clips, &random});
     }
+
+    // The game runs on to the player's turn or its end.
+    void settle() { fakes::settle(clock, form->roundController()); }
 
     QString path() const { return dir.filePath(QStringLiteral("TONNIX.INI")); }
 
@@ -124,7 +129,6 @@ class MainWindowTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void cleanup();
     void theMenusHoldTheirItemsWithCaptionsShortcutsAndChecks_data();
     void theMenusHoldTheirItemsWithCaptionsShortcutsAndChecks();
     void soundTypesFormOneRadioGroup();
@@ -155,14 +159,6 @@ private Q_SLOTS:
     void theTimeLimitRunsOutTwoAndAHalfSecondsAfterItStarts_data();
     void theTimeLimitRunsOutTwoAndAHalfSecondsAfterItStarts();
 };
-
-void MainWindowTest::cleanup()
-{
-    // Closing the main window asks every event loop to end, and the request stands until the
-    // main loop runs: without this, the modal windows of later tests would close at once.
-    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-    QCoreApplication::exec();
-}
 
 void MainWindowTest::theMenusHoldTheirItemsWithCaptionsShortcutsAndChecks_data()
 {
@@ -263,7 +259,7 @@ void MainWindowTest::aMissingHelpDocumentIsReported()
         return true;
     });
     action(m, "menuItemViewHelp")->trigger();
-    QCOMPARE(watcher.handled, 1);
+    QTRY_COMPARE(watcher.handled, 1);
     QCOMPARE(text, QStringLiteral("Windows Write or TONNIX.WRI not found"));
     QCOMPARE(title, QStringLiteral("Tonnix"));
     QCOMPARE(icon, QMessageBox::Warning);
@@ -473,10 +469,12 @@ void MainWindowTest::keysPressThePadsTheyMirror()
     QVERIFY(QTest::qWaitForWindowActive(&m));
     f.random.pads = {pad == 0 ? 1 : pad};
     action(m, "menuItemNew")->trigger();
+    f.settle();
     QCOMPARE(m.roundController().playState(), PlayState::AwaitingPress);
     f.log.clear();
 
     QTest::keyClick(&m, Qt::Key(key), keypad ? Qt::KeypadModifier : Qt::NoModifier);
+    f.settle();
     if (pad == 0) {
         QCOMPARE(f.log.countPrefix("clip"), 0);
         QCOMPARE(m.roundController().pressCount(), 0);
@@ -505,7 +503,9 @@ void MainWindowTest::keysAreIgnoredWhenNoPressIsDue()
         QTest::keyClick(&m, Qt::Key_W);
     };
     action(m, "menuItemNew")->trigger();
+    f.settle();
     QTest::keyClick(&m, Qt::Key_W); // the real press of round 1
+    f.settle();
     f.clips.onPlay = nullptr;
     QVERIFY(keysTried >= 3);
     QCOMPARE(m.roundController().sequenceLength(), 2);
@@ -521,6 +521,7 @@ void MainWindowTest::aHeldKeyCountsOnce()
     QVERIFY(QTest::qWaitForWindowActive(&m));
     f.random.pads = {1, 1};
     action(m, "menuItemNew")->trigger();
+    f.settle();
     f.log.clear();
 
     QKeyEvent first(QEvent::KeyPress, Qt::Key_W, Qt::NoModifier, QStringLiteral("w"), false);
@@ -529,6 +530,7 @@ void MainWindowTest::aHeldKeyCountsOnce()
     QCOMPARE(f.log.countPrefix("clip"), 0);
     QCOMPARE(m.roundController().sequenceLength(), 1);
     QApplication::sendEvent(&m, &first);
+    f.settle();
     QCOMPARE(m.roundController().sequenceLength(), 2); // one press: round 1 complete
 }
 
@@ -541,6 +543,7 @@ void MainWindowTest::duringAFlashTheMouseIsHiddenAndItsPressesSwallowed()
     QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); // whatever the player had before
     f.random.pads = {3, 3};
     action(m, "menuItemNew")->trigger();
+    f.settle();
 
     QList<Qt::CursorShape> shapes;
     int pressesTried = 0;
@@ -550,6 +553,7 @@ void MainWindowTest::duringAFlashTheMouseIsHiddenAndItsPressesSwallowed()
         QTest::mouseClick(&m.board(), Qt::LeftButton, {}, padPoint(3));
     };
     QTest::mouseClick(&m.board(), Qt::LeftButton, {}, padPoint(3)); // completes round 1
+    f.settle();
     f.clips.onPlay = nullptr;
 
     QVERIFY(pressesTried >= 3); // the press's flash and round 2's playback
@@ -583,6 +587,7 @@ void MainWindowTest::screenReadersFindFourNamedPadButtons()
     // Their press action is a press of the pad.
     f.random.pads = {2};
     action(m, "menuItemNew")->trigger();
+    f.settle();
     f.log.clear();
     for (int i = 0; i < board->childCount(); ++i) {
         QAccessibleInterface *child = board->child(i);
@@ -590,7 +595,7 @@ void MainWindowTest::screenReadersFindFourNamedPadButtons()
             child->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     }
     // A pressed button clicks a moment later; the right pad completes round 1.
-    QTRY_COMPARE(m.roundController().sequenceLength(), 2);
+    QTRY_VERIFY((f.settle(), m.roundController().sequenceLength() == 2));
     QCOMPARE(f.log.events.first(), QStringLiteral("clip 11 sync"));
     QVERIFY(m.lastAnnouncement().startsWith(u"Round 2"));
 }
@@ -695,7 +700,7 @@ void MainWindowTest::theTimersThatPaceTheGameArePrecise()
 {
     // Qt's default timer may fire 5 % early: 2.38 s instead of the 2.5 s a press is allowed.
     QFETCH(QString, timer);
-    Fixture f;
+    Fixture f({}, Time::Real);
     SplashScreen splash;
     QObject &owner = timer == u"tmrEndSplash" ? static_cast<QObject &>(splash) : *f.form;
     QCOMPARE(::timer(owner, qPrintable(timer))->timerType(), Qt::PreciseTimer);
@@ -710,48 +715,50 @@ void MainWindowTest::theTimeLimitRunsOutTwoAndAHalfSecondsAfterItStarts_data()
 
 void MainWindowTest::theTimeLimitRunsOutTwoAndAHalfSecondsAfterItStarts()
 {
-    // The waits are replaced, so the time limit is the only real time here: it starts when the
-    // playback or the press's flash has ended, that is when the call that showed them returns.
-    // The bounds are wide enough for a busy machine; bench_timeout measures the real figure.
+    // On the real clock, with sound off (the fake clips take no time): the limit starts when
+    // the playback or the press's flash has ended, and the game ends once it and the allowance
+    // for a press on its way have passed. The bounds are wide enough for a busy machine;
+    // bench_timeout measures the real figure.
     QFETCH(bool, afterAPress);
-    Fixture f(fullTable());
+    Fixture f(fullTable() + "Sound= 11\n", Time::Real);
     MainWindow &m = *f.form;
     m.show();
     QVERIFY(QTest::qWaitForWindowActive(&m));
 
-    struct TickSpy : QObject {
-        QElapsedTimer clock;
-        qint64 firedAt = -1;
-        bool eventFilter(QObject *, QEvent *event) override
-        {
-            if (event->type() == QEvent::Timer && firedAt < 0)
-                firedAt = clock.nsecsElapsed();
-            return false;
-        }
-    } spy;
-    timer(m, "TimeOutTimer")->installEventFilter(&spy);
-    testing::ModalWatcher closeGameOver([](QWidget *w) {
+    std::optional<Instant> endShownAt;
+    testing::ModalWatcher closeGameOver([&](QWidget *w) {
         auto *dialog = qobject_cast<QDialog *>(w);
-        if (dialog)
+        if (dialog) {
+            endShownAt = PreciseClock::monotonicNow();
             dialog->done(QDialog::Accepted);
+        }
         return dialog != nullptr;
     });
 
+    const RoundController &game = m.roundController();
     f.random.pads = {1, 1};
     action(m, "menuItemNew")->trigger(); // round 1 played back
     if (afterAPress) {
+        QTRY_COMPARE(game.playState(), PlayState::AwaitingPress);
         QTest::keyClick(&m, Qt::Key_W); // completes round 1; round 2 is played back
-        QCOMPARE(m.roundController().sequenceLength(), 2);
+        QTRY_COMPARE(game.sequenceLength(), 2);
+        QTRY_COMPARE(game.playState(), PlayState::AwaitingPress);
         QTest::keyClick(&m, Qt::Key_W); // the first of two: the limit starts again
-        QCOMPARE(m.roundController().pressCount(), 1);
+        QCOMPARE(game.pressCount(), 1);
     }
-    spy.clock.start();
-    QVERIFY(timer(m, "TimeOutTimer")->isActive());
+    QTRY_COMPARE(game.playState(), PlayState::AwaitingPress);
+    const Instant turnStarted = PreciseClock::monotonicNow();
+    const Instant deadline = game.pressDeadline();
+    // Within the polling of the wait above.
+    const milliseconds limit = deadline - turnStarted;
+    QVERIFY2(limit <= RoundController::TimeOutInterval
+                 && limit > RoundController::TimeOutInterval - milliseconds(500),
+             qPrintable(QString::number(limit.count())));
 
-    QTRY_VERIFY_WITH_TIMEOUT(spy.firedAt >= 0, 10000);
-    const double seconds = double(spy.firedAt) / 1e9;
-    QVERIFY2(seconds >= 2.49 && seconds < 3.5, qPrintable(QString::number(seconds)));
-    QTRY_COMPARE(closeGameOver.handled, 1);
+    QTRY_VERIFY_WITH_TIMEOUT(endShownAt.has_value(), 10000);
+    const milliseconds late = *endShownAt - deadline;
+    QVERIFY2(late >= RoundController::LatePressAllowance && late < milliseconds(1000),
+             qPrintable(QString::number(late.count())));
     QCOMPARE(m.lastAnnouncement(),
              QStringLiteral("Game over, you scored %1").arg(afterAPress ? 1 : 0));
 }

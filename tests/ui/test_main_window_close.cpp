@@ -1,5 +1,6 @@
 // Closing the main window at any moment of a game ends everything at once and cleanly: the
-// options are saved, every wait and modal window unwinds, nothing is opened or drawn after.
+// options are saved, the game stops where it is, nothing is opened or drawn after, and the
+// program ends.
 
 #include "support/FakeGameParts.h"
 #include "support/ModalWatcher.h"
@@ -8,18 +9,20 @@
 #include "ui/MainWindow.h"
 #include "ui/dialogs/AboutDialog.h"
 #include "ui/dialogs/GameOverDialog.h"
+#include "ui/dialogs/NameEntryDialog.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 using namespace tonnix;
 using namespace tonnix::fakes;
-using tonnix::testing::ModalWatcher;
 
 namespace {
 
@@ -45,31 +48,31 @@ protected:
     }
 };
 
+template <class T>
+T *openWindow()
+{
+    return qobject_cast<T *>(QApplication::activeModalWidget());
+}
+
 } // namespace
 
 class MainWindowCloseTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void cleanup();
     void closingAtAnyMomentEndsTheGameCleanly_data();
     void closingAtAnyMomentEndsTheGameCleanly();
 };
-
-void MainWindowCloseTest::cleanup()
-{
-    // Closing asks every event loop to end; running the main loop once clears that request so
-    // the next case starts afresh.
-    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-    QCoreApplication::exec();
-}
 
 void MainWindowCloseTest::closingAtAnyMomentEndsTheGameCleanly_data()
 {
     QTest::addColumn<QString>("moment");
     QTest::newRow("during playback") << "playback";
     QTest::newRow("while a press is due") << "awaiting";
+    QTest::newRow("while a pressed pad is lit") << "press";
     QTest::newRow("with the end-of-game window open") << "end window";
+    QTest::newRow("with the name-entry window open") << "name entry";
+    QTest::newRow("with the table window open after a new high score") << "new table";
     QTest::newRow("with the table window open") << "table";
     QTest::newRow("with the About window fading") << "about";
 }
@@ -88,70 +91,83 @@ void MainWindowCloseTest::closingAtAnyMomentEndsTheGameCleanly()
     RecordingClipPlayback clips;
     ScriptedRandom random;
     random.pads = {1, 2, 3, 4};
-    // The real waits: they are what closing has to unwind.
+    // The real clock: what a close in the middle of a wait has to stop.
     auto form =
         std::make_unique<MainWindow>(MainWindow::Replacements{ini, nullptr, &clips, &random});
     MainWindow &m = *form;
     m.show();
     QVERIFY(QTest::qWaitForWindowExposed(&m));
+    const RoundController &game = m.roundController();
+    auto trigger = [&m](const char *name) {
+        m.findChild<QAction *>(QString::fromLatin1(name))->trigger();
+    };
+
+    if (moment == u"playback") {
+        trigger("menuItemNew");
+        QTRY_COMPARE(game.phase(), RoundPhase::PlaybackLit);
+    } else if (moment == u"awaiting") {
+        trigger("menuItemNew");
+        QTRY_COMPARE(game.phase(), RoundPhase::AwaitingPress);
+    } else if (moment == u"press") {
+        trigger("menuItemNew");
+        QTRY_COMPARE(game.phase(), RoundPhase::AwaitingPress);
+        QTest::keyClick(&m, Qt::Key_W);
+        QCOMPARE(game.phase(), RoundPhase::PressLit);
+    } else if (moment == u"end window") {
+        trigger("menuItemNew");
+        QTRY_COMPARE(game.phase(), RoundPhase::AwaitingPress);
+        QTest::keyClick(&m, Qt::Key_S); // pad 4, wrong: the sequence starts with pad 1
+        QTRY_VERIFY(openWindow<GameOverDialog>());
+    } else if (moment == u"name entry" || moment == u"new table") {
+        // Round 1 right, round 2 wrong: a score of 1 makes the empty table.
+        trigger("menuItemNew");
+        QTRY_COMPARE(game.phase(), RoundPhase::AwaitingPress);
+        QTest::keyClick(&m, Qt::Key_W);
+        QTRY_COMPARE(game.sequenceLength(), 2);
+        QTRY_COMPARE(game.phase(), RoundPhase::AwaitingPress);
+        QTest::keyClick(&m, Qt::Key_S);
+        QTRY_VERIFY(openWindow<NameEntryDialog>());
+        if (moment == u"new table") {
+            auto *entry = openWindow<NameEntryDialog>();
+            entry->findChild<QLineEdit *>()->setText(QStringLiteral("Ann"));
+            entry->commitHighScore();
+            QTRY_VERIFY(openWindow<QDialog>() && openWindow<QDialog>() != entry);
+        }
+    } else if (moment == u"table") {
+        trigger("menuItemHighScores");
+        QTRY_VERIFY(openWindow<QDialog>());
+    } else if (moment == u"about") {
+        trigger("menuItemAbout");
+        QTRY_VERIFY(openWindow<AboutDialog>());
+        QTest::qWait(300); // in the middle of the first fade
+    }
 
     ShowSpy spy;
     qApp->installEventFilter(&spy);
-    auto closeSoon = [&](int ms) {
-        QTimer::singleShot(ms, &m, [&] {
-            spy.armed = true;
-            m.close();
-        });
-    };
-
+    // As the program runs: the close comes from the main loop, which must then end by itself.
     QElapsedTimer elapsed;
     elapsed.start();
-    if (moment == u"playback") {
-        closeSoon(200);
-        m.findChild<QAction *>(QStringLiteral("menuItemNew"))
-            ->trigger(); // returns once the playback has unwound
-    } else if (moment == u"awaiting") {
-        m.findChild<QAction *>(QStringLiteral("menuItemNew"))->trigger();
-        QCOMPARE(m.roundController().playState(), PlayState::AwaitingPress);
-        closeSoon(100);
-        QTRY_VERIFY(m.closing());
-    } else if (moment == u"end window") {
-        m.findChild<QAction *>(QStringLiteral("menuItemNew"))->trigger();
-        ModalWatcher watcher([&](QWidget *w) {
-            if (!qobject_cast<GameOverDialog *>(w))
-                return false;
-            closeSoon(50);
-            return true;
-        });
-        QTest::keyClick(&m, Qt::Key_S); // pad 4, wrong: the sequence starts with pad 1
-        QCOMPARE(watcher.handled, 1);
-    } else if (moment == u"table") {
-        ModalWatcher watcher([&](QWidget *) {
-            closeSoon(50);
-            return true;
-        });
-        m.findChild<QAction *>(QStringLiteral("menuItemHighScores"))->trigger();
-        QCOMPARE(watcher.handled, 1);
-    } else if (moment == u"about") {
-        ModalWatcher watcher([&](QWidget *w) {
-            if (!qobject_cast<AboutDialog *>(w))
-                return false;
-            closeSoon(300); // in the middle of the first fade
-            return true;
-        });
-        m.findChild<QAction *>(QStringLiteral("menuItemAbout"))->trigger();
-        QCOMPARE(watcher.handled, 1);
-    }
+    QTimer::singleShot(0, &m, [&] {
+        spy.armed = true;
+        m.close();
+    });
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    watchdog.start(5000);
+    QCOMPARE(QApplication::exec(), 0);
+    QVERIFY2(elapsed.elapsed() < 1000, "closing waited for something");
+    // Whatever was still due (a wake, a window's closing) comes and goes without a trace.
+    QTest::qWait(700);
     qApp->removeEventFilter(&spy);
 
-    QVERIFY(m.closing());
-    QVERIFY2(elapsed.elapsed() < 5000, "closing did not end the waits at once");
     QVERIFY(!anyWindowVisible());
     QCOMPARE(spy.shownAfterClose, 0);
     QVERIFY(!m.findChild<QTimer *>(QStringLiteral("TimeOutTimer"))->isActive());
     QVERIFY(!m.findChild<QTimer *>(QStringLiteral("tmrChangeColours"))->isActive());
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr); // the mouse is given back
     QCOMPARE(m.board().litPad(), Pad(0));
+    QCOMPARE(game.phase(), RoundPhase::Idle);
 
     QFile file(ini);
     QVERIFY(file.open(QIODevice::ReadOnly));

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -270,7 +271,7 @@ private Q_SLOTS:
         else
             QTest::mouseClick(f.okButton(), Qt::LeftButton);
 
-        QCOMPARE(watcher.handled, 1);
+        QTRY_COMPARE(watcher.handled, 1);
         QCOMPARE(text, QStringLiteral("Please enter your name"));
         QCOMPARE(title, QStringLiteral("Tonnix"));
         QCOMPARE(icon, QMessageBox::Information);
@@ -314,12 +315,12 @@ private Q_SLOTS:
 
         // The table window showed the new entry above both old 15s, and only after it closed
         // did the high-score window close.
-        QCOMPARE(seen.size(), 1);
+        QTRY_COMPARE(seen.size(), 1);
         QCOMPARE(seen[0].names.mid(0, 4), QStringList({"Old0", "Zed", "Old1", "Old2"}));
         QCOMPARE(seen[0].scores.mid(0, 4), QStringList({"20", "15", "15", "15"}));
         QCOMPARE(seen[0].names.last(), QStringLiteral("Old8"));
         QVERIFY(seen[0].highScoreWindowStillOpen);
-        QVERIFY(!f.window->isVisible());
+        QTRY_VERIFY(!f.window->isVisible());
         QCOMPARE(f.window->result(), int(QDialog::Accepted));
 
         QCOMPARE(f.clips.calls.size(), fanfare ? size_t(1) : size_t(0));
@@ -343,9 +344,8 @@ private Q_SLOTS:
         auto watcher = closeTableWindows(seen, f.window.get());
         QTest::keyClicks(f.nameBox(), QStringLiteral("Once"));
         QTest::keyClick(f.nameBox(), Qt::Key_Enter); // the keypad's Enter commits as Return does
-        QCoreApplication::processEvents();
 
-        QCOMPARE(seen.size(), 1);
+        QTRY_COMPARE(seen.size(), 1);
         QCOMPARE(f.clips.calls.size(), size_t(1));
         // A second insertion would have pushed a second "Once" in.
         QCOMPARE(f.table.displayName(1), QStringLiteral("Once"));
@@ -362,12 +362,12 @@ private Q_SLOTS:
         QTest::keyClicks(f.nameBox(), QStringLiteral("   "));
         QTest::keyClick(f.nameBox(), Qt::Key_Return);
 
-        QCOMPARE(seen.size(), 1);
+        QTRY_COMPARE(seen.size(), 1);
         QCOMPARE(seen[0].names[1], QString());
         QCOMPARE(seen[0].scores[1], QStringLiteral("15"));
         QCOMPARE(f.table.nameField(1).trimmed(), QString());
         QCOMPARE(f.table.score(1), qint16(15));
-        QVERIFY(!f.window->isVisible());
+        QTRY_VERIFY(!f.window->isVisible());
     }
 
     void aScoreThatCannotBeSavedIsShownAndTheMessageSaysWhereAndWhy_data()
@@ -425,16 +425,16 @@ private Q_SLOTS:
 
         // One message, naming the file and the reason, before the table window; the table
         // window still shows the entry, and the file is as it was.
-        QCOMPARE(messages.size(), 1);
+        QTRY_COMPARE(messages.size(), 1);
         QCOMPARE(titles, QStringList{"Tonnix"});
         QCOMPARE(icons, QList<QMessageBox::Icon>{QMessageBox::Warning});
         QVERIFY2(messages[0].contains(QStringLiteral("could not be saved")),
                  qPrintable(messages[0]));
         QVERIFY2(messages[0].contains(settingsPath), qPrintable(messages[0]));
         QVERIFY2(messages[0].contains(reason), qPrintable(messages[0]));
-        QCOMPARE(seen.size(), 1);
+        QTRY_COMPARE(seen.size(), 1);
         QCOMPARE(seen[0].names.mid(0, 3), QStringList({"Old0", "Kim", "Old1"}));
-        QVERIFY(!f.window->isVisible());
+        QTRY_VERIFY(!f.window->isVisible());
         QCOMPARE(testing::readBytes(settingsPath), before);
     }
 
@@ -455,7 +455,7 @@ private Q_SLOTS:
         });
         QTest::keyClicks(f.nameBox(), QStringLiteral("Kim"));
         QTest::keyClick(f.nameBox(), Qt::Key_Return);
-        QCOMPARE(seen.size(), 1);
+        QTRY_COMPARE(seen.size(), 1);
         QCOMPARE(messages, 0);
     }
 
@@ -478,7 +478,7 @@ private Q_SLOTS:
 
         const QStringList names{"Old0", "Mine", "Old1", "Old2", "Other",
                                 "Old3", "Old4", "Old5", "Old6", "Old7"};
-        QCOMPARE(seen.size(), 1);
+        QTRY_COMPARE(seen.size(), 1);
         QCOMPARE(seen[0].names, names);
         HighScoreTable stored;
         loadSettings(f.path(), stored);
@@ -487,7 +487,7 @@ private Q_SLOTS:
             QCOMPARE(stored.displayName(i), names[i]);
     }
 
-    void modalWindowReturnsOnlyAfterTheTableWindowHasClosed()
+    void theWindowClosesOnlyAfterTheTableWindowHas()
     {
         HighScoreTable table; // all zeros: any score lands in entry 0
         RecordingClipPlayback clips;
@@ -498,12 +498,13 @@ private Q_SLOTS:
 
         QList<TableWindowSeen> seen;
         auto watcher = closeTableWindows(seen, &window);
-        QTimer::singleShot(0, &window, [&] {
-            auto *nameBox = window.findChild<QLineEdit *>(QStringLiteral("name1"));
-            QTest::keyClicks(nameBox, QStringLiteral("Ann"));
-            QTest::keyClick(nameBox, Qt::Key_Return);
-        });
-        QCOMPARE(window.exec(), int(QDialog::Accepted));
+        QSignalSpy finished(&window, &QDialog::finished);
+        window.open();
+        auto *nameBox = window.findChild<QLineEdit *>(QStringLiteral("name1"));
+        QTest::keyClicks(nameBox, QStringLiteral("Ann"));
+        QTest::keyClick(nameBox, Qt::Key_Return);
+        QTRY_COMPARE(finished.count(), 1);
+        QCOMPARE(finished.at(0).at(0).toInt(), int(QDialog::Accepted));
 
         QCOMPARE(seen.size(), 1);
         QVERIFY(seen[0].highScoreWindowStillOpen);

@@ -1,10 +1,10 @@
-// The pad flash with the program's own pacer and clip player. Runs without a sound server, so a
+// The pad flash with the program's own clock and clip player. Runs without a sound server, so a
 // clip's length comes from the clip, not from the output.
 
 #include "core/game/PadFlash.h"
 #include "core/sound/SoundOption.h"
 #include "support/TestWaves.h"
-#include "ui/EventLoopPacer.h"
+#include "ui/PreciseClock.h"
 #include "ui/sound/ClipPlayer.h"
 
 #include <QElapsedTimer>
@@ -33,6 +33,16 @@ public:
     void lockCursor() override {}
     void unlockCursor() override {}
 };
+
+// One flash as the round runs it: lit, then dim when the clock wakes at the end of its length.
+void flashOnTheClock(PadFlash &flash, Pad pad, bool lock)
+{
+    PreciseClock clock;
+    clock.setWakeHandler([&] { flash.end(); });
+    const Instant started = clock.now();
+    clock.wakeAt(started + flash.begin(pad, lock));
+    QTRY_VERIFY_WITH_TIMEOUT(!flash.lit(), 5000);
+}
 
 // Longer than a silent flash by far, so that the two cannot be mistaken within wide bounds.
 constexpr double LongClipSeconds = 1.6;
@@ -70,15 +80,14 @@ void PadFlashTimingTest::aPadStaysLitForItsClipWithSoundOnAndHalfASecondWithSoun
 
     ClipStore store;
     store.setImage(padClip(3), testwaves::tone(329.63, LongClipSeconds));
-    EventLoopPacer pacer;
-    ClipPlayer player(pacer, std::move(store));
+    ClipPlayer player(std::move(store));
     TimedSurface surface;
     NoLock locker;
     const SoundOption sound{soundSetting};
-    PadFlash flash(surface, locker, player, pacer, sound);
+    PadFlash flash(surface, locker, player, sound);
 
     surface.clock.start();
-    QVERIFY(flash.flashPad(3, true));
+    flashOnTheClock(flash, 3, true);
     QVERIFY2(surface.litSeconds() >= atLeast && surface.litSeconds() < below,
              qPrintable(QString::number(surface.litSeconds())));
     QCOMPARE(player.currentClip(), clipStarted);
@@ -94,16 +103,15 @@ void PadFlashTimingTest::aPadStaysLitForTheProgramsOwnClipWithSoundOn_data()
 void PadFlashTimingTest::aPadStaysLitForTheProgramsOwnClipWithSoundOn()
 {
     QFETCH(Pad, pad);
-    EventLoopPacer pacer;
-    ClipPlayer player(pacer);
+    ClipPlayer player;
     const double clipSeconds = player.clips().clip(padClip(pad)).durationSeconds;
     TimedSurface surface;
     NoLock locker;
     const SoundOption sound{SoundOn};
-    PadFlash flash(surface, locker, player, pacer, sound);
+    PadFlash flash(surface, locker, player, sound);
 
     surface.clock.start();
-    QVERIFY(flash.flashPad(pad, false));
+    flashOnTheClock(flash, pad, false);
     QVERIFY2(surface.litSeconds() >= clipSeconds - 0.005
                  && surface.litSeconds() < clipSeconds + 1.0,
              qPrintable(QString("%1 for a clip of %2").arg(surface.litSeconds()).arg(clipSeconds)));

@@ -81,10 +81,10 @@ void PlayerLanguageTest::theMenusSpeakThePlayersLanguage()
 
     QTemporaryDir dir;
     EventLog log;
-    FakePacer pacer(log);
+    FakeClock clock(log);
     RecordingClipPlayback clips;
     ScriptedRandom random;
-    MainWindow window(MainWindow::Replacements{dir.filePath(QStringLiteral("TONNIX.INI")), &pacer,
+    MainWindow window(MainWindow::Replacements{dir.filePath(QStringLiteral("TONNIX.INI")), &clock,
                                                &clips, &random});
 
     QCOMPARE(texts(window.menuBar()->actions()), expected.menuBar);

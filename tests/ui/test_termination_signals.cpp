@@ -81,6 +81,7 @@ private Q_SLOTS:
         MainWindow::Replacements replacements;
         replacements.settingsPath = dir.filePath(QStringLiteral("TONNIX.INI"));
         MainWindow window(replacements);
+        window.show();
         auto *sound = window.findChild<QAction *>(QStringLiteral("menuItemSound"));
         auto *borders = window.findChild<QAction *>(QStringLiteral("mnuAniBorders"));
         QVERIFY(sound && borders);
@@ -96,7 +97,7 @@ private Q_SLOTS:
 
         QCOMPARE(testing::readBytes(replacements.settingsPath),
                  QByteArray("[Options]\nSound= 11\nAniBorders= 0\n"));
-        QVERIFY(!window.closing());
+        QVERIFY(window.isVisible());
     }
 };
 

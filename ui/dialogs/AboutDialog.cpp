@@ -292,7 +292,7 @@ void AboutDialog::closeEvent(QCloseEvent *event)
 void AboutDialog::hideEvent(QHideEvent *event)
 {
     QDialog::hideEvent(event);
-    // Hiding ends exec() just as closing does; a minimised window keeps its credits going.
+    // Hiding ends the window just as closing does; a minimised window keeps its credits going.
     if (!event->spontaneous())
         stopAnimation();
 }

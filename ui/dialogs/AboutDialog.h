@@ -24,7 +24,7 @@ class SplashScreen;
 // that fade in, stay for a second and a half and fade out, cycling through six entries for as
 // long as the window is open. Two entries and the maker's logo are web links.
 //
-// The main window creates it anew for every About command and shows it with exec(), so the
+// The main window creates it anew for every About command and opens it modal, so the
 // credits always begin at entry 1. One timer (objectName "tmrInfo") walks the credit cycle a
 // step at a time; once the window has closed it stays closed and the timer never starts again.
 class AboutDialog : public QDialog {

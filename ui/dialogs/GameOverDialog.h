@@ -9,7 +9,7 @@ namespace tonnix {
 
 // Tells the player the game is over when the score does not enter the table. Only its OK button
 // closes it: it has no close button and refuses the window manager's close request and Escape.
-// Create it anew for each game over (a local shown with exec()).
+// Create it anew for each game over.
 class GameOverDialog : public QDialog {
     Q_OBJECT
 

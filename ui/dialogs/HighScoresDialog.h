@@ -13,7 +13,7 @@ namespace tonnix {
 class HighScoreTable;
 
 // The ten best games over the high-score picture. The labels are filled from the table when the
-// window is made, so create it anew each time it is shown (a local shown with exec()).
+// window is made, so create it anew each time it is shown.
 class HighScoresDialog : public QDialog {
     Q_OBJECT
 

@@ -123,44 +123,56 @@ void NameEntryDialog::commitHighScore()
 
     const QString name = nameBox->text();
     if (name.isEmpty()) {
-        QMessageBox box(QMessageBox::Information, QStringLiteral("Tonnix"),
-                        tr("Please enter your name"), QMessageBox::Ok, this);
-        box.exec();
-        nameBox->setFocus();
-        committing = false;
+        auto *box = openMessage(QMessageBox::Information, tr("Please enter your name"));
+        connect(box, &QDialog::finished, this, [this] {
+            nameBox->setFocus();
+            committing = false;
+        });
         return;
     }
 
     const FileResult saved = saveNewHighScore(settingsPath, table, entry, name);
-    if (!saved) {
+    if (saved)
+        showTable();
+    else
         reportUnsaved(saved.reason());
-        // The program closing while the message was up has closed this window too.
-        if (!isVisible())
-            return;
-    }
+}
 
-    HighScoresDialog tableWindow(table, this);
-    if (mainForm)
-        centreOnMain(tableWindow, *mainForm);
-    if (sound.isOn())
-        clips.playClip(ClipHighScore, ClipMode::Asynchronous);
-    tableWindow.exec();
-
-    accept();
+QMessageBox *NameEntryDialog::openMessage(QMessageBox::Icon icon, const QString &text)
+{
+    auto *box = new QMessageBox(icon, QStringLiteral("Tonnix"), text, QMessageBox::Ok, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+    return box;
 }
 
 // The entry stands in the table for the rest of the run, but a player who believed it kept would
-// look for it in vain next time.
+// look for it in vain next time. The table follows once the player has read it.
 void NameEntryDialog::reportUnsaved(const QString &reason)
 {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Tonnix"),
-                    tr("Your high score could not be saved."), QMessageBox::Ok, this);
-    box.setObjectName(QStringLiteral("scoreNotSaved"));
+    QMessageBox *box = openMessage(QMessageBox::Warning, tr("Your high score could not be saved."));
+    box->setObjectName(QStringLiteral("scoreNotSaved"));
     //: %1 is the path of the settings file, %2 the reason the system gave.
-    box.setInformativeText(tr("File: %1\nReason: %2\n\n"
-                              "The table shows it until you close Tonnix.")
-                               .arg(QDir::toNativeSeparators(settingsPath), reason));
-    box.exec();
+    box->setInformativeText(tr("File: %1\nReason: %2\n\n"
+                               "The table shows it until you close Tonnix.")
+                                .arg(QDir::toNativeSeparators(settingsPath), reason));
+    // The program closing ends this window before the box: then the box leads nowhere.
+    connect(box, &QDialog::finished, this, [this] {
+        if (isVisible())
+            showTable();
+    });
+}
+
+void NameEntryDialog::showTable()
+{
+    auto *tableWindow = new HighScoresDialog(table, this);
+    tableWindow->setAttribute(Qt::WA_DeleteOnClose);
+    if (mainForm)
+        centreOnMain(*tableWindow, *mainForm);
+    if (sound.isOn())
+        clips.playClip(ClipHighScore, ClipMode::Asynchronous);
+    connect(tableWindow, &QDialog::finished, this, &QDialog::accept);
+    tableWindow->open();
 }
 
 // Escape lands here; the window stays until a name is confirmed.

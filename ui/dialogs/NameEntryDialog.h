@@ -3,6 +3,7 @@
 #include "core/scores/HighScoreTable.h"
 
 #include <QDialog>
+#include <QMessageBox>
 #include <QPointer>
 
 class QLabel;
@@ -16,8 +17,7 @@ struct SoundOption;
 
 // Tells the player the score is a new high score and asks for a name. The only way out is a
 // confirmed name: the window has no close button and refuses the window manager's close request
-// and Escape. Create it anew for each game (a local shown with exec()), so the name box starts
-// empty.
+// and Escape. Create it anew for each game, so the name box starts empty.
 class NameEntryDialog : public QDialog {
     Q_OBJECT
 
@@ -33,7 +33,8 @@ public:
 
     // Refuses an empty name with a message; otherwise stores the name (blanks only make an empty
     // name), writes the table (saying so when that fails), plays the fanfare when sound is on,
-    // shows the table window and closes this window when the table window closes.
+    // shows the table window and closes this window when the table window closes. Returns at
+    // once: each window along the way is opened modal and the next step follows its closing.
     void commitHighScore();
 
 public Q_SLOTS:
@@ -44,7 +45,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    QMessageBox *openMessage(QMessageBox::Icon icon, const QString &text);
     void reportUnsaved(const QString &reason);
+    void showTable();
 
     HighScoreTable &table;
     PendingHighScore entry;

@@ -1,22 +1,19 @@
 #include "ui/sound/ClipPlayer.h"
 
-#include "core/game/Pacer.h"
-
 #include <QApplication>
 
-#include <algorithm>
 #include <chrono>
+#include <cmath>
 
 namespace tonnix {
 
-ClipPlayer::ClipPlayer(Pacer &pacer, QObject *parent)
-    : ClipPlayer(pacer, ClipStore::fromResources(), parent)
+ClipPlayer::ClipPlayer(QObject *parent)
+    : ClipPlayer(ClipStore::fromResources(), parent)
 {
 }
 
-ClipPlayer::ClipPlayer(Pacer &pacer, ClipStore store, QObject *parent)
+ClipPlayer::ClipPlayer(ClipStore store, QObject *parent)
     : QObject(parent)
-    , pacer(pacer)
     , store(std::move(store))
     , output(streamIdentity())
 {
@@ -32,22 +29,14 @@ StreamIdentity ClipPlayer::streamIdentity()
     return {"Tonnix", TONNIX_APP_ID, "Game sounds"};
 }
 
-bool ClipPlayer::playClip(int identifier, ClipMode mode)
+std::chrono::milliseconds ClipPlayer::playClip(int identifier, ClipMode mode)
 {
-    // The clip's length runs from the call, so whatever reaching the output costs is part of it.
-    QElapsedTimer clock;
-    clock.start();
-
     const StoredClip &clip = store.clip(identifier);
     currentIdentifier = identifier;
     if (!startOnOutput(clip, mode))
         QApplication::beep();
-    QCoreApplication::processEvents();
-
-    if (mode == ClipMode::Asynchronous)
-        return true;
-    const double remaining = clip.durationSeconds - double(clock.nsecsElapsed()) / 1e9;
-    return pacer.pause(std::max(0.0, remaining));
+    // Rounded up: a step that waits for the clip never ends before the note does.
+    return std::chrono::milliseconds(qint64(std::ceil(clip.durationSeconds * 1000.0)));
 }
 
 void ClipPlayer::wakeOutput()

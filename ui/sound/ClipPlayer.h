@@ -12,22 +12,20 @@
 
 namespace tonnix {
 
-class Pacer;
-
 // Plays the stored clips on one stream to the sound server that stays open for the whole run.
-// A synchronous clip lasts the clip's own length, measured by the pacer, whatever the sound
-// server does; without any output the system's default sound is given and the game keeps its
-// pace. A server that goes away is looked for again at a later clip.
+// A clip lasts its own length, whatever the sound server does; without any output the system's
+// default sound is given and the game keeps its pace. A server that goes away is looked for again
+// at a later clip.
 class ClipPlayer : public QObject, public ClipPlayback {
     Q_OBJECT
 
 public:
-    explicit ClipPlayer(Pacer &pacer, QObject *parent = nullptr);
+    explicit ClipPlayer(QObject *parent = nullptr);
     // With clips from elsewhere than the program's resources.
-    ClipPlayer(Pacer &pacer, ClipStore store, QObject *parent = nullptr);
+    explicit ClipPlayer(ClipStore store, QObject *parent = nullptr);
     ~ClipPlayer() override;
 
-    bool playClip(int identifier, ClipMode mode) override;
+    std::chrono::milliseconds playClip(int identifier, ClipMode mode) override;
     void wakeOutput() override;
 
     // The identifier of the clip most recently started, 0 before the first.
@@ -60,7 +58,6 @@ private:
     bool openOutput(int waitMs);
     void restWhenQuiet();
 
-    Pacer &pacer;
     ClipStore store;
     int currentIdentifier = 0;
     PulseOutput output;
