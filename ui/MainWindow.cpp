@@ -119,6 +119,10 @@ void MainWindow::buildMenus()
         named(options->addAction(tr("&Sound"), this, &MainWindow::toggleSound), "menuItemSound");
     soundAction->setCheckable(true);
     soundAction->setChecked(true);
+    // A changed option goes to disk at once, after the change itself: a session that ends
+    // without the window closing (the display gone, a crash, a power cut) keeps it too.
+    for (QAction *option : {animatedBordersAction, soundAction})
+        connect(option, &QAction::triggered, this, &MainWindow::storeOptions);
     //: A menu of instruments.
     soundTypeMenu = named(options->addMenu(tr("Sound &Type")), "menuItemSoundType");
     soundTypeMenu->menuAction()->setVisible(false);

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -143,6 +144,9 @@ private Q_SLOTS:
     void optionsAreReadAtLoadAndWrittenAtClose_data();
     void optionsAreReadAtLoadAndWrittenAtClose();
     void soundMenuSwitchesTheOptionAndTheSoundTypeMenu();
+    void anOptionIsOnDiskAsSoonAsItChanges_data();
+    void anOptionIsOnDiskAsSoonAsItChanges();
+    void aPadPressedBehindTheEndWindowEndsNoSecondGame();
     void keysPressThePadsTheyMirror_data();
     void keysPressThePadsTheyMirror();
     void keysAreIgnoredWhenNoPressIsDue();
@@ -436,6 +440,72 @@ void MainWindowTest::soundMenuSwitchesTheOptionAndTheSoundTypeMenu()
     action(m, "menuItemSound")->trigger();
     QCOMPARE(m.soundOption().soundSetting, SoundOn);
     QVERIFY(part<QMenu>(m, "menuItemSoundType")->isEnabled());
+}
+
+void MainWindowTest::anOptionIsOnDiskAsSoonAsItChanges_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QByteArray>("written");
+    QTest::newRow("sound off") << "menuItemSound"
+                               << QByteArray("[Options]\nSound= 11\nAniBorders=-1\n");
+    QTest::newRow("corners still")
+        << "mnuAniBorders" << QByteArray("[Options]\nSound= 10\nAniBorders= 0\n");
+}
+
+void MainWindowTest::anOptionIsOnDiskAsSoonAsItChanges()
+{
+    QFETCH(QString, option);
+    QFETCH(QByteArray, written);
+    Fixture f;
+    MainWindow &m = *f.form;
+    m.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&m));
+    action(m, qPrintable(option))->trigger();
+    QCOMPARE(f.saved(), written);
+}
+
+void MainWindowTest::aPadPressedBehindTheEndWindowEndsNoSecondGame()
+{
+    // A screen reader's press action reaches a pad button whatever window is over the board; a
+    // mouse click cannot. Neither may judge a press while the game's end is on screen.
+    Fixture f;
+    MainWindow &m = *f.form;
+    m.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&m));
+    f.random.pads = {1, 2};
+    action(m, "menuItemNew")->trigger();
+    f.settle();
+    QTest::keyClick(&m, Qt::Key_W); // round 1 right
+    f.settle();
+    QTest::keyClick(&m, Qt::Key_S); // round 2 wrong: a score of 1 makes the empty table
+    f.settle();
+    auto *entry = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+    QVERIFY(entry);
+    QCOMPARE(entry->objectName(), QStringLiteral("EndHighScore"));
+
+    QAccessibleInterface *board = QAccessible::queryAccessibleInterface(&m.board());
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < board->childCount(); ++i) {
+            QAccessibleInterface *child = board->child(i);
+            if (child->role() == QAccessible::Button && child->actionInterface())
+                child->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        }
+    }
+    // The buttons click a moment after the action: let them, and the game run on.
+    QTest::qWait(300);
+    f.settle();
+    QCOMPARE(QApplication::activeModalWidget(), entry);
+    QCOMPARE(m.findChildren<QDialog *>(QStringLiteral("EndHighScore")).size(), 1);
+
+    QTest::keyClicks(entry->findChild<QLineEdit *>(QStringLiteral("name1")), QStringLiteral("Ann"));
+    QTest::keyClick(entry->findChild<QLineEdit *>(QStringLiteral("name1")), Qt::Key_Return);
+    QTRY_VERIFY(QApplication::activeModalWidget() && QApplication::activeModalWidget() != entry);
+    QApplication::activeModalWidget()->close();
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(m.roundController().phase(), RoundPhase::Idle);
+    QCOMPARE(m.highScores().displayName(0), QStringLiteral("Ann"));
+    QCOMPARE(m.highScores().score(1), qint16(0)); // one game, one entry
+    QVERIFY2(!f.saved().contains("Score1= 1"), f.saved().constData());
 }
 
 void MainWindowTest::keysPressThePadsTheyMirror_data()

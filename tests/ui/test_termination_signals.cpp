@@ -87,7 +87,8 @@ private Q_SLOTS:
         QVERIFY(sound && borders);
         sound->trigger();
         borders->trigger();
-        QVERIFY(!QFile::exists(replacements.settingsPath));
+        // Written at each change already; gone, it shows whether the request writes it again.
+        QVERIFY(QFile::remove(replacements.settingsPath));
 
         // What Qt emits when the session manager asks, before a logout, to save what must be
         // kept; the window stays open, as the logout may yet be cancelled.
