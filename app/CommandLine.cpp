@@ -20,14 +20,14 @@ QList<QCommandLineOption> qtOwnOptions()
 {
     QList<QCommandLineOption> options;
     const QStringList withValue{
-        QStringLiteral("platform"),   QStringLiteral("platformpluginpath"),
+        QStringLiteral("platform"),      QStringLiteral("platformpluginpath"),
         QStringLiteral("platformtheme"), QStringLiteral("plugin"),
         QStringLiteral("qmljsdebugger"), QStringLiteral("qwindowgeometry"),
-        QStringLiteral("qwindowicon"), QStringLiteral("qwindowtitle"),
-        QStringLiteral("session"),    QStringLiteral("display"),
-        QStringLiteral("geometry"),   QStringLiteral("title"),
-        QStringLiteral("icon"),       QStringLiteral("name"),
-        QStringLiteral("style"),      QStringLiteral("stylesheet")};
+        QStringLiteral("qwindowicon"),   QStringLiteral("qwindowtitle"),
+        QStringLiteral("session"),       QStringLiteral("display"),
+        QStringLiteral("geometry"),      QStringLiteral("title"),
+        QStringLiteral("icon"),          QStringLiteral("name"),
+        QStringLiteral("style"),         QStringLiteral("stylesheet")};
     for (const QString &name : withValue) {
         QCommandLineOption option(name);
         option.setValueName(QStringLiteral("value"));
