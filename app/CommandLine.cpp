@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QStringList>
 
+#include <cstdarg>
 #include <cstdio>
 
 namespace tonnix {
@@ -13,6 +14,16 @@ namespace {
 
 // Exit status for a command line that cannot be used, as for other command-line programs.
 constexpr int UsageError = 2;
+
+// Prints to the terminal through vfprintf: glibc checks its format (no %n in writable memory)
+// under every compiler, where fprintf and printf are checked only when built with GCC.
+[[gnu::format(printf, 2, 3)]] void say(std::FILE *stream, const char *format, ...)
+{
+    std::va_list arguments;
+    va_start(arguments, format);
+    std::vfprintf(stream, format, arguments);
+    va_end(arguments);
+}
 
 // The options QGuiApplication and QApplication take from the command line themselves. They are
 // known here only so as not to be refused; help does not list them.
@@ -67,25 +78,25 @@ std::optional<int> answerCommandLine(int argc, char *argv[])
 
     const QStringList arguments = QCoreApplication::arguments();
     if (!parser.parse(arguments)) {
-        std::fprintf(stderr, "tonnix: %s\nTry 'tonnix --help' for more information.\n",
-                     qPrintable(parser.errorText()));
+        say(stderr, "tonnix: %s\nTry 'tonnix --help' for more information.\n",
+            qPrintable(parser.errorText()));
         return UsageError;
     }
     // The game adds nothing to Qt's own options, so help with them is the same help.
     if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
-        std::fputs(qPrintable(parser.helpText()), stdout);
+        say(stdout, "%s", qPrintable(parser.helpText()));
         return 0;
     }
     if (parser.isSet(version)) {
-        std::printf("tonnix %s\n", qPrintable(QCoreApplication::applicationVersion()));
+        say(stdout, "tonnix %s\n", qPrintable(QCoreApplication::applicationVersion()));
         return 0;
     }
     // The game opens no files.
     if (const QStringList extra = parser.positionalArguments(); !extra.isEmpty()) {
-        std::fprintf(stderr,
-                     "tonnix: unexpected argument '%s'\nTry 'tonnix --help' for more "
-                     "information.\n",
-                     qPrintable(extra.constFirst()));
+        say(stderr,
+            "tonnix: unexpected argument '%s'\nTry 'tonnix --help' for more "
+            "information.\n",
+            qPrintable(extra.constFirst()));
         return UsageError;
     }
     return std::nullopt;
