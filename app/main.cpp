@@ -1,6 +1,7 @@
 // Start-up: the splash for one second, then the main window. The program ends when the main
 // window closes.
 
+#include "app/CommandLine.h"
 #include "ui/AppIcon.h"
 #include "ui/DisplayCheck.h"
 #include "ui/MainWindow.h"
@@ -18,6 +19,14 @@
 
 int main(int argc, char *argv[])
 {
+    // The name only: a display name would be appended to every window title on X11 ("High
+    // Scores — Tonnix"), and the game's captions are its own. The name stays in lower case, as
+    // it names the folder where the settings file may live.
+    QCoreApplication::setApplicationName(QStringLiteral("tonnix"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(PROJECT_VERSION));
+    if (const auto status = tonnix::answerCommandLine(argc, argv))
+        return *status;
+
     // Without a display Qt would abort with advice to reinstall: say what is missing instead.
     if (const auto missing = tonnix::missingDisplay(argc, argv)) {
         std::fprintf(stderr, "tonnix: %s\n", qPrintable(*missing));
@@ -26,11 +35,6 @@ int main(int argc, char *argv[])
     std::optional<tonnix::DisplayOpenGuard> displayGuard(std::in_place);
     QApplication app(argc, argv);
     displayGuard.reset();
-    // The name only: a display name would be appended to every window title on X11 ("High
-    // Scores — Tonnix"), and the game's captions are its own. The name stays in lower case, as
-    // it names the folder where the settings file may live.
-    QApplication::setApplicationName(QStringLiteral("tonnix"));
-    QApplication::setApplicationVersion(QStringLiteral(PROJECT_VERSION));
     QApplication::setDesktopFileName(QStringLiteral(TONNIX_APP_ID));
     QApplication::setWindowIcon(tonnix::appIcon());
     // The game's words, and Qt's own, in the language of the player's desktop.

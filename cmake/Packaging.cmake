@@ -14,6 +14,28 @@ set(TONNIX_MAINTAINER "Teodric <teodric@norvane.example>")
 
 install(TARGETS tonnix RUNTIME DESTINATION games COMPONENT debian EXCLUDE_FROM_ALL)
 
+# Debian builds its programs hardened: the stack protector, fortified string and memory functions,
+# relocations made read-only and bound at start. A Debian package build would take the flags
+# from dpkg-buildflags; cpack does not, so they are asked for here and given to everything the
+# program is made of. Optimisation and debugging information stay the build type's; the folder
+# mapping is for Debian's reproducible builds, not for hardening.
+find_program(TONNIX_DPKG_BUILDFLAGS dpkg-buildflags)
+if(TONNIX_DPKG_BUILDFLAGS)
+    foreach(kind CPPFLAGS CXXFLAGS LDFLAGS)
+        execute_process(
+            COMMAND ${CMAKE_COMMAND} -E env DEB_BUILD_MAINT_OPTIONS=hardening=+all
+                    ${TONNIX_DPKG_BUILDFLAGS} --get ${kind}
+            OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+        separate_arguments(flags UNIX_COMMAND "${flags}")
+        list(FILTER flags EXCLUDE REGEX "^(-g.*|-O.*|-ffile-prefix-map=.*|-fdebug-prefix-map=.*)$")
+        set(tonnix_debian_${kind} ${flags})
+    endforeach()
+    foreach(target IN ITEMS tonnix tonnix_ui tonnix_core)
+        target_compile_options(${target} PRIVATE ${tonnix_debian_CPPFLAGS} ${tonnix_debian_CXXFLAGS})
+    endforeach()
+    target_link_options(tonnix PRIVATE ${tonnix_debian_LDFLAGS})
+endif()
+
 # Debian wants both files in the package's doc folder, the changelog compressed without a
 # time stamp so that the same sources give the same package.
 find_program(TONNIX_GZIP gzip REQUIRED)
@@ -52,8 +74,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # The dependencies are read off the libraries the program links (dpkg-shlibdeps).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Qt's own words (the message boxes' buttons) in the player's language, beside the game's own
-# translations; without them those few words stay English.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-translations-l10n)
+# translations; without them those few words stay English. On a Wayland desktop Qt needs its
+# Wayland platform to run as a native client; without it the game runs through XWayland.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, qt6-wayland")
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 # Debian ships programs without their debugging symbols.
 set(CPACK_STRIP_FILES ON)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Tonnix and starts it.
+# Installs what is missing, builds Tonnix (the game alone, not its tests) and starts it.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-bash "$root/tools/build.sh"
+bash "$root/tools/build.sh" --target tonnix
 exec "$root/build/tonnix"

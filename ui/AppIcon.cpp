@@ -4,9 +4,11 @@ namespace tonnix {
 
 QIcon appIcon()
 {
+    // Every size the desktop theme has: docks and window switchers ask for 48 to 256 pixels and
+    // would blur a smaller picture up.
     QIcon icon;
-    icon.addFile(QStringLiteral(":/icon/tonnix-16.png"), QSize(16, 16));
-    icon.addFile(QStringLiteral(":/icon/tonnix-32.png"), QSize(32, 32));
+    for (int size : {16, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icon/tonnix-%1.png").arg(size), QSize(size, size));
     return icon;
 }
 

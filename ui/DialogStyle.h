@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QRect>
 
+class QLineEdit;
 class QWidget;
 
 namespace tonnix {
@@ -20,6 +21,14 @@ QFont regularFont();
 
 // Bold 20.25-point Times New Roman, or the metric-compatible serif where it is missing.
 QFont tableFont();
+
+// `font` stepped down a pixel at a time until `text` takes no more than `width` pixels; `font`
+// itself when the text fits already. A name wider than its fixed place shows whole, only smaller.
+QFont fontFitting(const QFont &font, const QString &text, int width);
+
+// Keeps the box's whole text in view: while the text is wider than the box the font steps down
+// instead of the text scrolling its start out of sight, and comes back as the text shortens.
+void shrinkFontToFitText(QLineEdit &box);
 
 // A control's place and size, given in twips within its window's client area.
 QRect twipsRect(int left, int top, int width, int height);

@@ -65,6 +65,13 @@ if [ -s "$prefix/usr/share/man/man6/tonnix.6.gz" ]; then
     out=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$prefix/usr/share/man/man6/tonnix.6.gz" 2>&1 >/dev/null) ||
         fail "man cannot show tonnix.6"
     [ -z "$out" ] || { echo "$out"; fail "man warns about tonnix.6"; }
+    # The keys' table as a reader sees it: three columns on every line.
+    page=$(LC_ALL=C.UTF-8 MANWIDTH=120 man -E UTF-8 -l "$prefix/usr/share/man/man6/tonnix.6.gz" 2>/dev/null | col -bx)
+    for row in 'Pad +Keypad +Letters' 'red, top left +7 +Q' 'blue, top right +9 +W' \
+        'green, bottom left +1 +A' 'yellow, bottom right +3 +S'; do
+        pattern="^ +$row *\$"
+        grep -qE "$pattern" <<<"$page" || fail "the manual page's keys table lacks a line like '$row'"
+    done
 fi
 
 # The scalable icon is an SVG drawing.

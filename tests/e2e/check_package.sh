@@ -76,6 +76,12 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for lib in libc6 libqt6widgets6 libpulse0; do
     grep -q "\b$lib\b" <<<"$depends" || fail "Depends lacks $lib: $depends"
 done
+# Qt links the OpenGL libraries into every program; the game calls neither.
+for lib in libglx0 libopengl0; do
+    ! grep -q "\b$lib\b" <<<"$depends" || fail "Depends names $lib, which the program does not use: $depends"
+done
+recommends=$(dpkg-deb -f "$deb" Recommends)
+grep -q '\bqt6-wayland\b' <<<"$recommends" || fail "Recommends lacks qt6-wayland: $recommends"
 
 dpkg-deb -c "$deb" | awk '{ print $6 }' | sed 's|^\./|/|; s|/$||' >"$work/contents"
 expected=(
@@ -96,14 +102,16 @@ for path in "${expected[@]}"; do
 done
 ! grep -q '^/usr/bin/' "$work/contents" || fail "the package puts the program in /usr/bin as well"
 
-# lintian: errors fail; warnings are printed for the record.
+# lintian: errors fail, and so does a program built without Debian's hardening (tags of the
+# info level); the other warnings and infos are printed for the record.
 lintian_status=0
-lintian --no-cfg --fail-on error "$deb" >"$work/lintian.log" 2>&1 ||
+lintian --no-cfg --fail-on error --display-info "$deb" >"$work/lintian.log" 2>&1 ||
     lintian_status=$?
 grep -v '^running with root privileges' "$work/lintian.log" || true
 if [ "$lintian_status" -ne 0 ] || grep -q '^E: ' "$work/lintian.log"; then
     fail "lintian reports errors"
 fi
+! grep -q '^[EWI]: tonnix: hardening-' "$work/lintian.log" || fail "lintian finds the program not hardened"
 
 # --- installed from the packages already on the machine -------------------------------------
 # Every dependency must be on the machine already: a dry run first, to say so plainly.

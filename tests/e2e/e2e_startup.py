@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """The real program at start-up: the splash centred for about a second, then the main window
-centred with its client size and the board drawn; Ctrl+X ends it and the options are written."""
+centred with its client size, its icon in every size and the board drawn; Ctrl+X ends it and the
+options are written."""
 
+import re
+import subprocess
 import sys
 import time
 
@@ -31,6 +34,12 @@ def main(binary):
         assert x.MAIN_CLIENT[1] < mh < x.MAIN_CLIENT[1] + 60, "main window height %d" % mh
         assert abs(mx - (sw - mw) // 2) <= 1 and abs(my - (sh - mh) // 2) <= 1, \
             "main window not centred: %d,%d size %dx%d" % (mx, my, mw, mh)
+
+        # The icon docks and window switchers read from the window, in every size they ask for.
+        icon = subprocess.run(["xprop", "-len", "4000000", "-id", str(main_window), "_NET_WM_ICON"],
+                              capture_output=True, text=True, check=True).stdout
+        sizes = {int(w) for w, h in re.findall(r"Icon \((\d+) x (\d+)\)", icon) if w == h}
+        assert sizes >= {16, 24, 32, 48, 64, 128, 256}, "window icon sizes %s" % sorted(sizes)
 
         board = x.Board(main_window)
         for pad, colour in x.PAD_NORMAL.items():

@@ -3,10 +3,12 @@
 // theme and other systems, read from the source tree.
 
 #include "core/sound/WaveClip.h"
+#include "ui/AppIcon.h"
 #include "ui/LinkCursor.h"
 
 #include <QCursor>
 #include <QFile>
+#include <QIcon>
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
@@ -171,6 +173,8 @@ private Q_SLOTS:
     void iconPicturesHaveTheirSizeAndAlpha();
     void scalableIconDrawsTheBitmapIcons_data();
     void scalableIconDrawsTheBitmapIcons();
+    void windowIconHoldsEveryBitmapOfTheTheme_data();
+    void windowIconHoldsEveryBitmapOfTheTheme();
 
     void linkCursorIsABlackAndWhiteImageOfItsSize();
     void linkCursorHotSpotLiesRightOfTheFingertip();
@@ -482,6 +486,30 @@ void TestAssets::iconPicturesHaveTheirSizeAndAlpha()
     QVERIFY(image.hasAlphaChannel());
     QCOMPARE(qAlpha(image.pixel(0, 0)), 0);
     QCOMPARE(qAlpha(image.pixel(size / 4, size / 4 + 1)), 255);
+}
+
+void TestAssets::windowIconHoldsEveryBitmapOfTheTheme_data()
+{
+    QTest::addColumn<int>("size");
+    for (int size : {16, 24, 32, 48, 64, 128, 256})
+        QTest::addRow("%d pixels", size) << size;
+}
+
+// Docks and window switchers show the window's icon at 48 pixels and more: each size is the
+// theme's own bitmap, not a smaller one scaled up.
+void TestAssets::windowIconHoldsEveryBitmapOfTheTheme()
+{
+    QFETCH(int, size);
+    // Compared as a pixmap holds them, premultiplied: the rim's half-transparent pixels do not
+    // come back to the same values unmultiplied.
+    const QIcon icon = tonnix::appIcon();
+    QVERIFY(icon.availableSizes().contains(QSize(size, size)));
+    const QImage shown = icon.pixmap(QSize(size, size), 1.0)
+                             .toImage()
+                             .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage bitmap = QImage(iconFile(QStringLiteral("tonnix-%1.png").arg(size)))
+                              .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QCOMPARE(shown, bitmap);
 }
 
 void TestAssets::scalableIconDrawsTheBitmapIcons_data()

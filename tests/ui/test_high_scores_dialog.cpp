@@ -2,11 +2,14 @@
 #include "ui/dialogs/HighScoresDialog.h"
 
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QWindow>
+
+#include <cstdlib>
 
 using namespace tonnix;
 
@@ -20,6 +23,23 @@ QLabel *nameLabel(const QWidget &form, int i)
 QLabel *scoreLabel(const QWidget &form, int i)
 {
     return form.findChild<QLabel *>(QStringLiteral("Score_%1").arg(i));
+}
+
+// The smallest rectangle within `area` where the grab differs plainly from the bare picture: the
+// ink of the text drawn there.
+QRect inkWithin(const QImage &shown, const QImage &picture, const QRect &area)
+{
+    QRect ink;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor a(shown.pixel(x, y)), b(picture.pixel(x, y));
+            const int difference = std::abs(a.red() - b.red()) + std::abs(a.green() - b.green())
+                                   + std::abs(a.blue() - b.blue());
+            if (difference > 90)
+                ink |= QRect(x, y, 1, 1);
+        }
+    }
+    return ink;
 }
 
 } // namespace
@@ -140,6 +160,62 @@ private Q_SLOTS:
             }
         }
         QVERIFY(compared > 3000);
+    }
+
+    void everyNameShowsWholeOnTheLineOfItsScore_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("smaller");
+        QTest::newRow("eight wide letters, top") << 0 << QStringLiteral("WWWWWWWW") << true;
+        QTest::newRow("eight wide letters, lower") << 9 << QStringLiteral("MMMMMMMM") << true;
+        QTest::newRow("a name that fits") << 3 << QStringLiteral("Maxwell") << false;
+    }
+
+    void everyNameShowsWholeOnTheLineOfItsScore()
+    {
+        QFETCH(int, row);
+        QFETCH(QString, name);
+        QFETCH(bool, smaller);
+        HighScoreTable table;
+        table.setEntry(row, name, 42);
+        HighScoresDialog form(table, nullptr);
+        const QLabel *label = nameLabel(form, row);
+        QCOMPARE(label->text(), name);
+
+        // As large as the place allows: the table's own size when the name fits it, else the
+        // largest smaller one that fits.
+        const QFont font = label->font();
+        const int width = label->contentsRect().width();
+        QVERIFY(QFontMetrics(font).horizontalAdvance(name) <= width);
+        QCOMPARE(font.pixelSize() < 27, smaller);
+        if (smaller) {
+            QFont larger = font;
+            larger.setPixelSize(font.pixelSize() + 1);
+            QVERIFY(QFontMetrics(larger).horizontalAdvance(name) > width);
+        }
+        // The other names keep the table's size.
+        QCOMPARE(nameLabel(form, row == 0 ? 1 : 0)->font().pixelSize(), 27);
+
+        // On the screen: no glyph cut at the place's left edge, and the letters stand on the
+        // same line as the score's digits.
+        const QImage picture = QImage(QStringLiteral(":/pictures/highscores.png"))
+                                   .convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(picture.size(), QSize(410, 410));
+        const QImage shown = form.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRect place = label->geometry();
+        const QRect nameInk = inkWithin(shown, picture, place);
+        QVERIFY(!nameInk.isEmpty());
+        QVERIFY2(nameInk.left() > place.left(),
+                 qPrintable(QStringLiteral("ink from x %1, the place from x %2")
+                                .arg(nameInk.left())
+                                .arg(place.left())));
+        const QRect scoreInk = inkWithin(shown, picture, scoreLabel(form, row)->geometry());
+        QVERIFY(!scoreInk.isEmpty());
+        QVERIFY2(std::abs(nameInk.bottom() - scoreInk.bottom()) <= 1,
+                 qPrintable(QStringLiteral("the name ends at y %1, the score at y %2")
+                                .arg(nameInk.bottom())
+                                .arg(scoreInk.bottom())));
     }
 
     void okButtonEscapeAndTheCloseButtonCloseTheWindow_data()

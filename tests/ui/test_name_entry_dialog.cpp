@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QFontInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -236,6 +237,47 @@ private Q_SLOTS:
             typeText(f.nameBox(), input);
         }
         QCOMPARE(f.nameBox()->text(), expected);
+    }
+
+    void theWholeNameShowsInTheBox_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("smaller");
+        QTest::newRow("eight wide letters fit") << QStringLiteral("WWWWWWWW") << false;
+        QTest::newRow("eight wider signs") << QStringLiteral("‱‱‱‱‱‱‱‱") << true;
+        QTest::newRow("three of them fit") << QStringLiteral("‱‱‱") << false;
+    }
+
+    // A name wider than the box would scroll its start out of sight as it is typed; it shows
+    // whole, in a smaller font, and the box's own font comes back when it is shortened.
+    void theWholeNameShowsInTheBox()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, smaller);
+        Fixture f;
+        f.open();
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        QLineEdit *box = f.nameBox();
+        const int ownSize = QFontInfo(box->font()).pixelSize();
+        typeText(box, name);
+        QCOMPARE(box->text(), name);
+
+        // With the cursor after the last character the first is still at the box's left edge,
+        // and with the cursor before the first the last is still at its right edge. The box
+        // scrolls its text when it draws it.
+        const int middle = box->height() / 2;
+        box->repaint();
+        QCOMPARE(box->cursorPositionAt(QPoint(1, middle)), 0);
+        QTest::keyClick(box, Qt::Key_Home);
+        box->repaint();
+        QCOMPARE(box->cursorPositionAt(QPoint(box->width() - 2, middle)), name.size());
+        QCOMPARE(QFontInfo(box->font()).pixelSize() < ownSize, smaller);
+
+        QTest::keyClick(box, Qt::Key_End);
+        for (qsizetype i = 1; i < name.size(); ++i)
+            QTest::keyClick(box, Qt::Key_Backspace);
+        QCOMPARE(box->text().size(), 1);
+        QCOMPARE(QFontInfo(box->font()).pixelSize(), ownSize);
     }
 
     void emptyNameIsRefusedWithAMessageAndTheFocusBackInTheBox_data()

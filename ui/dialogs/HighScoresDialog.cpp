@@ -4,6 +4,7 @@
 #include "ui/DialogStyle.h"
 #include "ui/dialogs/HighScoresAccessible.h"
 
+#include <QFontMetrics>
 #include <QIcon>
 #include <QLabel>
 #include <QPainter>
@@ -26,6 +27,18 @@ QLabel *makeTableLabel(QWidget *parent, const QString &objectName, Qt::Alignment
     palette.setColor(QPalette::WindowText, colour);
     label->setPalette(palette);
     return label;
+}
+
+// Eight wide letters are wider than the name's place: such a name takes a smaller size of the
+// table's font, set lower by as much as it is smaller so that it stands on the line of its score.
+void fitNameToLabel(QLabel &label)
+{
+    const QFont own = label.font();
+    const QFont fitting = fontFitting(own, label.text(), label.contentsRect().width());
+    if (fitting == own)
+        return;
+    label.setContentsMargins(0, QFontMetrics(own).ascent() - QFontMetrics(fitting).ascent(), 0, 0);
+    label.setFont(fitting);
 }
 
 } // namespace
@@ -62,6 +75,7 @@ HighScoresDialog::HighScoresDialog(const HighScoreTable &table, QWidget *parent)
 
         nameLabels[i]->setText(table.displayName(i));
         scoreLabels[i]->setText(table.displayScore(i));
+        fitNameToLabel(*nameLabels[i]);
     }
 
     okButton = new QPushButton(tr("&OK"), this);

@@ -89,6 +89,8 @@ NameEntryDialog::NameEntryDialog(HighScoreTable &table, const PendingHighScore &
     nameBox->setValidator(new WholeCharacters(nameBox));
     nameBox->setAccessibleName(question->text());
     placeInTwips(*nameBox, 1200, 630, 1455, 285);
+    // Eight letters of some scripts are wider than the box; they show whole, only smaller.
+    shrinkFontToFitText(*nameBox);
     // Enter in the name box commits here and goes no further, so the dialog's default button
     // cannot commit a second time.
     nameBox->installEventFilter(this);
