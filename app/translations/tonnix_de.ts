@@ -114,8 +114,8 @@
         <translation>Der Ordner %1 konnte nicht angelegt werden</translation>
     </message>
     <message>
-        <source>Another copy of Tonnix kept the file locked for too long</source>
-        <translation>Ein anderes laufendes Tonnix hat die Datei zu lange gesperrt</translation>
+        <source>Another copy of Tonnix kept the file locked for more than a second</source>
+        <translation>Ein anderes laufendes Tonnix hat die Datei länger als eine Sekunde gesperrt</translation>
     </message>
 </context>
 <context>

@@ -114,8 +114,8 @@
         <translation>Le dossier %1 n’a pas pu être créé</translation>
     </message>
     <message>
-        <source>Another copy of Tonnix kept the file locked for too long</source>
-        <translation>Une autre instance de Tonnix a verrouillé le fichier trop longtemps</translation>
+        <source>Another copy of Tonnix kept the file locked for more than a second</source>
+        <translation>Une autre instance de Tonnix a verrouillé le fichier plus d’une seconde</translation>
     </message>
 </context>
 <context>

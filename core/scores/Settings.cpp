@@ -2,11 +2,20 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <chrono>
+#include <thread>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tonnix {
 
@@ -21,9 +30,10 @@ const QByteArray aniBordersKey = QByteArrayLiteral("AniBorders");
 constexpr qint16 defaultAniBorders = -1;
 constexpr qint16 defaultSoundSetting = 10;
 
-// A save takes a few milliseconds; a copy that holds the lock longer than this is stuck, and the
-// player is not kept waiting for it.
-constexpr int lockWaitMs = 5000;
+// A save takes a few milliseconds; a copy that holds the lock longer than this is stuck (or busy
+// with a huge file), and the player, whose window waits for the save, is not kept waiting for it.
+constexpr int lockWaitMs = 1000;
+constexpr auto lockPoll = std::chrono::milliseconds(10);
 
 QByteArray nameKey(int index)
 {
@@ -82,10 +92,118 @@ QString lockPathFor(const QString &path)
     return (link ? info.canonicalFilePath() : info.absoluteFilePath()) + QStringLiteral(".lock");
 }
 
+bool sameFile(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// The lock beside the settings file: an advisory lock (flock) on TONNIX.INI.lock, held by the
+// open file. The system lets it go the moment its holder ends, however it ends, so a lock left by
+// a copy that died or was killed is never in the way, and what the file holds, or who owns it,
+// does not matter. A lock file we may not write (another user's) is locked through a read-only
+// handle; one we may not open at all is replaced.
+class SaveLock {
+public:
+    enum class State { Held, Busy, Unavailable };
+
+    explicit SaveLock(const QString &lockPath)
+        : name(QFile::encodeName(lockPath))
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (true) {
+            const int handle = openLockFile();
+            if (handle < 0) {
+                state = State::Unavailable;
+                return;
+            }
+            while (::flock(handle, LOCK_EX | LOCK_NB) != 0) {
+                if (errno != EWOULDBLOCK && errno != EINTR) {
+                    // A file system without locks: nothing to wait for.
+                    ::close(handle);
+                    state = State::Unavailable;
+                    return;
+                }
+                if (clock.elapsed() >= lockWaitMs) {
+                    ::close(handle);
+                    state = State::Busy;
+                    return;
+                }
+                std::this_thread::sleep_for(lockPoll);
+            }
+            // The copy that held the lock removes its file before it lets go, and a file we could
+            // not open may have been replaced meanwhile: a lock on a file that is no longer at its
+            // place keeps nobody out, so it is taken again on the file that is there now.
+            struct stat held {};
+            struct stat there {};
+            if (::fstat(handle, &held) == 0 && ::lstat(name.constData(), &there) == 0
+                && sameFile(held, there)) {
+                fd = handle;
+                state = State::Held;
+                sayWhoHoldsIt();
+                return;
+            }
+            ::close(handle);
+            if (clock.elapsed() >= lockWaitMs) {
+                state = State::Busy;
+                return;
+            }
+        }
+    }
+
+    ~SaveLock()
+    {
+        if (fd < 0)
+            return;
+        // Removed while still held, so that whoever waits on this file finds it gone and takes
+        // the lock on a new one. A file that we may not remove (another user's in a folder with
+        // the sticky bit) stays; it is in nobody's way.
+        ::unlink(name.constData());
+        ::close(fd);
+    }
+
+    SaveLock(const SaveLock &) = delete;
+    SaveLock &operator=(const SaveLock &) = delete;
+
+    State state = State::Unavailable;
+
+private:
+    // For a person who finds the file: which process holds it. Nothing depends on it, so a file
+    // opened only for reading, or a full disk, simply leaves it out.
+    void sayWhoHoldsIt() const
+    {
+        const QByteArray text = QByteArray::number(qint64(::getpid())) + '\n';
+        if (::ftruncate(fd, 0) == 0) {
+            [[maybe_unused]] const ssize_t written =
+                ::pwrite(fd, text.constData(), size_t(text.size()), 0);
+        }
+    }
+
+    int openLockFile() const
+    {
+        // Never through a link: a link planted in a shared folder would make us create files
+        // wherever it points.
+        constexpr int flags = O_CLOEXEC | O_NOFOLLOW;
+        int handle = ::open(name.constData(), O_RDWR | O_CREAT | flags, 0666);
+        if (handle < 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
+            handle = ::open(name.constData(), O_RDONLY | flags);
+        if (handle < 0 && (errno == EACCES || errno == EPERM || errno == ELOOP)) {
+            // Nothing we can lock: put a file of our own in its place.
+            if (::unlink(name.constData()) == 0)
+                handle = ::open(name.constData(), O_RDWR | O_CREAT | flags, 0666);
+        }
+        return handle;
+    }
+
+    QByteArray name;
+    int fd = -1;
+};
+
 // Runs `work` (a read, a change and a write of the file) while no other copy of the game does
-// the same. A copy that is stuck holding the lock makes the save fail. Where the lock file itself
-// cannot be made (a full disk, a folder we may not write), the save goes ahead without it: it
-// fails for the same reason, and that reason is the one the player should read.
+// the same. A copy that holds the lock for more than a second makes the save fail. Where there is
+// no lock to be had (a full disk, a folder we may not write, a file system without locks), the
+// save goes ahead without it: where it fails, it fails for the same reason, and that reason is
+// the one the player should read.
 template <typename Work>
 FileResult underLock(const QString &path, Work &&work)
 {
@@ -94,10 +212,10 @@ FileResult underLock(const QString &path, Work &&work)
     if (!QDir().mkpath(dir))
         return FileResult::failure(
             QCoreApplication::translate("Settings", "The folder %1 could not be made").arg(dir));
-    QLockFile lock(lockPathFor(path));
-    if (!lock.tryLock(lockWaitMs) && lock.error() == QLockFile::LockFailedError) {
+    const SaveLock lock(lockPathFor(path));
+    if (lock.state == SaveLock::State::Busy) {
         return FileResult::failure(QCoreApplication::translate(
-            "Settings", "Another copy of Tonnix kept the file locked for too long"));
+            "Settings", "Another copy of Tonnix kept the file locked for more than a second"));
     }
     return work();
 }

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
@@ -16,6 +17,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/time.h>
+#include <unistd.h>
 
 using namespace tonnix;
 using namespace tonnix::testing;
@@ -131,6 +138,10 @@ private Q_SLOTS:
     void copiesSavingAtTheSameTimeLoseNoEntry();
     void aLockLeftByACopyThatDiedDoesNotStopSaving();
     void aCopyStuckHoldingTheLockMakesTheSaveFail();
+    void aLockNobodyHoldsIsTakenOverWhateverItsFile_data();
+    void aLockNobodyHoldsIsTakenOverWhateverItsFile();
+    void aSaveWaitsASecondAtMostForACopyHoldingTheLock_data();
+    void aSaveWaitsASecondAtMostForACopyHoldingTheLock();
     void optionsSavedByTheLastCopyToCloseWinAndKeepTheTable();
 
     void aFailedSaveSaysWhyAndLeavesTheFileWhole_data();
@@ -551,6 +562,124 @@ void TestSettings::aCopyStuckHoldingTheLockMakesTheSaveFail()
     QVERIFY2(saved.reason().contains(QLatin1String("locked")), qPrintable(saved.reason()));
     QCOMPARE(readBytes(path), before);
     // This run still shows the entry.
+    QCOMPARE(tableText(table), QStringLiteral("Dee:4 Ann:3 : : : : : : : :"));
+}
+
+void TestSettings::aLockNobodyHoldsIsTakenOverWhateverItsFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("empty, its copy killed before it wrote its process") << "empty";
+    QTest::newRow("another user's, of a copy that died two hours ago") << "foreign";
+    QTest::newRow("another user's that we may not even read") << "unreadable";
+}
+
+void TestSettings::aLockNobodyHoldsIsTakenOverWhateverItsFile()
+{
+    QFETCH(QString, kind);
+
+    const QString lockPath = path + ".lock";
+    const QByteArray lockName = QFile::encodeName(lockPath);
+    if (kind == "empty") {
+        QVERIFY(writeBytes(lockPath, QByteArray()));
+    } else {
+        // A lock as a copy leaves it when it dies: its process named in it, long gone.
+        QObject children;
+        QProcess *crashed = startChild(lockHolderVariable, path + ";crash", &children);
+        QVERIFY(crashed->waitForFinished(30000));
+        QCOMPARE(crashed->exitStatus(), QProcess::CrashExit);
+        QVERIFY(QFileInfo::exists(lockPath));
+        // Left by root, or by another user; where this test may not give the file away, a mode
+        // that forbids it to its owner as well.
+        const bool givenAway = ::chown(lockName.constData(), 65534, 65534) == 0;
+        const mode_t mode =
+            kind == "unreadable" ? (givenAway ? 0600 : 0000) : (givenAway ? 0644 : 0444);
+        QVERIFY(::chmod(lockName.constData(), mode) == 0);
+        const struct timeval twoHoursAgo[2] = {{::time(nullptr) - 7200, 0},
+                                               {::time(nullptr) - 7200, 0}};
+        QVERIFY(::utimes(lockName.constData(), twoHoursAgo) == 0);
+    }
+
+    QElapsedTimer clock;
+    clock.start();
+    if (runningAsRoot() && kind != "empty") {
+        // Root opens any file whatever its mode: the save runs without that power.
+        if (QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
+            QSKIP("setpriv is not installed");
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(saverVariable), path + ";Dee;4;1");
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QStringLiteral("setpriv"), {"--inh-caps=-all", "--bounding-set=-all", "--",
+                                                QCoreApplication::applicationFilePath()});
+        QVERIFY(child.waitForFinished(30000));
+        if (child.exitStatus() != QProcess::NormalExit || child.exitCode() > 1)
+            QSKIP("this test program cannot be run without root's powers here");
+        QCOMPARE(child.exitCode(), 0);
+    } else {
+        HighScoreTable table;
+        const FileResult saved = saveNewHighScore(path, table, {0, 4}, QStringLiteral("Dee4"));
+        QVERIFY2(saved.ok(), qPrintable(saved.reason()));
+    }
+    // Nothing waits for a lock that nobody holds; the bound only has to tell no wait from the
+    // seconds a wait for a stale lock took, also in a loaded sanitized build.
+    QVERIFY2(clock.elapsed() < 3000, qPrintable(QStringLiteral("%1 ms").arg(clock.elapsed())));
+
+    QCOMPARE(storedTable(path).displayName(0), QStringLiteral("Dee4"));
+    QCOMPARE(entriesOf(dir->path()), QStringList{"TONNIX.INI"});
+}
+
+void TestSettings::aSaveWaitsASecondAtMostForACopyHoldingTheLock_data()
+{
+    QTest::addColumn<int>("holdMs"); // -1: longer than anybody waits
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("let go within the second") << 300 << true;
+    QTest::newRow("held on") << -1 << false;
+}
+
+void TestSettings::aSaveWaitsASecondAtMostForACopyHoldingTheLock()
+{
+    QFETCH(int, holdMs);
+    QFETCH(bool, saved);
+
+    const QByteArray before = "[HighScores]\nName0=Ann\nScore0= 3\n";
+    QVERIFY(writeBytes(path, before));
+    // Another handle on the lock file holds the lock as another copy would: a handle that may
+    // only read, as a copy of another user has.
+    QVERIFY(writeBytes(path + ".lock", QByteArray()));
+    const int holder = ::open(QFile::encodeName(path + ".lock").constData(), O_RDONLY | O_CLOEXEC);
+    QVERIFY(holder >= 0);
+    QVERIFY(::flock(holder, LOCK_EX | LOCK_NB) == 0);
+    std::thread letGo;
+    if (holdMs >= 0) {
+        letGo = std::thread([holder, holdMs] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
+            ::close(holder);
+        });
+    }
+
+    HighScoreTable table;
+    loadSettings(path, table);
+    QElapsedTimer clock;
+    clock.start();
+    const FileResult result = saveNewHighScore(path, table, {0, 4}, QStringLiteral("Dee"));
+    const qint64 waited = clock.elapsed();
+    if (letGo.joinable())
+        letGo.join();
+    else
+        ::close(holder);
+
+    QCOMPARE(result.ok(), saved);
+    // The window waits for the save: about a second for a copy that is busy, never the many
+    // seconds of a copy that is stuck.
+    QVERIFY2(waited < 3000, qPrintable(QStringLiteral("%1 ms").arg(waited)));
+    if (saved) {
+        QCOMPARE(tableText(storedTable(path)), QStringLiteral("Dee:4 Ann:3 : : : : : : : :"));
+    } else {
+        QVERIFY2(waited >= 900, qPrintable(QStringLiteral("%1 ms").arg(waited)));
+        QVERIFY2(result.reason().contains(QLatin1String("locked")), qPrintable(result.reason()));
+        QCOMPARE(readBytes(path), before);
+    }
     QCOMPARE(tableText(table), QStringLiteral("Dee:4 Ann:3 : : : : : : : :"));
 }
 
