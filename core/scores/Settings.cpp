@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <thread>
@@ -222,20 +223,86 @@ FileResult underLock(const QString &path, Work &&work)
 
 } // namespace
 
-QString settingsFilePath(const QString &programDir, const QString &configDir)
+namespace {
+
+bool isWritableFolder(const QString &dir)
 {
-    const QFileInfo dirInfo(programDir);
-    if ((dirInfo.isDir() && dirInfo.isWritable()) || configDir.isEmpty())
+    const QFileInfo info(dir);
+    return info.isDir() && info.isWritable();
+}
+
+} // namespace
+
+bool isInstalledProgramFolder(const QString &programDir, const QString &installDir)
+{
+    // Where packages and `cmake --install` put programs; a folder reached through a link (/bin
+    // on a merged /usr) counts as the one it leads to.
+    static const QStringList systemFolders{QStringLiteral("/usr/games"), QStringLiteral("/usr/bin"),
+                                           QStringLiteral("/usr/local/games"),
+                                           QStringLiteral("/usr/local/bin"),
+                                           QStringLiteral("/bin")};
+    const QString program = QDir::cleanPath(programDir);
+    const QString real = QFileInfo(programDir).canonicalFilePath();
+    auto isFolder = [&](const QString &folder) {
+        if (!QDir::isAbsolutePath(folder))
+            return false;
+        if (QDir::cleanPath(folder) == program)
+            return true;
+        const QString realFolder = QFileInfo(folder).canonicalFilePath();
+        return !real.isEmpty() && realFolder == real;
+    };
+    return isFolder(installDir)
+           || std::any_of(systemFolders.begin(), systemFolders.end(), isFolder);
+}
+
+QString settingsFilePath(const QString &programDir, const QString &installDir,
+                         bool programDirWritable, const QString &configDir)
+{
+    if (configDir.isEmpty())
+        return QDir(programDir).filePath(fileName);
+    if (programDirWritable && !isInstalledProgramFolder(programDir, installDir))
         return QDir(programDir).filePath(fileName);
     return QDir(configDir).filePath(fileName);
 }
 
+QString settingsFilePath(const QString &programDir, const QString &configDir)
+{
+    return settingsFilePath(programDir, QStringLiteral(TONNIX_INSTALL_BINDIR),
+                            isWritableFolder(programDir), configDir);
+}
+
+QString configurationFolder()
+{
+    const QString appFolder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    const QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (configHome.isEmpty() || QDir::isAbsolutePath(configHome))
+        return appFolder;
+    // Qt 6.4 takes a relative XDG_CONFIG_HOME as it is, which would put the file below whatever
+    // folder the game was started from; the XDG rules say to ignore it.
+    const QString generic = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    const QString own = appFolder.startsWith(generic)
+                            ? appFolder.mid(generic.size())
+                            : QLatin1Char('/') + QFileInfo(appFolder).fileName();
+    return QDir::homePath() + QStringLiteral("/.config") + own;
+}
+
 QString prepareSettingsFile(const QString &programDir, const QString &configDir)
 {
-    const QString path = settingsFilePath(programDir, configDir);
+    return prepareSettingsFile(programDir, QStringLiteral(TONNIX_INSTALL_BINDIR), configDir);
+}
+
+QString prepareSettingsFile(const QString &programDir, const QString &installDir,
+                            const QString &configDir)
+{
+    const QString path =
+        settingsFilePath(programDir, installDir, isWritableFolder(programDir), configDir);
     const QString beside = QDir(programDir).filePath(fileName);
     const QFileInfo pathInfo(path);
     if (path == beside || pathInfo.exists() || pathInfo.isSymLink() || !QFileInfo::exists(beside))
+        return path;
+    // A file beside an installed program was left there by an older version run by root (or put
+    // there by hand): it holds nobody's scores in particular, and is not handed to every player.
+    if (isInstalledProgramFolder(programDir, installDir))
         return path;
 
     bool besideUnreadable = false;
@@ -257,8 +324,7 @@ QString prepareSettingsFile(const QString &programDir, const QString &configDir)
 
 QString prepareSettingsFile()
 {
-    return prepareSettingsFile(QCoreApplication::applicationDirPath(),
-                               QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
+    return prepareSettingsFile(QCoreApplication::applicationDirPath(), configurationFolder());
 }
 
 StoredOptions loadSettings(const QString &path, HighScoreTable &table)

@@ -156,6 +156,11 @@ private Q_SLOTS:
     void theFileLivesBesideTheProgramWhenItsFolderCanBeWritten();
     void theFirstStartInTheConfigurationFolderTakesTheScoresAlong_data();
     void theFirstStartInTheConfigurationFolderTakesTheScoresAlong();
+    void anInstalledProgramKeepsItsFileInTheConfigurationFolder_data();
+    void anInstalledProgramKeepsItsFileInTheConfigurationFolder();
+    void aFileBesideAnInstalledProgramIsNobodysToTakeAlong();
+    void theConfigurationFolderFollowsOnlyAnAbsoluteXdgConfigHome_data();
+    void theConfigurationFolderFollowsOnlyAnAbsoluteXdgConfigHome();
 
 private:
     std::unique_ptr<QTemporaryDir> dir;
@@ -1030,6 +1035,109 @@ void TestSettings::theFirstStartInTheConfigurationFolderTakesTheScoresAlong()
     if (!disk)
         QFile::setPermissions(programDir, QFileDevice::ReadOwner | QFileDevice::WriteOwner
                                               | QFileDevice::ExeOwner);
+}
+
+void TestSettings::anInstalledProgramKeepsItsFileInTheConfigurationFolder_data()
+{
+    QTest::addColumn<QString>("programDir");
+    QTest::addColumn<QString>("installDir");
+    QTest::addColumn<bool>("writable");
+    QTest::addColumn<bool>("beside");
+
+    const QString install = "/opt/tonnix/bin";
+    QTest::newRow("build tree") << "/home/ann/tonnix/build" << install << true << true;
+    QTest::newRow("build tree that cannot be written")
+        << "/home/ann/tonnix/build" << install << false << false;
+    QTest::newRow("install folder, writable as for root") << install << install << true << false;
+    QTest::newRow("install folder named another way")
+        << install << "/opt/tonnix/lib/../bin/" << true << false;
+    QTest::newRow("a folder below the install folder")
+        << install + "/old" << install << true << true;
+    QTest::newRow("games folder of the package, as root")
+        << "/usr/games" << install << true << false;
+    QTest::newRow("programs folder, as root") << "/usr/bin" << install << true << false;
+    QTest::newRow("local games folder") << "/usr/local/games" << install << true << false;
+    QTest::newRow("local programs folder") << "/usr/local/bin"
+                                           << "" << true << false;
+    QTest::newRow("a relative install folder means nothing")
+        << QDir::currentPath() << "." << true << true;
+}
+
+void TestSettings::anInstalledProgramKeepsItsFileInTheConfigurationFolder()
+{
+    QFETCH(QString, programDir);
+    QFETCH(QString, installDir);
+    QFETCH(bool, writable);
+    QFETCH(bool, beside);
+
+    const QString configDir = "/home/ann/.config/tonnix";
+    QCOMPARE(settingsFilePath(programDir, installDir, writable, configDir),
+             (beside ? programDir : configDir) + "/TONNIX.INI");
+    // Only a program that has no configuration folder to go to stays beside itself.
+    QCOMPARE(settingsFilePath(programDir, installDir, writable, QString()),
+             programDir + "/TONNIX.INI");
+}
+
+void TestSettings::aFileBesideAnInstalledProgramIsNobodysToTakeAlong()
+{
+    // Root ran the installed game once, and an older version wrote its file beside the program.
+    const QString installDir = dir->filePath("bin");
+    QVERIFY(QDir().mkdir(installDir));
+    QVERIFY(writeBytes(installDir + "/TONNIX.INI",
+                       "[Options]\nSound= 11\n[HighScores]\nName0=root\nScore0= 50\n"));
+    const QString configDir = dir->filePath("config");
+
+    const QString chosen = prepareSettingsFile(installDir, installDir, configDir);
+
+    QCOMPARE(chosen, configDir + "/TONNIX.INI");
+    QVERIFY(!QFileInfo::exists(chosen));
+    HighScoreTable table;
+    QCOMPARE(loadSettings(chosen, table).soundSetting, qint16(10));
+    QCOMPARE(scoresOf(table), zeros);
+}
+
+void TestSettings::theConfigurationFolderFollowsOnlyAnAbsoluteXdgConfigHome_data()
+{
+    QTest::addColumn<QString>("configHome"); // "<dir>" stands for a temporary folder
+    QTest::addColumn<QString>("expected");   // below the home folder when relative
+
+    QTest::newRow("not set") << QString() << ".config";
+    QTest::newRow("absolute") << "<dir>/elsewhere"
+                              << "<dir>/elsewhere";
+    QTest::newRow("relative, which the XDG rules say to ignore") << "relative/config"
+                                                                 << ".config";
+    QTest::newRow("relative to the current folder") << "./config"
+                                                    << ".config";
+}
+
+void TestSettings::theConfigurationFolderFollowsOnlyAnAbsoluteXdgConfigHome()
+{
+    QFETCH(QString, configHome);
+    QFETCH(QString, expected);
+
+    const QByteArray oldHome = qgetenv("HOME");
+    const QByteArray oldConfigHome = qgetenv("XDG_CONFIG_HOME");
+    const bool hadConfigHome = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+    const QString home = dir->filePath("home");
+    QVERIFY(QDir().mkdir(home));
+    qputenv("HOME", QFile::encodeName(home));
+    configHome.replace("<dir>", dir->path());
+    if (configHome.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome));
+
+    const QString folder = configurationFolder();
+
+    qputenv("HOME", oldHome);
+    if (hadConfigHome)
+        qputenv("XDG_CONFIG_HOME", oldConfigHome);
+    else
+        qunsetenv("XDG_CONFIG_HOME");
+    expected.replace("<dir>", dir->path());
+    if (QDir::isRelativePath(expected))
+        expected = home + "/" + expected;
+    QCOMPARE(folder, expected + "/" + QCoreApplication::applicationName());
 }
 
 int main(int argc, char *argv[])
