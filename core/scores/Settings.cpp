@@ -6,8 +6,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QStringDecoder>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <thread>
@@ -61,25 +63,129 @@ qint16 intOr(const std::optional<QByteArray> &value, qint16 defaultValue)
     return value ? parseProfileInt(*value, defaultValue) : defaultValue;
 }
 
-// `values` as read for keysInReadingOrder(); the table starts at index 2.
-HighScoreTable tableOf(const std::vector<std::optional<QByteArray>> &values)
+// What a name's bytes in the file are: UTF-8, as the game writes a new name, or, where they are
+// not valid UTF-8, Windows-1252, as older files were written. A name is written back in the
+// encoding it was read in, so that a save changes no stored name's bytes.
+enum class NameEncoding { Utf8, Windows1252 };
+
+// Windows-1252's characters 0x80 to 0x9F; the five it leaves out stand for the C1 controls of
+// the same number, as Windows reads them, so that every byte reads as one character and back.
+constexpr char16_t windows1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+QString fromWindows1252(QByteArrayView bytes)
 {
-    HighScoreTable table;
-    for (int i = 0; i < HighScoreCount; ++i) {
-        const size_t nameAt = 2 + 2 * size_t(i);
-        // Invalid UTF-8 turns into replacement characters; the field keeps only 8 of them.
-        const QString name = values[nameAt] ? QString::fromUtf8(*values[nameAt]) : QString();
-        table.setEntry(i, name, intOr(values[nameAt + 1], 0));
+    QString text(bytes.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const uchar b = uchar(bytes[i]);
+        text[i] = (b >= 0x80 && b < 0xA0) ? QChar(windows1252High[b - 0x80]) : QChar(b);
     }
-    return table;
+    return text;
 }
 
-std::vector<ProfileEntry> entriesOf(const HighScoreTable &table)
+QByteArray toWindows1252(const QString &text)
+{
+    QByteArray bytes(text.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        char b = '?'; // never met: the text was read from these bytes
+        if (c < 0x80 || (c >= 0xA0 && c < 0x100)) {
+            b = char(c);
+        } else {
+            const auto *found =
+                std::find(std::begin(windows1252High), std::end(windows1252High), c);
+            if (found != std::end(windows1252High))
+                b = char(0x80 + (found - std::begin(windows1252High)));
+        }
+        bytes[i] = b;
+    }
+    return bytes;
+}
+
+bool isQuote(char c)
+{
+    return c == '"' || c == '\'';
+}
+
+// The value of a Name key, as Windows reads one: a pair of quotes around it is no part of it.
+// That is what lets a name keep the blanks it starts with, which reading a value drops.
+QByteArrayView unquoted(QByteArrayView value)
+{
+    if (value.size() >= 2 && isQuote(value.front()) && value.back() == value.front())
+        return value.sliced(1, value.size() - 2);
+    return value;
+}
+
+struct StoredName {
+    QString text;
+    NameEncoding encoding = NameEncoding::Utf8;
+};
+
+StoredName decodeName(QByteArrayView value)
+{
+    const QByteArrayView bytes = unquoted(value);
+    if (!bytes.isValidUtf8())
+        return {fromWindows1252(bytes), NameEncoding::Windows1252};
+    // A byte-order mark the player typed at the start of the name is part of it.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return {utf8.decode(bytes), NameEncoding::Utf8};
+}
+
+// A name field as the value of its key: in its encoding, and in quotes where reading it without
+// them would change it (blanks at its start, or a pair of quotes around it).
+QByteArray encodeName(const QString &field, NameEncoding encoding)
+{
+    const QByteArray bytes = encoding == NameEncoding::Utf8 ? field.toUtf8() : toWindows1252(field);
+    qsizetype end = bytes.size();
+    while (end > 0 && bytes[end - 1] == ' ')
+        --end;
+    const QByteArrayView name = QByteArrayView(bytes).first(end);
+    const bool startsWithBlank = !name.isEmpty() && QByteArrayView(" \t\v\f").contains(name[0]);
+    const bool quoted = name.size() >= 2 && isQuote(name.front()) && name.back() == name.front();
+    return (startsWithBlank || quoted) ? '"' + bytes + '"' : bytes;
+}
+
+struct StoredTable {
+    HighScoreTable table;
+    std::array<NameEncoding, HighScoreCount> encodings{};
+};
+
+// `values` as read for keysInReadingOrder(); the table starts at index 2.
+StoredTable tableOf(const std::vector<std::optional<QByteArray>> &values)
+{
+    StoredTable stored;
+    for (int i = 0; i < HighScoreCount; ++i) {
+        const size_t nameAt = 2 + 2 * size_t(i);
+        const StoredName name = values[nameAt] ? decodeName(*values[nameAt]) : StoredName();
+        stored.table.setEntry(i, name.text, intOr(values[nameAt + 1], 0));
+        stored.encodings[size_t(i)] = name.encoding;
+    }
+    return stored;
+}
+
+// Puts a new entry into a table read from the file, its name in UTF-8 and every other name moving
+// with its encoding.
+void insert(StoredTable &stored, qint16 score, const QString &name)
+{
+    const qint16 slot = stored.table.findSlot(score);
+    if (slot == NoSlot)
+        return;
+    stored.table.insert(slot, score, name);
+    std::move_backward(stored.encodings.begin() + slot, stored.encodings.end() - 1,
+                       stored.encodings.end());
+    stored.encodings[size_t(slot)] = NameEncoding::Utf8;
+}
+
+std::vector<ProfileEntry> entriesOf(const StoredTable &stored)
 {
     std::vector<ProfileEntry> entries;
     for (int i = 0; i < HighScoreCount; ++i) {
-        entries.push_back({highScoresSection, nameKey(i), table.nameField(i).toUtf8()});
-        entries.push_back({highScoresSection, scoreKey(i), formatProfileInt(table.score(i))});
+        entries.push_back({highScoresSection, nameKey(i),
+                           encodeName(stored.table.nameField(i), stored.encodings[size_t(i)])});
+        entries.push_back(
+            {highScoresSection, scoreKey(i), formatProfileInt(stored.table.score(i))});
     }
     return entries;
 }
@@ -336,7 +442,7 @@ StoredOptions loadSettings(const QString &path, HighScoreTable &table)
     StoredOptions options;
     options.aniBorders = intOr(values[0], defaultAniBorders);
     options.soundSetting = intOr(values[1], defaultSoundSetting);
-    table = tableOf(values);
+    table = tableOf(values).table;
     return options;
 }
 
@@ -359,12 +465,12 @@ FileResult saveNewHighScore(const QString &path, HighScoreTable &table,
         std::optional<ProfileFile> file = ProfileFile::read(path, &whyNot);
         if (!file)
             return FileResult::failure(whyNot);
-        HighScoreTable merged = tableOf(file->values(keysInReadingOrder()));
-        merged.insert(merged.findSlot(entry.score), entry.score, name);
+        StoredTable merged = tableOf(file->values(keysInReadingOrder()));
+        insert(merged, entry.score, name);
         file->setValues(entriesOf(merged));
         const FileResult written = file->write(path);
         // Even unwritten, the table on disk with the new entry is the truest picture there is.
-        table = merged;
+        table = merged.table;
         return written;
     });
 }

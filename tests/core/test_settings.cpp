@@ -128,6 +128,9 @@ private Q_SLOTS:
     void theTableSurvivesASaveAndALoad();
     void storedNamesReadAsAtMostEightCharacters_data();
     void storedNamesReadAsAtMostEightCharacters();
+    void namesNotInUtf8KeepTheirBytesThroughASave();
+    void aNameSavedReadsBackAsItWasTyped_data();
+    void aNameSavedReadsBackAsItWasTyped();
     void storedScoresReadLikeIntegersOfSixteenBits_data();
     void storedScoresReadLikeIntegersOfSixteenBits();
     void aBadFileGivesTheDefaults_data();
@@ -383,12 +386,27 @@ void TestSettings::storedNamesReadAsAtMostEightCharacters_data()
     QTest::newRow("UTF-8 cut by characters, not bytes")
         << QByteArray("\xC3\x84\xC3\x96\xC3\x9C\xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F\xC3\xA9x")
         << QString::fromUtf8("ÄÖÜäöüßé ");
-    QTest::newRow("invalid UTF-8") << QByteArray("\xFF\xFE\x80"
-                                                 "abc")
-                                   << QString::fromUtf8("\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"
-                                                        "abc   ");
-    QTest::newRow("UTF-8 sequence cut by the end of the value")
-        << QByteArray("ab\xE2\x82") << QString::fromUtf8("ab\xEF\xBF\xBD\xEF\xBF\xBD     ");
+    // Bytes that are not UTF-8 are Windows-1252, as older files were written.
+    QTest::newRow("not UTF-8: Windows-1252") << QByteArray("\xFF\xFE\x80"
+                                                           "abc")
+                                             << QStringLiteral("\u00FF\u00FE\u20AC"
+                                                               "abc   ");
+    QTest::newRow("Latin-1 name") << QByteArray("M\xFCller   ") << QStringLiteral("M\u00FCller   ");
+    QTest::newRow("bytes Windows-1252 leaves out read as Windows reads them")
+        << QByteArray("\x81\x8D\x8F\x90\x9D")
+        << QStringLiteral("\u0081\u008D\u008F\u0090\u009D    ");
+    QTest::newRow("UTF-8 sequence cut by the end of the value: Windows-1252")
+        << QByteArray("ab\xE2\x82") << QStringLiteral("ab\u00E2\u201A     ");
+    QTest::newRow("UTF-8 of a surrogate is no UTF-8")
+        << QByteArray("\xED\xA0\x80") << QStringLiteral("\u00ED\u00A0\u20AC      ");
+    QTest::newRow("byte-order mark at the start kept") << QByteArray("\xEF\xBB\xBF"
+                                                                     "Ann")
+                                                       << QStringLiteral("\uFEFFAnn     ");
+    // Quotes around a value are no part of it, as Windows reads one.
+    QTest::newRow("quoted, blanks kept") << QByteArray("\"  Lead   \"") << "  Lead   ";
+    QTest::newRow("single quotes") << QByteArray("'Bob'") << "Bob      ";
+    QTest::newRow("quotes that do not pair stay") << QByteArray("\"Bob'") << "\"Bob'    ";
+    QTest::newRow("a quote alone stays") << QByteArray("\"") << "\"        ";
     QTest::newRow("a megabyte") << QByteArray(1 << 20, 'z') << "zzzzzzzz ";
     QTest::newRow("blanks only") << QByteArray("    ") << "         ";
 }
@@ -402,6 +420,61 @@ void TestSettings::storedNamesReadAsAtMostEightCharacters()
     const HighScoreTable table = storedTable(path);
     QCOMPARE(table.nameField(4), field);
     QCOMPARE(table.score(4), qint16(3));
+}
+
+void TestSettings::namesNotInUtf8KeepTheirBytesThroughASave()
+{
+    // Written by an older version in Windows-1252, padded to nine characters, among UTF-8 names.
+    const QByteArray text = "[HighScores]\r\n"
+                            "Name0=M\xFCller   \r\nScore0= 50\r\n"
+                            "Name1=Jos\xE9     \r\nScore1= 20\r\n"
+                            "Name2=Zo\xC3\xAB      \r\nScore2= 10\r\n"
+                            "Name3=\x80uro\x85    \r\nScore3= 5\r\n";
+    QVERIFY(writeBytes(path, text));
+    HighScoreTable table = storedTable(path);
+    QCOMPARE(table.displayName(0), QStringLiteral("M\u00FCller"));
+    QCOMPARE(table.displayName(1), QStringLiteral("Jos\u00E9"));
+    QCOMPARE(table.displayName(3), QStringLiteral("\u20ACuro\u2026"));
+
+    QVERIFY(saveNewHighScore(path, table, {1, 30}, QStringLiteral("Ren\u00E9")).ok());
+
+    const QByteArray saved = readBytes(path);
+    const QByteArrayList expected{"Name0=M\xFCller   \r\n",     // stays where it was
+                                  "Name1=Ren\xC3\xA9     \r\n", // the new name, in UTF-8
+                                  "Name2=Jos\xE9     \r\n",     // moved down, its bytes kept
+                                  "Name3=Zo\xC3\xAB      \r\n", // moved down
+                                  "Name4=\x80uro\x85    \r\n"}; // moved down
+    for (const QByteArray &line : expected)
+        QVERIFY2(saved.contains(line), saved.constData());
+    QCOMPARE(storedTable(path), table);
+}
+
+void TestSettings::aNameSavedReadsBackAsItWasTyped_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("plain") << "Ann";
+    QTest::newRow("blanks first") << "  Lead";
+    QTest::newRow("a tab first") << "\tTab";
+    QTest::newRow("byte-order mark first") << QStringLiteral("\uFEFFAnn");
+    QTest::newRow("in double quotes") << "\"Q\"";
+    QTest::newRow("in single quotes") << "'Bob'";
+    QTest::newRow("a quote and blanks") << " \"x";
+    QTest::newRow("accented") << QStringLiteral("Zo\u00EB");
+    QTest::newRow("a mark that Windows-1252 has") << QStringLiteral("\u20AC\u00FC");
+}
+
+void TestSettings::aNameSavedReadsBackAsItWasTyped()
+{
+    QFETCH(QString, name);
+
+    HighScoreTable table;
+    QVERIFY(saveNewHighScore(path, table, {0, 5}, name).ok());
+    const QString field = table.nameField(0);
+    QCOMPARE(storedTable(path).nameField(0), field);
+    // Once more after a save that moves it.
+    QVERIFY(saveNewHighScore(path, table, {0, 9}, QStringLiteral("Top")).ok());
+    QCOMPARE(storedTable(path).nameField(1), field);
+    QCOMPARE(storedTable(path), table);
 }
 
 void TestSettings::storedScoresReadLikeIntegersOfSixteenBits_data()
