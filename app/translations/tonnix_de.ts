@@ -83,6 +83,14 @@
         <source>The file&apos;s owner could not be kept: %1</source>
         <translation>Der Eigentümer der Datei konnte nicht beibehalten werden: %1</translation>
     </message>
+    <message>
+        <source>It is written in UTF-32, which Tonnix cannot read</source>
+        <translation>Es ist in UTF-32 geschrieben, das Tonnix nicht lesen kann</translation>
+    </message>
+    <message>
+        <source>Its UTF-16 text ends in the middle of a character</source>
+        <translation>Sein UTF-16-Text endet mitten in einem Zeichen</translation>
+    </message>
 </context>
 <context>
     <name>RoundController</name>

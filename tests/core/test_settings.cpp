@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QStandardPaths>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -129,6 +130,7 @@ private Q_SLOTS:
     void storedNamesReadAsAtMostEightCharacters_data();
     void storedNamesReadAsAtMostEightCharacters();
     void namesNotInUtf8KeepTheirBytesThroughASave();
+    void aUtf16FileStaysUtf16ThroughTheGamesSaves();
     void aNameSavedReadsBackAsItWasTyped_data();
     void aNameSavedReadsBackAsItWasTyped();
     void storedScoresReadLikeIntegersOfSixteenBits_data();
@@ -446,6 +448,35 @@ void TestSettings::namesNotInUtf8KeepTheirBytesThroughASave()
                                   "Name4=\x80uro\x85    \r\n"}; // moved down
     for (const QByteArray &line : expected)
         QVERIFY2(saved.contains(line), saved.constData());
+    QCOMPARE(storedTable(path), table);
+}
+
+void TestSettings::aUtf16FileStaysUtf16ThroughTheGamesSaves()
+{
+    // As Windows' own functions write a file that was made in UTF-16: its mark, CR LF.
+    const QString before = QStringLiteral("[Options]\r\nSound= 11\r\nAniBorders= 0\r\n"
+                                          "[HighScores]\r\nName0=Zo\u00EB      \r\nScore0= 8\r\n");
+    QVERIFY(writeBytes(
+        path, "\xFF\xFE"
+                  + QByteArray(reinterpret_cast<const char *>(before.utf16()), before.size() * 2)));
+    HighScoreTable table;
+    const StoredOptions options = loadSettings(path, table);
+    QCOMPARE(options.soundSetting, qint16(11));
+    QCOMPARE(options.aniBorders, qint16(0));
+    QCOMPARE(tableText(table), QStringLiteral("Zo\u00EB:8 : : : : : : : : :"));
+
+    QVERIFY(saveNewHighScore(path, table, {0, 9}, QStringLiteral("\u00C9mile")).ok());
+    QVERIFY(saveOptions(path, 10, true).ok());
+
+    const QByteArray saved = readBytes(path);
+    QVERIFY(saved.startsWith("\xFF\xFE"));
+    QStringDecoder fromUtf16(QStringDecoder::Utf16LE);
+    const QString text = fromUtf16(QByteArrayView(saved).sliced(2));
+    QVERIFY2(!fromUtf16.hasError(), qPrintable(text));
+    QVERIFY2(text.startsWith(QStringLiteral("[Options]\r\nSound= 10\r\nAniBorders=-1\r\n"
+                                            "[HighScores]\r\nName0=\u00C9mile    \r\nScore0= 9\r\n"
+                                            "Name1=Zo\u00EB      \r\nScore1= 8\r\n")),
+             qPrintable(text));
     QCOMPARE(storedTable(path), table);
 }
 
