@@ -83,6 +83,14 @@
         <source>The file&apos;s owner could not be kept: %1</source>
         <translation>Der Eigentümer der Datei konnte nicht beibehalten werden: %1</translation>
     </message>
+    <message>
+        <source>It is written in UTF-32, which Tonnix cannot read</source>
+        <translation>Es ist in UTF-32 geschrieben, das Tonnix nicht lesen kann</translation>
+    </message>
+    <message>
+        <source>Its UTF-16 text ends in the middle of a character</source>
+        <translation>Sein UTF-16-Text endet mitten in einem Zeichen</translation>
+    </message>
 </context>
 <context>
     <name>RoundController</name>
@@ -114,8 +122,8 @@
         <translation>Der Ordner %1 konnte nicht angelegt werden</translation>
     </message>
     <message>
-        <source>Another copy of Tonnix kept the file locked for too long</source>
-        <translation>Ein anderes laufendes Tonnix hat die Datei zu lange gesperrt</translation>
+        <source>Another copy of Tonnix kept the file locked for more than a second</source>
+        <translation>Ein anderes laufendes Tonnix hat die Datei länger als eine Sekunde gesperrt</translation>
     </message>
 </context>
 <context>

@@ -83,6 +83,14 @@
         <source>The file&apos;s owner could not be kept: %1</source>
         <translation>Le propriétaire du fichier n’a pas pu être conservé&#xa0;: %1</translation>
     </message>
+    <message>
+        <source>It is written in UTF-32, which Tonnix cannot read</source>
+        <translation>Il est écrit en UTF-32, que Tonnix ne sait pas lire</translation>
+    </message>
+    <message>
+        <source>Its UTF-16 text ends in the middle of a character</source>
+        <translation>Son texte UTF-16 s’arrête au milieu d’un caractère</translation>
+    </message>
 </context>
 <context>
     <name>RoundController</name>
@@ -114,8 +122,8 @@
         <translation>Le dossier %1 n’a pas pu être créé</translation>
     </message>
     <message>
-        <source>Another copy of Tonnix kept the file locked for too long</source>
-        <translation>Une autre instance de Tonnix a verrouillé le fichier trop longtemps</translation>
+        <source>Another copy of Tonnix kept the file locked for more than a second</source>
+        <translation>Une autre instance de Tonnix a verrouillé le fichier plus d’une seconde</translation>
     </message>
 </context>
 <context>

@@ -1,15 +1,19 @@
 #include "core/scores/ProfileFile.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
 
+#include <ctime>
+
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -231,6 +235,163 @@ QString systemReason(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
+void appendUtf8(QByteArray &out, char32_t c)
+{
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xF0 | (c >> 18));
+        out += char(0x80 | ((c >> 12) & 0x3F));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+}
+
+char16_t codeUnitAt(const char *p, bool bigEndian)
+{
+    const auto b0 = uchar(p[0]);
+    const auto b1 = uchar(p[1]);
+    return bigEndian ? char16_t((b0 << 8) | b1) : char16_t((b1 << 8) | b0);
+}
+
+// UTF-16 code units to UTF-8, a surrogate without its partner as the three bytes of its own
+// number, so that the way back gives every unit again.
+QByteArray utf16ToBytes(QByteArrayView units, bool bigEndian)
+{
+    QByteArray out;
+    out.reserve(units.size() / 2 * 3 / 2 + 16);
+    const qsizetype count = units.size() / 2;
+    for (qsizetype i = 0; i < count; ++i) {
+        const char16_t u = codeUnitAt(units.data() + 2 * i, bigEndian);
+        if (QChar::isHighSurrogate(u) && i + 1 < count) {
+            const char16_t low = codeUnitAt(units.data() + 2 * (i + 1), bigEndian);
+            if (QChar::isLowSurrogate(low)) {
+                appendUtf8(out, QChar::surrogateToUcs4(u, low));
+                ++i;
+                continue;
+            }
+        }
+        appendUtf8(out, u);
+    }
+    return out;
+}
+
+void appendUnit(QByteArray &out, char16_t u, bool bigEndian)
+{
+    const char high = char(u >> 8);
+    const char low = char(u & 0xFF);
+    out += bigEndian ? high : low;
+    out += bigEndian ? low : high;
+}
+
+// The way back. Bytes that are no UTF-8 at all (only a name cut in the middle of a character can
+// leave some) become U+FFFD.
+QByteArray bytesToUtf16(QByteArrayView text, bool bigEndian)
+{
+    QByteArray out;
+    out.reserve(text.size() * 2 + 2);
+    const auto *p = reinterpret_cast<const uchar *>(text.data());
+    const qsizetype size = text.size();
+    auto continuation = [&](qsizetype at) { return at < size && (p[at] & 0xC0) == 0x80; };
+    for (qsizetype i = 0; i < size;) {
+        const uchar b = p[i];
+        char32_t c = 0xFFFD;
+        qsizetype length = 1;
+        if (b < 0x80) {
+            c = b;
+        } else if (b >= 0xC2 && b < 0xE0 && continuation(i + 1)) {
+            c = char32_t(b & 0x1F) << 6 | (p[i + 1] & 0x3F);
+            length = 2;
+        } else if (b >= 0xE0 && b < 0xF0 && continuation(i + 1) && continuation(i + 2)) {
+            const char32_t v =
+                char32_t(b & 0x0F) << 12 | char32_t(p[i + 1] & 0x3F) << 6 | (p[i + 2] & 0x3F);
+            if (v >= 0x800) {
+                c = v;
+                length = 3;
+            }
+        } else if (b >= 0xF0 && b < 0xF5 && continuation(i + 1) && continuation(i + 2)
+                   && continuation(i + 3)) {
+            const char32_t v = char32_t(b & 0x07) << 18 | char32_t(p[i + 1] & 0x3F) << 12
+                               | char32_t(p[i + 2] & 0x3F) << 6 | (p[i + 3] & 0x3F);
+            if (v >= 0x10000 && v <= 0x10FFFF) {
+                c = v;
+                length = 4;
+            }
+        }
+        if (c >= 0x10000) {
+            appendUnit(out, QChar::highSurrogate(c), bigEndian);
+            appendUnit(out, QChar::lowSurrogate(c), bigEndian);
+        } else {
+            appendUnit(out, char16_t(c), bigEndian);
+        }
+        i += length;
+    }
+    return out;
+}
+
+const char utf16LeBom[] = "\xFF\xFE";
+const char utf16BeBom[] = "\xFE\xFF";
+
+// The new file a save writes beside the settings file, and which it renames into place:
+// `<name>.tonnix-save-` and six letters or digits.
+const char saveInfix[] = ".tonnix-save-";
+constexpr int saveSuffixLength = 6;
+constexpr qint64 leftoverAgeSeconds = 60;
+
+bool isSaveSuffix(QStringView suffix)
+{
+    return suffix.size() == saveSuffixLength
+           && std::all_of(suffix.begin(), suffix.end(), [](QChar c) {
+                  return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')
+                         || (c >= u'0' && c <= u'9');
+              });
+}
+
+// New files of saves that were killed before they renamed theirs into place. One of another
+// copy's save that is still under way is a few milliseconds old, never a minute.
+void removeLeftoverSaves(const QString &dir, const QString &name)
+{
+    const QString prefix = name + QLatin1String(saveInfix);
+    const QStringList found = QDir(dir).entryList({prefix + QStringLiteral("*")},
+                                                  QDir::Files | QDir::Hidden | QDir::System);
+    const qint64 now = ::time(nullptr);
+    for (const QString &entry : found) {
+        if (!entry.startsWith(prefix) || !isSaveSuffix(QStringView(entry).sliced(prefix.size())))
+            continue;
+        const QByteArray path = QFile::encodeName(QDir(dir).filePath(entry));
+        struct stat info {};
+        if (::lstat(path.constData(), &info) != 0 || !S_ISREG(info.st_mode))
+            continue;
+        if (now - qint64(info.st_mtime) > leftoverAgeSeconds)
+            ::unlink(path.constData());
+    }
+}
+
+// A new file beside `target`, opened for writing, with its name; -1 and errno set on failure.
+int createSaveFile(const QString &target, QByteArray *name)
+{
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QByteArray suffix(saveSuffixLength, Qt::Uninitialized);
+        for (char &c : suffix)
+            c = letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)];
+        *name = QFile::encodeName(target) + saveInfix + suffix;
+        const int fd =
+            ::open(name->constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
 } // namespace
 
 FileResult FileResult::failure(const QString &reason)
@@ -241,9 +402,44 @@ FileResult FileResult::failure(const QString &reason)
     return result;
 }
 
-ProfileFile::ProfileFile(QByteArray text)
+ProfileFile::ProfileFile(QByteArray text, ProfileEncoding encoding)
     : bytes(std::move(text))
+    , stored(encoding)
 {
+}
+
+std::optional<ProfileFile> ProfileFile::fromFileBytes(QByteArray data, QString *whyNot)
+{
+    auto fail = [&](const QString &reason) -> std::optional<ProfileFile> {
+        if (whyNot)
+            *whyNot = reason;
+        return std::nullopt;
+    };
+    // UTF-32's marks first: the little-endian one starts as UTF-16's does.
+    if (data.startsWith(QByteArrayView("\xFF\xFE\0\0", 4))
+        || data.startsWith(QByteArrayView("\0\0\xFE\xFF", 4))) {
+        return fail(QCoreApplication::translate(
+            "ProfileFile", "It is written in UTF-32, which Tonnix cannot read"));
+    }
+    const bool little = data.startsWith(utf16LeBom);
+    if (!little && !data.startsWith(utf16BeBom))
+        return ProfileFile(std::move(data));
+    if (data.size() % 2 != 0) {
+        return fail(QCoreApplication::translate(
+            "ProfileFile", "Its UTF-16 text ends in the middle of a character"));
+    }
+    return ProfileFile(utf16ToBytes(QByteArrayView(data).sliced(2), !little),
+                       little ? ProfileEncoding::Utf16LE : ProfileEncoding::Utf16BE);
+}
+
+QByteArray ProfileFile::fileBytes() const
+{
+    switch (stored) {
+    case ProfileEncoding::Utf16LE: return utf16LeBom + bytesToUtf16(bytes, false);
+    case ProfileEncoding::Utf16BE: return utf16BeBom + bytesToUtf16(bytes, true);
+    case ProfileEncoding::Bytes: break;
+    }
+    return bytes;
 }
 
 std::optional<ProfileFile> ProfileFile::read(const QString &path, QString *whyNot)
@@ -286,7 +482,7 @@ std::optional<ProfileFile> ProfileFile::read(const QString &path, QString *whyNo
     }
     if (file.error() != QFileDevice::NoError)
         return fail(file.errorString());
-    return ProfileFile(std::move(data));
+    return fromFileBytes(std::move(data), whyNot);
 }
 
 std::vector<std::optional<QByteArray>> ProfileFile::values(
@@ -520,48 +716,63 @@ FileResult ProfileFile::write(const QString &path) const
         if (::access(QFile::encodeName(path).constData(), W_OK) != 0)
             return FileResult::failure(systemReason(errno));
     }
+    // A link keeps pointing where it did: the file it leads to is replaced, in its own folder.
+    const QString target = info.isSymLink() ? info.canonicalFilePath() : info.absoluteFilePath();
+    const QFileInfo targetInfo(target);
+    removeLeftoverSaves(targetInfo.absolutePath(), targetInfo.fileName());
 
-    QSaveFile file(path);
-    // Unbuffered, every write reaches the system at once and fails there with its reason.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return FileResult::failure(file.errorString());
+    QByteArray newName;
+    const int fd = createSaveFile(target, &newName);
+    if (fd < 0)
+        return FileResult::failure(systemReason(errno));
+    bool stillOpen = true;
     auto cancel = [&](const QString &reason) {
-        file.cancelWriting();
+        if (stillOpen)
+            ::close(fd);
+        ::unlink(newName.constData());
         return FileResult::failure(reason);
     };
     if (replacing) {
         // The new file takes the old one's place, so it takes its owner and mode too. Only root
         // may give a file away; where we may not, the old file stays as it is.
-        const int handle = file.handle();
         struct stat made {};
-        if (::fstat(handle, &made) != 0)
+        if (::fstat(fd, &made) != 0)
             return cancel(systemReason(errno));
         if ((made.st_uid != old.st_uid || made.st_gid != old.st_gid)
-            && ::fchown(handle, old.st_uid, old.st_gid) != 0) {
+            && ::fchown(fd, old.st_uid, old.st_gid) != 0) {
             return cancel(
                 QCoreApplication::translate("ProfileFile", "The file's owner could not be kept: %1")
                     .arg(systemReason(errno)));
         }
-        if (::fchmod(handle, old.st_mode & 07777) != 0)
+        if (::fchmod(fd, old.st_mode & 07777) != 0)
             return cancel(systemReason(errno));
     }
     // A disk that takes part of a write says why only when it is asked for the rest.
-    for (qint64 written = 0; written < bytes.size();) {
-        const qint64 more = file.write(bytes.constData() + written, bytes.size() - written);
+    const QByteArray data = fileBytes();
+    for (qsizetype written = 0; written < data.size();) {
+        const ssize_t more = ::write(fd, data.constData() + written, size_t(data.size() - written));
+        if (more < 0 && errno == EINTR)
+            continue;
         if (more <= 0)
-            return cancel(file.errorString());
+            return cancel(systemReason(more < 0 ? errno : ENOSPC));
         written += more;
     }
-    // QSaveFile::commit() in Qt 6.4 renames the new file into place even when its final flush
-    // failed, so a full disk would replace the settings with an empty file. Every byte has gone
-    // out unbuffered; have the disk take them before the rename, and keep the old file on any
-    // error.
-    if (!file.flush())
-        return cancel(file.errorString());
-    if (::fsync(file.handle()) != 0)
+    // The disk takes every byte before the rename, so that a crash or a full disk leaves the old
+    // file rather than a short new one; some file systems report a failed write only here.
+    if (::fsync(fd) != 0)
         return cancel(systemReason(errno));
-    if (!file.commit())
-        return FileResult::failure(file.errorString());
+    stillOpen = false;
+    if (::close(fd) != 0)
+        return cancel(systemReason(errno));
+    if (::rename(newName.constData(), QFile::encodeName(target).constData()) != 0)
+        return cancel(systemReason(errno));
+    // The rename itself reaches the disk with its folder.
+    const int dirFd = ::open(QFile::encodeName(targetInfo.absolutePath()).constData(),
+                             O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
     return {};
 }
 

@@ -39,7 +39,14 @@ private:
     QString why;
 };
 
+// How a file's text is stored: 8-bit bytes (UTF-8, or any other 8-bit text, as Windows reads
+// a file without a byte-order mark), or UTF-16 with its byte-order mark, as Windows'
+// private-profile functions read and write a file that starts with one.
+enum class ProfileEncoding { Bytes, Utf16LE, Utf16BE };
+
 // Our own reader and writer of the Windows private-profile format, working on the file's bytes.
+// A UTF-16 file is worked on as UTF-8 (a lone surrogate as the three bytes UTF-8 would give it,
+// so that every code unit comes back) and written back in UTF-16 with its byte-order mark.
 //
 // Reading: lines end in LF, CRLF or a lone CR (old Mac files). A line whose first non-blank
 // character is '[' and which holds a ']' starts a section named by the text between them; a line
@@ -59,7 +66,12 @@ private:
 class ProfileFile {
 public:
     ProfileFile() = default;
-    explicit ProfileFile(QByteArray text);
+    explicit ProfileFile(QByteArray text, ProfileEncoding encoding = ProfileEncoding::Bytes);
+
+    // The profile in a file's bytes. Nothing for text in an encoding the game cannot read (UTF-32,
+    // UTF-16 cut in the middle of a character): such a file is neither read nor rewritten, and
+    // never appended to. `whyNot` gets the reason then.
+    static std::optional<ProfileFile> fromFileBytes(QByteArray data, QString *whyNot = nullptr);
 
     // A file larger than this is nothing the game wrote; it is neither read nor rewritten.
     static constexpr qint64 MaxFileSize = 64 * 1024 * 1024;
@@ -82,15 +94,21 @@ public:
     void setValues(const std::vector<ProfileEntry> &entries);
     void setValue(const QByteArray &section, const QByteArray &key, const QByteArray &value);
 
+    // The text, UTF-8 for a UTF-16 file.
     const QByteArray &text() const { return bytes; }
+    ProfileEncoding encoding() const { return stored; }
+    // The bytes that go into the file.
+    QByteArray fileBytes() const;
 
     // The line ending of the file's first line (LF, CRLF or CR); LF for a file that has none
     // yet. The game runs on Linux, where LF is what every text tool expects.
     QByteArray lineEnding() const;
 
-    // Replaces the file at `path` as a whole through QSaveFile, so that a crash, a kill or a full
-    // disk leaves the previous file intact. The new file keeps the old one's owner, group and
-    // mode; where that cannot be done the old file is left alone. It fails, writing nothing, for
+    // Replaces the file at `path` as a whole: a new file beside it (TONNIX.INI.tonnix-save-XXXXXX),
+    // written, pushed to the disk and renamed into place, so that a crash, a kill or a full disk
+    // leaves the previous file intact. Such a new file left by a save that was killed, more than a
+    // minute old, is removed. The new file keeps the old one's owner, group and mode; where that
+    // cannot be done the old file is left alone. It fails, writing nothing, for
     // a file that nobody may write by its mode (also for root, whom the system would let through),
     // and for a link to a file that does not exist (the save would create one wherever it
     // points). A link to a file replaces that file and keeps the link.
@@ -98,6 +116,7 @@ public:
 
 private:
     QByteArray bytes;
+    ProfileEncoding stored = ProfileEncoding::Bytes;
 };
 
 // How the private-profile facility reads an integer: blanks dropped, an optional sign, then

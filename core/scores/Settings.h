@@ -15,17 +15,34 @@ struct StoredOptions {
     qint16 soundSetting = 10; // as read; only 10 means on
 };
 
-// TONNIX.INI beside the program where that folder can be written; otherwise (an installed
-// program, a shared install) the same file name in the user's configuration folder. A save
-// writes a new file beside the old one and renames it into place, so a writable file in a folder
-// that cannot be written could never be saved: the folder decides, not the file.
+// Whether `programDir` is where programs are installed: `installDir` (where `cmake --install`
+// puts this build's program) or a system folder for programs such as /usr/games.
+bool isInstalledProgramFolder(const QString &programDir, const QString &installDir);
+
+// TONNIX.INI beside the program where that folder can be written, as in a build tree; otherwise
+// the same file name in the user's configuration folder. An installed program always uses the
+// configuration folder, also when run by root, who may write beside it: a file left in /usr
+// would outlive the package and become the next player's options and scores. A save writes a new
+// file beside the old one and renames it into place, so a writable file in a folder that cannot
+// be written could never be saved: the folder decides, not the file. Without a configuration
+// folder the file stays beside the program.
+QString settingsFilePath(const QString &programDir, const QString &installDir,
+                         bool programDirWritable, const QString &configDir);
+// The same for this build's install folder, the folder's writability as the system says.
 QString settingsFilePath(const QString &programDir, const QString &configDir);
+
+// The game's folder in the user's configuration folder (~/.config/tonnix), where XDG_CONFIG_HOME
+// is taken only when it is an absolute path, as the XDG rules say.
+QString configurationFolder();
 
 // The settings file for this run, ready to be read. The first time the configuration folder is
 // used, its file starts as a copy of the one beside the program, so that no score is left
 // behind by the move; where that copy cannot be made, the file beside the program is used (its
-// scores are shown, and a save that fails there says so).
+// scores are shown, and a save that fails there says so). A file beside an installed program is
+// not copied: nobody's own scores are kept there.
 QString prepareSettingsFile(const QString &programDir, const QString &configDir);
+QString prepareSettingsFile(const QString &programDir, const QString &installDir,
+                            const QString &configDir);
 QString prepareSettingsFile();
 
 // Reads AniBorders, then Sound, then Name0/Score0 ... Name9/Score9. Never fails: anything that

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <sys/stat.h>
+#include <sys/time.h>
 
 using namespace tonnix;
 using namespace tonnix::testing;
@@ -57,6 +58,20 @@ QByteArray repeatedTo(qsizetype size, QByteArrayView prefix, QByteArrayView piec
     return bytes;
 }
 
+// `text` in UTF-16 of the given byte order, with its byte-order mark; every code unit as it is,
+// a surrogate without its partner too.
+QByteArray utf16(const QString &text, bool bigEndian)
+{
+    QByteArray bytes = bigEndian ? QByteArray("\xFE\xFF") : QByteArray("\xFF\xFE");
+    for (const QChar c : text) {
+        const char high = char(c.unicode() >> 8);
+        const char low = char(c.unicode() & 0xFF);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+    }
+    return bytes;
+}
+
 } // namespace
 
 class TestProfileFile : public QObject {
@@ -77,6 +92,11 @@ private Q_SLOTS:
     void somethingThatCannotBeReadWholeIsNotAProfile_data();
     void somethingThatCannotBeReadWholeIsNotAProfile();
     void aWriteReplacesTheFileAndLeavesNoTemporaryFileBehind();
+    void utf16FilesAreReadAndWrittenInTheirOwnEncoding_data();
+    void utf16FilesAreReadAndWrittenInTheirOwnEncoding();
+    void aFileInAnEncodingTheGameCannotReadIsLeftAlone_data();
+    void aFileInAnEncodingTheGameCannotReadIsLeftAlone();
+    void aNewFileLeftByAKilledSaveIsRemovedByTheNextSave();
     void largeFilesAreReadAndRewrittenInTimeProportionalToTheirSize_data();
     void largeFilesAreReadAndRewrittenInTimeProportionalToTheirSize();
 };
@@ -414,6 +434,127 @@ void TestProfileFile::aWriteReplacesTheFileAndLeavesNoTemporaryFileBehind()
     QCOMPARE(readBytes(path), QByteArray("[Other]\nB=2\n\n[Options]\nSound= 11\n"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList{"TONNIX.INI"});
+}
+
+void TestProfileFile::utf16FilesAreReadAndWrittenInTheirOwnEncoding_data()
+{
+    QTest::addColumn<bool>("bigEndian");
+    QTest::addColumn<QString>("eol");
+    QTest::newRow("little-endian, CR LF, as Windows writes it") << false << "\r\n";
+    QTest::newRow("big-endian, LF") << true << "\n";
+    QTest::newRow("little-endian, old Mac line ends") << false << "\r";
+}
+
+void TestProfileFile::utf16FilesAreReadAndWrittenInTheirOwnEncoding()
+{
+    QFETCH(bool, bigEndian);
+    QFETCH(QString, eol);
+
+    QStringList lines{QStringLiteral("; Notizen \u00FC\u00F1\u00EF \U0001F600"),
+                      "[Options]",
+                      "Sound=11",
+                      "[HighScores]",
+                      QStringLiteral("Name0=Zo\u00EB \U0001F600"),
+                      "Score0= 12",
+                      "[Other]",
+                      QStringLiteral("Odd=") + QChar(0xD800) + "x" + QChar(0xDC00)};
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("TONNIX.INI");
+    QVERIFY(writeBytes(path, utf16(lines.join(eol) + eol, bigEndian)));
+
+    std::optional<ProfileFile> file = ProfileFile::read(path);
+    QVERIFY(file.has_value());
+    QCOMPARE(file->encoding(), bigEndian ? ProfileEncoding::Utf16BE : ProfileEncoding::Utf16LE);
+    QCOMPARE(file->readInt("Options", "Sound", 10), qint16(11));
+    QCOMPARE(file->value("HighScores", "Name0").value_or("missing"),
+             QStringLiteral("Zo\u00EB \U0001F600").toUtf8());
+
+    file->setValues({{"Options", "Sound", " 10"},
+                     {"Options", "AniBorders", "-1"},
+                     {"HighScores", "Name1", QStringLiteral("\u00C9mile   ").toUtf8()}});
+    const FileResult written = file->write(path);
+    QVERIFY2(written.ok(), qPrintable(written.reason()));
+
+    // Every other line as it was, unit for unit, the new ones in the file's encoding and line
+    // ends.
+    lines[2] = "Sound= 10";
+    lines.insert(3, "AniBorders=-1");
+    lines.insert(7, QStringLiteral("Name1=\u00C9mile   "));
+    QCOMPARE(readBytes(path), utf16(lines.join(eol) + eol, bigEndian));
+}
+
+void TestProfileFile::aFileInAnEncodingTheGameCannotReadIsLeftAlone_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("UTF-32, little-endian")
+        << QByteArray("\xFF\xFE\0\0[\0\0\0O\0\0\0]\0\0\0\n\0\0\0", 20) << "UTF-32";
+    QTest::newRow("UTF-32, big-endian")
+        << QByteArray("\0\0\xFE\xFF\0\0\0[\0\0\0O\0\0\0]\0\0\0\n", 20) << "UTF-32";
+    QTest::newRow("UTF-16 cut in the middle of a character")
+        << utf16("[Options]\r\nSound=11\r\n", false) + 'x' << "UTF-16";
+}
+
+void TestProfileFile::aFileInAnEncodingTheGameCannotReadIsLeftAlone()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("TONNIX.INI");
+    QVERIFY(writeBytes(path, bytes));
+
+    QString whyNot;
+    QVERIFY(!ProfileFile::read(path, &whyNot).has_value());
+    QVERIFY2(whyNot.contains(reason), qPrintable(whyNot));
+    const FileResult written = writeProfileValues(path, {{"Options", "Sound", " 11"}});
+    QVERIFY(!written.ok());
+    QVERIFY2(written.reason().contains(reason), qPrintable(written.reason()));
+    QCOMPARE(readBytes(path), bytes);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{"TONNIX.INI"});
+}
+
+void TestProfileFile::aNewFileLeftByAKilledSaveIsRemovedByTheNextSave()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("TONNIX.INI");
+    QVERIFY(writeBytes(path, "[Options]\nSound= 10\n"));
+    auto make = [&](const QString &name, qint64 ageSeconds) {
+        const QString file = dir.filePath(name);
+        if (!writeBytes(file, "[Options]\nSound= 1"))
+            return false;
+        const struct timeval then[2] = {{::time(nullptr) - ageSeconds, 0},
+                                        {::time(nullptr) - ageSeconds, 0}};
+        return ::utimes(QFile::encodeName(file).constData(), then) == 0;
+    };
+    QVERIFY(make("TONNIX.INI.tonnix-save-Ab12Cd", 120));  // a save killed two minutes ago
+    QVERIFY(make("TONNIX.INI.tonnix-save-Xy34Zw", 0));    // another copy's save, under way
+    QVERIFY(make("TONNIX.INI.tonnix-save-Ab12Cde", 120)); // the player's own files
+    QVERIFY(make("TONNIX.INI.tonnix-save-Ab-2Cd", 120));
+    QVERIFY(make("TONNIX.INI.backup", 120));
+    QVERIFY(make("TONNIX.INI.Ab12Cd", 120));
+    QVERIFY(make("OTHER.INI.tonnix-save-Ab12Cd", 120));
+    QVERIFY(QDir().mkdir(dir.filePath("TONNIX.INI.tonnix-save-Dir123")));
+    const QStringList kept{"OTHER.INI.tonnix-save-Ab12Cd",
+                           "TONNIX.INI",
+                           "TONNIX.INI.Ab12Cd",
+                           "TONNIX.INI.backup",
+                           "TONNIX.INI.tonnix-save-Ab-2Cd",
+                           "TONNIX.INI.tonnix-save-Ab12Cde",
+                           "TONNIX.INI.tonnix-save-Dir123",
+                           "TONNIX.INI.tonnix-save-Xy34Zw"};
+
+    QVERIFY(writeProfileValues(path, {{"Options", "Sound", " 11"}}).ok());
+
+    QCOMPARE(QDir(dir.path())
+                 .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name),
+             kept);
+    QCOMPARE(readBytes(path), QByteArray("[Options]\nSound= 11\n"));
 }
 
 void TestProfileFile::largeFilesAreReadAndRewrittenInTimeProportionalToTheirSize_data()

@@ -4,18 +4,26 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QStandardPaths>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/time.h>
+#include <unistd.h>
 
 using namespace tonnix;
 using namespace tonnix::testing;
@@ -121,6 +129,10 @@ private Q_SLOTS:
     void theTableSurvivesASaveAndALoad();
     void storedNamesReadAsAtMostEightCharacters_data();
     void storedNamesReadAsAtMostEightCharacters();
+    void namesNotInUtf8KeepTheirBytesThroughASave();
+    void aUtf16FileStaysUtf16ThroughTheGamesSaves();
+    void aNameSavedReadsBackAsItWasTyped_data();
+    void aNameSavedReadsBackAsItWasTyped();
     void storedScoresReadLikeIntegersOfSixteenBits_data();
     void storedScoresReadLikeIntegersOfSixteenBits();
     void aBadFileGivesTheDefaults_data();
@@ -131,6 +143,10 @@ private Q_SLOTS:
     void copiesSavingAtTheSameTimeLoseNoEntry();
     void aLockLeftByACopyThatDiedDoesNotStopSaving();
     void aCopyStuckHoldingTheLockMakesTheSaveFail();
+    void aLockNobodyHoldsIsTakenOverWhateverItsFile_data();
+    void aLockNobodyHoldsIsTakenOverWhateverItsFile();
+    void aSaveWaitsASecondAtMostForACopyHoldingTheLock_data();
+    void aSaveWaitsASecondAtMostForACopyHoldingTheLock();
     void optionsSavedByTheLastCopyToCloseWinAndKeepTheTable();
 
     void aFailedSaveSaysWhyAndLeavesTheFileWhole_data();
@@ -145,6 +161,11 @@ private Q_SLOTS:
     void theFileLivesBesideTheProgramWhenItsFolderCanBeWritten();
     void theFirstStartInTheConfigurationFolderTakesTheScoresAlong_data();
     void theFirstStartInTheConfigurationFolderTakesTheScoresAlong();
+    void anInstalledProgramKeepsItsFileInTheConfigurationFolder_data();
+    void anInstalledProgramKeepsItsFileInTheConfigurationFolder();
+    void aFileBesideAnInstalledProgramIsNobodysToTakeAlong();
+    void theConfigurationFolderFollowsOnlyAnAbsoluteXdgConfigHome_data();
+    void theConfigurationFolderFollowsOnlyAnAbsoluteXdgConfigHome();
 
 private:
     std::unique_ptr<QTemporaryDir> dir;
@@ -367,12 +388,27 @@ void TestSettings::storedNamesReadAsAtMostEightCharacters_data()
     QTest::newRow("UTF-8 cut by characters, not bytes")
         << QByteArray("\xC3\x84\xC3\x96\xC3\x9C\xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F\xC3\xA9x")
         << QString::fromUtf8("ÄÖÜäöüßé ");
-    QTest::newRow("invalid UTF-8") << QByteArray("\xFF\xFE\x80"
-                                                 "abc")
-                                   << QString::fromUtf8("\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"
-                                                        "abc   ");
-    QTest::newRow("UTF-8 sequence cut by the end of the value")
-        << QByteArray("ab\xE2\x82") << QString::fromUtf8("ab\xEF\xBF\xBD\xEF\xBF\xBD     ");
+    // Bytes that are not UTF-8 are Windows-1252, as older files were written.
+    QTest::newRow("not UTF-8: Windows-1252") << QByteArray("\xFF\xFE\x80"
+                                                           "abc")
+                                             << QStringLiteral("\u00FF\u00FE\u20AC"
+                                                               "abc   ");
+    QTest::newRow("Latin-1 name") << QByteArray("M\xFCller   ") << QStringLiteral("M\u00FCller   ");
+    QTest::newRow("bytes Windows-1252 leaves out read as Windows reads them")
+        << QByteArray("\x81\x8D\x8F\x90\x9D")
+        << QStringLiteral("\u0081\u008D\u008F\u0090\u009D    ");
+    QTest::newRow("UTF-8 sequence cut by the end of the value: Windows-1252")
+        << QByteArray("ab\xE2\x82") << QStringLiteral("ab\u00E2\u201A     ");
+    QTest::newRow("UTF-8 of a surrogate is no UTF-8")
+        << QByteArray("\xED\xA0\x80") << QStringLiteral("\u00ED\u00A0\u20AC      ");
+    QTest::newRow("byte-order mark at the start kept") << QByteArray("\xEF\xBB\xBF"
+                                                                     "Ann")
+                                                       << QStringLiteral("\uFEFFAnn     ");
+    // Quotes around a value are no part of it, as Windows reads one.
+    QTest::newRow("quoted, blanks kept") << QByteArray("\"  Lead   \"") << "  Lead   ";
+    QTest::newRow("single quotes") << QByteArray("'Bob'") << "Bob      ";
+    QTest::newRow("quotes that do not pair stay") << QByteArray("\"Bob'") << "\"Bob'    ";
+    QTest::newRow("a quote alone stays") << QByteArray("\"") << "\"        ";
     QTest::newRow("a megabyte") << QByteArray(1 << 20, 'z') << "zzzzzzzz ";
     QTest::newRow("blanks only") << QByteArray("    ") << "         ";
 }
@@ -386,6 +422,90 @@ void TestSettings::storedNamesReadAsAtMostEightCharacters()
     const HighScoreTable table = storedTable(path);
     QCOMPARE(table.nameField(4), field);
     QCOMPARE(table.score(4), qint16(3));
+}
+
+void TestSettings::namesNotInUtf8KeepTheirBytesThroughASave()
+{
+    // Written by an older version in Windows-1252, padded to nine characters, among UTF-8 names.
+    const QByteArray text = "[HighScores]\r\n"
+                            "Name0=M\xFCller   \r\nScore0= 50\r\n"
+                            "Name1=Jos\xE9     \r\nScore1= 20\r\n"
+                            "Name2=Zo\xC3\xAB      \r\nScore2= 10\r\n"
+                            "Name3=\x80uro\x85    \r\nScore3= 5\r\n";
+    QVERIFY(writeBytes(path, text));
+    HighScoreTable table = storedTable(path);
+    QCOMPARE(table.displayName(0), QStringLiteral("M\u00FCller"));
+    QCOMPARE(table.displayName(1), QStringLiteral("Jos\u00E9"));
+    QCOMPARE(table.displayName(3), QStringLiteral("\u20ACuro\u2026"));
+
+    QVERIFY(saveNewHighScore(path, table, {1, 30}, QStringLiteral("Ren\u00E9")).ok());
+
+    const QByteArray saved = readBytes(path);
+    const QByteArrayList expected{"Name0=M\xFCller   \r\n",     // stays where it was
+                                  "Name1=Ren\xC3\xA9     \r\n", // the new name, in UTF-8
+                                  "Name2=Jos\xE9     \r\n",     // moved down, its bytes kept
+                                  "Name3=Zo\xC3\xAB      \r\n", // moved down
+                                  "Name4=\x80uro\x85    \r\n"}; // moved down
+    for (const QByteArray &line : expected)
+        QVERIFY2(saved.contains(line), saved.constData());
+    QCOMPARE(storedTable(path), table);
+}
+
+void TestSettings::aUtf16FileStaysUtf16ThroughTheGamesSaves()
+{
+    // As Windows' own functions write a file that was made in UTF-16: its mark, CR LF.
+    const QString before = QStringLiteral("[Options]\r\nSound= 11\r\nAniBorders= 0\r\n"
+                                          "[HighScores]\r\nName0=Zo\u00EB      \r\nScore0= 8\r\n");
+    QVERIFY(writeBytes(
+        path, "\xFF\xFE"
+                  + QByteArray(reinterpret_cast<const char *>(before.utf16()), before.size() * 2)));
+    HighScoreTable table;
+    const StoredOptions options = loadSettings(path, table);
+    QCOMPARE(options.soundSetting, qint16(11));
+    QCOMPARE(options.aniBorders, qint16(0));
+    QCOMPARE(tableText(table), QStringLiteral("Zo\u00EB:8 : : : : : : : : :"));
+
+    QVERIFY(saveNewHighScore(path, table, {0, 9}, QStringLiteral("\u00C9mile")).ok());
+    QVERIFY(saveOptions(path, 10, true).ok());
+
+    const QByteArray saved = readBytes(path);
+    QVERIFY(saved.startsWith("\xFF\xFE"));
+    QStringDecoder fromUtf16(QStringDecoder::Utf16LE);
+    const QString text = fromUtf16(QByteArrayView(saved).sliced(2));
+    QVERIFY2(!fromUtf16.hasError(), qPrintable(text));
+    QVERIFY2(text.startsWith(QStringLiteral("[Options]\r\nSound= 10\r\nAniBorders=-1\r\n"
+                                            "[HighScores]\r\nName0=\u00C9mile    \r\nScore0= 9\r\n"
+                                            "Name1=Zo\u00EB      \r\nScore1= 8\r\n")),
+             qPrintable(text));
+    QCOMPARE(storedTable(path), table);
+}
+
+void TestSettings::aNameSavedReadsBackAsItWasTyped_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("plain") << "Ann";
+    QTest::newRow("blanks first") << "  Lead";
+    QTest::newRow("a tab first") << "\tTab";
+    QTest::newRow("byte-order mark first") << QStringLiteral("\uFEFFAnn");
+    QTest::newRow("in double quotes") << "\"Q\"";
+    QTest::newRow("in single quotes") << "'Bob'";
+    QTest::newRow("a quote and blanks") << " \"x";
+    QTest::newRow("accented") << QStringLiteral("Zo\u00EB");
+    QTest::newRow("a mark that Windows-1252 has") << QStringLiteral("\u20AC\u00FC");
+}
+
+void TestSettings::aNameSavedReadsBackAsItWasTyped()
+{
+    QFETCH(QString, name);
+
+    HighScoreTable table;
+    QVERIFY(saveNewHighScore(path, table, {0, 5}, name).ok());
+    const QString field = table.nameField(0);
+    QCOMPARE(storedTable(path).nameField(0), field);
+    // Once more after a save that moves it.
+    QVERIFY(saveNewHighScore(path, table, {0, 9}, QStringLiteral("Top")).ok());
+    QCOMPARE(storedTable(path).nameField(1), field);
+    QCOMPARE(storedTable(path), table);
 }
 
 void TestSettings::storedScoresReadLikeIntegersOfSixteenBits_data()
@@ -551,6 +671,124 @@ void TestSettings::aCopyStuckHoldingTheLockMakesTheSaveFail()
     QVERIFY2(saved.reason().contains(QLatin1String("locked")), qPrintable(saved.reason()));
     QCOMPARE(readBytes(path), before);
     // This run still shows the entry.
+    QCOMPARE(tableText(table), QStringLiteral("Dee:4 Ann:3 : : : : : : : :"));
+}
+
+void TestSettings::aLockNobodyHoldsIsTakenOverWhateverItsFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("empty, its copy killed before it wrote its process") << "empty";
+    QTest::newRow("another user's, of a copy that died two hours ago") << "foreign";
+    QTest::newRow("another user's that we may not even read") << "unreadable";
+}
+
+void TestSettings::aLockNobodyHoldsIsTakenOverWhateverItsFile()
+{
+    QFETCH(QString, kind);
+
+    const QString lockPath = path + ".lock";
+    const QByteArray lockName = QFile::encodeName(lockPath);
+    if (kind == "empty") {
+        QVERIFY(writeBytes(lockPath, QByteArray()));
+    } else {
+        // A lock as a copy leaves it when it dies: its process named in it, long gone.
+        QObject children;
+        QProcess *crashed = startChild(lockHolderVariable, path + ";crash", &children);
+        QVERIFY(crashed->waitForFinished(30000));
+        QCOMPARE(crashed->exitStatus(), QProcess::CrashExit);
+        QVERIFY(QFileInfo::exists(lockPath));
+        // Left by root, or by another user; where this test may not give the file away, a mode
+        // that forbids it to its owner as well.
+        const bool givenAway = ::chown(lockName.constData(), 65534, 65534) == 0;
+        const mode_t mode =
+            kind == "unreadable" ? (givenAway ? 0600 : 0000) : (givenAway ? 0644 : 0444);
+        QVERIFY(::chmod(lockName.constData(), mode) == 0);
+        const struct timeval twoHoursAgo[2] = {{::time(nullptr) - 7200, 0},
+                                               {::time(nullptr) - 7200, 0}};
+        QVERIFY(::utimes(lockName.constData(), twoHoursAgo) == 0);
+    }
+
+    QElapsedTimer clock;
+    clock.start();
+    if (runningAsRoot() && kind != "empty") {
+        // Root opens any file whatever its mode: the save runs without that power.
+        if (QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
+            QSKIP("setpriv is not installed");
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(saverVariable), path + ";Dee;4;1");
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QStringLiteral("setpriv"), {"--inh-caps=-all", "--bounding-set=-all", "--",
+                                                QCoreApplication::applicationFilePath()});
+        QVERIFY(child.waitForFinished(30000));
+        if (child.exitStatus() != QProcess::NormalExit || child.exitCode() > 1)
+            QSKIP("this test program cannot be run without root's powers here");
+        QCOMPARE(child.exitCode(), 0);
+    } else {
+        HighScoreTable table;
+        const FileResult saved = saveNewHighScore(path, table, {0, 4}, QStringLiteral("Dee4"));
+        QVERIFY2(saved.ok(), qPrintable(saved.reason()));
+    }
+    // Nothing waits for a lock that nobody holds; the bound only has to tell no wait from the
+    // seconds a wait for a stale lock took, also in a loaded sanitized build.
+    QVERIFY2(clock.elapsed() < 3000, qPrintable(QStringLiteral("%1 ms").arg(clock.elapsed())));
+
+    QCOMPARE(storedTable(path).displayName(0), QStringLiteral("Dee4"));
+    QCOMPARE(entriesOf(dir->path()), QStringList{"TONNIX.INI"});
+}
+
+void TestSettings::aSaveWaitsASecondAtMostForACopyHoldingTheLock_data()
+{
+    QTest::addColumn<int>("holdMs"); // -1: longer than anybody waits
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("let go within the second") << 300 << true;
+    QTest::newRow("held on") << -1 << false;
+}
+
+void TestSettings::aSaveWaitsASecondAtMostForACopyHoldingTheLock()
+{
+    QFETCH(int, holdMs);
+    QFETCH(bool, saved);
+
+    const QByteArray before = "[HighScores]\nName0=Ann\nScore0= 3\n";
+    QVERIFY(writeBytes(path, before));
+    // Another handle on the lock file holds the lock as another copy would: a handle that may
+    // only read, as a copy of another user has.
+    QVERIFY(writeBytes(path + ".lock", QByteArray()));
+    const int holder = ::open(QFile::encodeName(path + ".lock").constData(), O_RDONLY | O_CLOEXEC);
+    QVERIFY(holder >= 0);
+    QVERIFY(::flock(holder, LOCK_EX | LOCK_NB) == 0);
+    std::thread letGo;
+    if (holdMs >= 0) {
+        letGo = std::thread([holder, holdMs] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
+            ::close(holder);
+        });
+    }
+
+    HighScoreTable table;
+    loadSettings(path, table);
+    QElapsedTimer clock;
+    clock.start();
+    const FileResult result = saveNewHighScore(path, table, {0, 4}, QStringLiteral("Dee"));
+    const qint64 waited = clock.elapsed();
+    if (letGo.joinable())
+        letGo.join();
+    else
+        ::close(holder);
+
+    QCOMPARE(result.ok(), saved);
+    // The window waits for the save: about a second for a copy that is busy, never the many
+    // seconds of a copy that is stuck.
+    QVERIFY2(waited < 3000, qPrintable(QStringLiteral("%1 ms").arg(waited)));
+    if (saved) {
+        QCOMPARE(tableText(storedTable(path)), QStringLiteral("Dee:4 Ann:3 : : : : : : : :"));
+    } else {
+        QVERIFY2(waited >= 900, qPrintable(QStringLiteral("%1 ms").arg(waited)));
+        QVERIFY2(result.reason().contains(QLatin1String("locked")), qPrintable(result.reason()));
+        QCOMPARE(readBytes(path), before);
+    }
     QCOMPARE(tableText(table), QStringLiteral("Dee:4 Ann:3 : : : : : : : :"));
 }
 
@@ -901,6 +1139,109 @@ void TestSettings::theFirstStartInTheConfigurationFolderTakesTheScoresAlong()
     if (!disk)
         QFile::setPermissions(programDir, QFileDevice::ReadOwner | QFileDevice::WriteOwner
                                               | QFileDevice::ExeOwner);
+}
+
+void TestSettings::anInstalledProgramKeepsItsFileInTheConfigurationFolder_data()
+{
+    QTest::addColumn<QString>("programDir");
+    QTest::addColumn<QString>("installDir");
+    QTest::addColumn<bool>("writable");
+    QTest::addColumn<bool>("beside");
+
+    const QString install = "/opt/tonnix/bin";
+    QTest::newRow("build tree") << "/home/ann/tonnix/build" << install << true << true;
+    QTest::newRow("build tree that cannot be written")
+        << "/home/ann/tonnix/build" << install << false << false;
+    QTest::newRow("install folder, writable as for root") << install << install << true << false;
+    QTest::newRow("install folder named another way")
+        << install << "/opt/tonnix/lib/../bin/" << true << false;
+    QTest::newRow("a folder below the install folder")
+        << install + "/old" << install << true << true;
+    QTest::newRow("games folder of the package, as root")
+        << "/usr/games" << install << true << false;
+    QTest::newRow("programs folder, as root") << "/usr/bin" << install << true << false;
+    QTest::newRow("local games folder") << "/usr/local/games" << install << true << false;
+    QTest::newRow("local programs folder") << "/usr/local/bin"
+                                           << "" << true << false;
+    QTest::newRow("a relative install folder means nothing")
+        << QDir::currentPath() << "." << true << true;
+}
+
+void TestSettings::anInstalledProgramKeepsItsFileInTheConfigurationFolder()
+{
+    QFETCH(QString, programDir);
+    QFETCH(QString, installDir);
+    QFETCH(bool, writable);
+    QFETCH(bool, beside);
+
+    const QString configDir = "/home/ann/.config/tonnix";
+    QCOMPARE(settingsFilePath(programDir, installDir, writable, configDir),
+             (beside ? programDir : configDir) + "/TONNIX.INI");
+    // Only a program that has no configuration folder to go to stays beside itself.
+    QCOMPARE(settingsFilePath(programDir, installDir, writable, QString()),
+             programDir + "/TONNIX.INI");
+}
+
+void TestSettings::aFileBesideAnInstalledProgramIsNobodysToTakeAlong()
+{
+    // Root ran the installed game once, and an older version wrote its file beside the program.
+    const QString installDir = dir->filePath("bin");
+    QVERIFY(QDir().mkdir(installDir));
+    QVERIFY(writeBytes(installDir + "/TONNIX.INI",
+                       "[Options]\nSound= 11\n[HighScores]\nName0=root\nScore0= 50\n"));
+    const QString configDir = dir->filePath("config");
+
+    const QString chosen = prepareSettingsFile(installDir, installDir, configDir);
+
+    QCOMPARE(chosen, configDir + "/TONNIX.INI");
+    QVERIFY(!QFileInfo::exists(chosen));
+    HighScoreTable table;
+    QCOMPARE(loadSettings(chosen, table).soundSetting, qint16(10));
+    QCOMPARE(scoresOf(table), zeros);
+}
+
+void TestSettings::theConfigurationFolderFollowsOnlyAnAbsoluteXdgConfigHome_data()
+{
+    QTest::addColumn<QString>("configHome"); // "<dir>" stands for a temporary folder
+    QTest::addColumn<QString>("expected");   // below the home folder when relative
+
+    QTest::newRow("not set") << QString() << ".config";
+    QTest::newRow("absolute") << "<dir>/elsewhere"
+                              << "<dir>/elsewhere";
+    QTest::newRow("relative, which the XDG rules say to ignore") << "relative/config"
+                                                                 << ".config";
+    QTest::newRow("relative to the current folder") << "./config"
+                                                    << ".config";
+}
+
+void TestSettings::theConfigurationFolderFollowsOnlyAnAbsoluteXdgConfigHome()
+{
+    QFETCH(QString, configHome);
+    QFETCH(QString, expected);
+
+    const QByteArray oldHome = qgetenv("HOME");
+    const QByteArray oldConfigHome = qgetenv("XDG_CONFIG_HOME");
+    const bool hadConfigHome = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+    const QString home = dir->filePath("home");
+    QVERIFY(QDir().mkdir(home));
+    qputenv("HOME", QFile::encodeName(home));
+    configHome.replace("<dir>", dir->path());
+    if (configHome.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome));
+
+    const QString folder = configurationFolder();
+
+    qputenv("HOME", oldHome);
+    if (hadConfigHome)
+        qputenv("XDG_CONFIG_HOME", oldConfigHome);
+    else
+        qunsetenv("XDG_CONFIG_HOME");
+    expected.replace("<dir>", dir->path());
+    if (QDir::isRelativePath(expected))
+        expected = home + "/" + expected;
+    QCOMPARE(folder, expected + "/" + QCoreApplication::applicationName());
 }
 
 int main(int argc, char *argv[])

@@ -135,6 +135,14 @@ done <"$work/installed"
 "$here/run-on-xvfb.sh" "$here/e2e_package.py" /usr/games/tonnix nobody ||
     fail "the installed game did not run as expected"
 
+# Root, who may write into /usr/games, keeps the file in root's configuration folder too: a file
+# left in /usr would outlive the package and become the next player's options and scores.
+touch "$work/before-root-run"
+"$here/run-on-xvfb.sh" "$here/e2e_package.py" /usr/games/tonnix root ||
+    fail "the installed game did not run as expected for root"
+left_in_usr=$(find /usr -xdev -newer "$work/before-root-run" -name 'TONNIX.INI*' 2>/dev/null || true)
+[ -z "$left_in_usr" ] || fail "the installed game, run by root, wrote into /usr: $left_in_usr"
+
 # --- removed without a trace ----------------------------------------------------------------
 quietly "${apt_quiet[@]}" remove tonnix || { echo "FAIL: apt-get remove tonnix failed" >&2; exit 1; }
 installed_by_us=0

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""The game as the Debian package installs it, started by an ordinary user: it shows its main
-window with the board, and it reads and writes its options in that user's configuration folder,
-since the games folder cannot be written by a player.
+"""The game as the Debian package installs it, started by an ordinary user or by root: it shows
+its main window with the board, and it reads and writes its options in that user's configuration
+folder, never in the games folder (which a player cannot write, and root must not leave a file in).
 
 usage: e2e_package.py <installed program> <user to run it as>
 """

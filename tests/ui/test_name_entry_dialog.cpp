@@ -220,6 +220,13 @@ private Q_SLOTS:
             << false << QStringLiteral("Ann\U0001F600") << QStringLiteral("Ann\U0001F600");
         QTest::newRow("pasted character beyond the BMP is not cut in half")
             << true << QStringLiteral("Abcdefg\U0001F600") << QStringLiteral("Abcdefg");
+        // A line break would end the name's line in the settings file.
+        QTest::newRow("pasted line breaks are dropped")
+            << true << QStringLiteral("An\nn\r\nBo") << QStringLiteral("AnnBo");
+        QTest::newRow("pasted Unicode line separators are dropped")
+            << true << QStringLiteral("A\u2028b\u2029c\u0085d") << QStringLiteral("Abcd");
+        QTest::newRow("pasted vertical tab and form feed are dropped")
+            << true << QStringLiteral("e\vf\fg") << QStringLiteral("efg");
     }
 
     void nameBoxTakesAtMostEightCharacters()

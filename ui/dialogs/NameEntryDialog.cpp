@@ -23,10 +23,27 @@ namespace {
 
 // The length limit counts UTF-16 units, so cutting a pasted name at eight can split a character
 // outside the Basic Multilingual Plane in two. Half a character would be stored in the settings
-// file as garbage; drop it instead.
+// file as garbage; drop it instead. A pasted line break has no place in a name that is one line of
+// the file (it would come back as a blank after a restart) and one line of the table window: drop
+// every kind of one as well.
 class WholeCharacters : public QValidator {
 public:
     using QValidator::QValidator;
+
+    static bool isLineBreak(QChar c)
+    {
+        switch (c.unicode()) {
+        case u'\n':
+        case u'\r':
+        case u'\v':
+        case u'\f':
+        case 0x0085: // next line
+        case 0x2028: // line separator
+        case 0x2029: // paragraph separator
+            return true;
+        default: return false;
+        }
+    }
 
     State validate(QString &input, int &pos) const override
     {
@@ -35,7 +52,7 @@ public:
                 input[i].isHighSurrogate() && i + 1 < input.size() && input[i + 1].isLowSurrogate();
             if (pairStart) {
                 i += 2;
-            } else if (input[i].isSurrogate()) {
+            } else if (input[i].isSurrogate() || isLineBreak(input[i])) {
                 input.remove(i, 1);
                 if (pos > i)
                     --pos;
