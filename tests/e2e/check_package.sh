@@ -141,7 +141,11 @@ touch "$work/before-root-run"
 "$here/run-on-xvfb.sh" "$here/e2e_package.py" /usr/games/tonnix root ||
     fail "the installed game did not run as expected for root"
 left_in_usr=$(find /usr -xdev -newer "$work/before-root-run" -name 'TONNIX.INI*' 2>/dev/null || true)
-[ -z "$left_in_usr" ] || fail "the installed game, run by root, wrote into /usr: $left_in_usr"
+if [ -n "$left_in_usr" ]; then
+    fail "the installed game, run by root, wrote into /usr: $left_in_usr"
+    # Removed here, since the package never will: the next run would find it in its way.
+    find /usr -xdev -newer "$work/before-root-run" -name 'TONNIX.INI*' -delete 2>/dev/null || true
+fi
 
 # --- removed without a trace ----------------------------------------------------------------
 quietly "${apt_quiet[@]}" remove tonnix || { echo "FAIL: apt-get remove tonnix failed" >&2; exit 1; }
