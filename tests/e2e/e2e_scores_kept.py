@@ -279,7 +279,7 @@ def full_disk_keeps_the_file_and_says_so(binary, mount_problem):
         install(binary, mount_point, ini.decode())
         copy = Copy(mount_point)
         fill(mount_point)
-        copy.key("alt+o", "a")  # animated borders back on: an option the exit cannot save
+        copy.key("alt+o", "a")  # animated borders back on: an option neither its change nor the exit can save
         time.sleep(0.3)
 
         end = play_to_score(screen, copy, 1)
@@ -296,10 +296,12 @@ def full_disk_keeps_the_file_and_says_so(binary, mount_problem):
                    what="the high-score window to close")
         status, errors = copy.close()
         assert status == 0, "exit status %d" % status
+        # One line for each save that failed: when the option changed, and at the exit.
         lines = [line for line in errors.splitlines() if line.startswith("tonnix:")]
-        assert len(lines) == 1, errors
-        assert "options could not be saved" in lines[0], lines[0]
-        assert "No space left on device" in lines[0], lines[0]
+        assert len(lines) == 2, errors
+        for line in lines:
+            assert "options could not be saved" in line, line
+            assert "No space left on device" in line, line
         assert read_ini(mount_point) == ini, read_ini(mount_point)
         names = sorted(os.listdir(mount_point))
         assert names == [".filler", "TONNIX.INI", "runtime", "tonnix"], names
