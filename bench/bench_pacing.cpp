@@ -82,7 +82,7 @@ int main(int argc, char **argv)
     board.show();
     bench::NoLock locker;
     std::printf("\n## Flash length (real against target, 5 flashes each)\n");
-    for (const qint16 setting : {SoundOff, SoundOn}) {
+    for (const Sound setting : {Sound::Off, Sound::On}) {
         const SoundOption sound{setting};
         PadFlash flash(board, locker, player, sound);
         for (Pad pad = 1; pad <= 4; ++pad) {

@@ -92,14 +92,14 @@ int main()
             const StoredOptions options = loadSettings(path, table);
             const double load = milliseconds(clock);
             clock.restart();
-            const FileResult optionsSaved = saveOptions(path, 10, true);
+            const FileResult optionsSaved = saveOptions(path, {true, Sound::On});
             const double saveOptionsMs = milliseconds(clock);
             clock.restart();
             const FileResult scoreSaved = saveNewHighScore(path, table, {0, 5}, "Bench");
             const double saveScoreMs = milliseconds(clock);
             std::printf("%-40s %8lld %12.1f %14.1f %14.1f%s%s\n", kind.name,
                         static_cast<long long>(mb), load, saveOptionsMs, saveScoreMs,
-                        options.soundSetting == 11 ? "" : "  (sound not read!)",
+                        options.sound == Sound::Off ? "" : "  (sound not read!)",
                         (optionsSaved && scoreSaved) ? "" : "  (not saved!)");
         }
     }

@@ -247,7 +247,7 @@ struct Bench {
     ClipPlayer player;
     Board board;
     bench::NoLock locker;
-    SoundOption sound{SoundOn};
+    SoundOption sound{Sound::On};
     PadFlash flash{board, locker, player, sound};
     std::unique_ptr<MonitorTap> tapOwner = std::make_unique<MonitorTap>();
     MonitorTap &tap = *tapOwner;

@@ -114,11 +114,9 @@ void MainWindow::buildMenus()
         named(options->addAction(tr("&Animated Borders"), this, &MainWindow::toggleAnimatedBorders),
               "mnuAniBorders");
     animatedBordersAction->setCheckable(true);
-    animatedBordersAction->setChecked(true);
     soundAction =
         named(options->addAction(tr("&Sound"), this, &MainWindow::toggleSound), "menuItemSound");
     soundAction->setCheckable(true);
-    soundAction->setChecked(true);
     // A changed option goes to disk at once, after the change itself: a session that ends
     // without the window closing (the display gone, a crash, a power cut) keeps it too.
     for (QAction *option : {animatedBordersAction, soundAction})
@@ -168,15 +166,16 @@ void MainWindow::buildTimers()
 
 void MainWindow::loadOptions()
 {
-    // The table comes with the options; a file that cannot be read gives the defaults.
+    // The table comes with the options, and the menus' check marks with them; a file that cannot
+    // be read gives the defaults.
     const StoredOptions stored = loadSettings(settingsFile, scores);
 
-    animated = stored.aniBorders != 0;
+    animated = stored.animatedBorders;
     animatedBordersAction->setChecked(animated);
     if (animated)
         animationTimer->start();
 
-    sound.soundSetting = stored.soundSetting;
+    sound.setting = stored.sound;
     applySoundOption();
 }
 
@@ -293,7 +292,7 @@ void MainWindow::viewHelp()
 void MainWindow::toggleSound()
 {
     // The action has already toggled its own check mark.
-    sound.soundSetting = soundAction->isChecked() ? SoundOn : SoundOff;
+    sound.setting = soundAction->isChecked() ? Sound::On : Sound::Off;
     applySoundOption();
 }
 
@@ -356,7 +355,7 @@ void MainWindow::drawPadNormal(Pad pad)
 // left to say so is standard error.
 void MainWindow::storeOptions()
 {
-    const FileResult saved = saveOptions(settingsFile, sound.soundSetting, animated);
+    const FileResult saved = saveOptions(settingsFile, {animated, sound.setting});
     if (!saved) {
         std::fprintf(stderr, "tonnix: the options could not be saved in %s: %s\n",
                      qPrintable(QDir::toNativeSeparators(settingsFile)),

@@ -6,6 +6,7 @@
 #include "core/game/RandomSource.h"
 #include "core/game/RoundController.h"
 #include "core/scores/HighScoreTable.h"
+#include "core/scores/Settings.h"
 #include "core/sound/SoundOption.h"
 #include "ui/InputLock.h"
 #include "ui/PreciseClock.h"
@@ -104,7 +105,7 @@ private:
     BorderCycle borderCycle;
     HighScoreTable scores;
     SoundOption sound;
-    bool animated = true;
+    bool animated = StoredOptions().animatedBorders;
     bool placedOnce = false;
     QString announcement;
 

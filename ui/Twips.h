@@ -15,6 +15,13 @@ constexpr int twipsToPixels(int twips)
     return twips / TwipsPerPixel;
 }
 
+// Where a coordinate must fall on the nearest pixel rather than the one it starts in (two rows
+// of an etched line 10 twips apart land on neighbouring pixel rows).
+constexpr int twipsToNearestPixel(int twips)
+{
+    return (twips + TwipsPerPixel / 2) / TwipsPerPixel;
+}
+
 constexpr double twipsToPixelsF(double twips)
 {
     return twips / TwipsPerPixel;

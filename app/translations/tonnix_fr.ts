@@ -145,7 +145,7 @@
     </message>
 </context>
 <context>
-    <name>tonnix::GameOverDialog</name>
+    <name>tonnix::EndOfGameDialog</name>
     <message>
         <source>&amp;OK</source>
         <translation>&amp;OK</translation>
@@ -254,10 +254,6 @@
         <source>That&apos;s a new high score! Please enter your name:</source>
         <extracomment>Must fit on one line: the name box covers the line below it.</extracomment>
         <translation>Nouveau meilleur score&#xa0;! Entrez votre nom&#xa0;:</translation>
-    </message>
-    <message>
-        <source>&amp;OK</source>
-        <translation>&amp;OK</translation>
     </message>
     <message>
         <source>Please enter your name</source>

@@ -30,8 +30,24 @@ const QByteArray highScoresSection = QByteArrayLiteral("HighScores");
 const QByteArray soundKey = QByteArrayLiteral("Sound");
 const QByteArray aniBordersKey = QByteArrayLiteral("AniBorders");
 
-constexpr qint16 defaultAniBorders = -1;
-constexpr qint16 defaultSoundSetting = 10;
+// The options' values in the file.
+constexpr qint16 soundOnValue = 10;
+constexpr qint16 soundOffValue = 11;
+
+Sound soundOf(qint16 stored)
+{
+    return stored == soundOnValue ? Sound::On : Sound::Off;
+}
+
+qint16 storedSound(Sound sound)
+{
+    return sound == Sound::On ? soundOnValue : soundOffValue;
+}
+
+qint16 storedAnimation(bool on)
+{
+    return on ? qint16(-1) : qint16(0);
+}
 
 // A save takes a few milliseconds; a copy that holds the lock longer than this is stuck (or busy
 // with a huge file), and the player, whose window waits for the save, is not kept waiting for it.
@@ -440,18 +456,29 @@ StoredOptions loadSettings(const QString &path, HighScoreTable &table)
     const std::vector<std::optional<QByteArray>> values = file.values(keysInReadingOrder());
 
     StoredOptions options;
-    options.aniBorders = intOr(values[0], defaultAniBorders);
-    options.soundSetting = intOr(values[1], defaultSoundSetting);
+    options.animatedBorders = intOr(values[0], storedAnimation(options.animatedBorders)) != 0;
+    options.sound = soundOf(intOr(values[1], storedSound(options.sound)));
     table = tableOf(values).table;
     return options;
 }
 
-FileResult saveOptions(const QString &path, qint16 soundSetting, bool aniBorders)
+FileResult saveOptions(const QString &path, const StoredOptions &options)
 {
-    const std::vector<ProfileEntry> entries{
-        {optionsSection, soundKey, formatProfileInt(soundSetting)},
-        {optionsSection, aniBordersKey, formatProfileInt(aniBorders ? qint16(-1) : qint16(0))}};
-    return underLock(path, [&] { return writeProfileValues(path, entries); });
+    return underLock(path, [&] {
+        QString whyNot;
+        std::optional<ProfileFile> file = ProfileFile::read(path, &whyNot);
+        if (!file)
+            return FileResult::failure(whyNot);
+        // Another copy may have written the file since this one read it: what it says now counts.
+        const std::optional<QByteArray> stored = file->values({{optionsSection, soundKey}}).front();
+        const qint16 asStored = intOr(stored, storedSound(options.sound));
+        const qint16 sound =
+            stored && soundOf(asStored) == options.sound ? asStored : storedSound(options.sound);
+        file->setValues({{optionsSection, soundKey, formatProfileInt(sound)},
+                         {optionsSection, aniBordersKey,
+                          formatProfileInt(storedAnimation(options.animatedBorders))}});
+        return file->write(path);
+    });
 }
 
 FileResult saveNewHighScore(const QString &path, HighScoreTable &table,

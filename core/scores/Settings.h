@@ -2,17 +2,20 @@
 
 #include "core/scores/HighScoreTable.h"
 #include "core/scores/ProfileFile.h"
+#include "core/sound/SoundOption.h"
 
 #include <QString>
 #include <QtGlobal>
 
 namespace tonnix {
 
-// The options as stored in TONNIX.INI, defaults where the file, a section or a key is missing or
-// unreadable.
+// The two options stored in TONNIX.INI. These are the defaults, for a file, section or key that
+// is missing or cannot be read.
 struct StoredOptions {
-    qint16 aniBorders = -1;   // as read; any value other than 0 means on
-    qint16 soundSetting = 10; // as read; only 10 means on
+    bool animatedBorders = true;
+    Sound sound = SoundOption().setting;
+
+    friend bool operator==(const StoredOptions &, const StoredOptions &) = default;
 };
 
 // Whether `programDir` is where programs are installed: `installDir` (where `cmake --install`
@@ -46,12 +49,15 @@ QString prepareSettingsFile(const QString &programDir, const QString &installDir
 QString prepareSettingsFile();
 
 // Reads AniBorders, then Sound, then Name0/Score0 ... Name9/Score9. Never fails: anything that
-// cannot be read gives the key's default.
+// cannot be read gives the key's default. Any AniBorders but 0 means on; only a Sound of 10 means
+// on.
 StoredOptions loadSettings(const QString &path, HighScoreTable &table);
 
 // Writes Sound, then AniBorders ("-1" for on, " 0" for off), keeping everything else in the file
-// as it is on disk now. A failure leaves the previous file whole.
-FileResult saveOptions(const QString &path, qint16 soundSetting, bool aniBorders);
+// as it is on disk now. A Sound that already says what the option says is written back as it is
+// (an old "7" stays a 7, which means off); otherwise sound on is 10 and off 11. A failure leaves
+// the previous file whole.
+FileResult saveOptions(const QString &path, const StoredOptions &options);
 
 // Enters a named high score. Several copies of the game may share the file, so the table is
 // taken from the file again, under a lock beside it, and the new entry goes into that table by

@@ -1,18 +1,18 @@
 #pragma once
 
-#include <QtGlobal>
-
 namespace tonnix {
 
-inline constexpr qint16 SoundOn = 10;
-inline constexpr qint16 SoundOff = 11;
+enum class Sound {
+    On,
+    Off,
+};
 
-// The sound option as read from the settings file. Only 10 means on; any other value means off
-// and is kept as read, so that it is written back unchanged unless the player switches it.
+// The sound option as the game holds it for the whole run; the windows switch it, the flash and
+// the end of a game read it.
 struct SoundOption {
-    qint16 soundSetting = SoundOn;
+    Sound setting = Sound::On;
 
-    bool isOn() const { return soundSetting == SoundOn; }
+    bool isOn() const { return setting == Sound::On; }
 };
 
 } // namespace tonnix

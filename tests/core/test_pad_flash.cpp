@@ -20,25 +20,25 @@ private Q_SLOTS:
 
 void PadFlashTest::aFlashRunsItsStepsInOrder_data()
 {
-    QTest::addColumn<qint16>("soundSetting");
+    QTest::addColumn<Sound>("soundSetting");
     QTest::addColumn<bool>("lock");
     QTest::addColumn<int>("pad");
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<int>("litMs");
     QTest::newRow("sound on, locked")
-        << SoundOn << true << 2 << QStringList{"lit 2", "lock", "clip 11 sync", "dim 2", "unlock"}
+        << Sound::On << true << 2 << QStringList{"lit 2", "lock", "clip 11 sync", "dim 2", "unlock"}
         << 500;
     QTest::newRow("sound on, not locked")
-        << SoundOn << false << 4 << QStringList{"lit 4", "clip 13 sync", "dim 4"} << 500;
+        << Sound::On << false << 4 << QStringList{"lit 4", "clip 13 sync", "dim 4"} << 500;
     QTest::newRow("sound off: half a second instead of the clip")
-        << SoundOff << true << 1 << QStringList{"lit 1", "lock", "dim 1", "unlock"} << 500;
-    QTest::newRow("any value but 10 is off")
-        << qint16(7) << false << 3 << QStringList{"lit 3", "dim 3"} << 500;
+        << Sound::Off << true << 1 << QStringList{"lit 1", "lock", "dim 1", "unlock"} << 500;
+    QTest::newRow("sound off, not locked")
+        << Sound::Off << false << 3 << QStringList{"lit 3", "dim 3"} << 500;
 }
 
 void PadFlashTest::aFlashRunsItsStepsInOrder()
 {
-    QFETCH(qint16, soundSetting);
+    QFETCH(Sound, soundSetting);
     QFETCH(bool, lock);
     QFETCH(int, pad);
     QFETCH(QStringList, steps);
@@ -66,7 +66,7 @@ void PadFlashTest::endingTwiceOrBeforeAnyFlashDoesNothing()
     RecordingClipPlayback clips = loggedClips(log);
     FakeSurface surface(log);
     FakeLocker locker(log);
-    SoundOption sound{SoundOff};
+    SoundOption sound{Sound::Off};
     PadFlash flash(surface, locker, clips, sound);
 
     flash.end();
@@ -84,7 +84,7 @@ void PadFlashTest::aNewFlashEndsTheOneBefore()
     RecordingClipPlayback clips = loggedClips(log);
     FakeSurface surface(log);
     FakeLocker locker(log);
-    SoundOption sound{SoundOff};
+    SoundOption sound{Sound::Off};
     PadFlash flash(surface, locker, clips, sound);
 
     flash.begin(1, true);

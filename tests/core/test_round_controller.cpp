@@ -44,7 +44,7 @@ struct Game {
     PadFlash flash{surface, locker, clips, sound};
     RoundController controller{{host, board, flash, locker, clock, clips, sound, scores, random}};
 
-    explicit Game(bool soundOn = false) { sound.soundSetting = soundOn ? SoundOn : SoundOff; }
+    explicit Game(bool soundOn = false) { sound.setting = soundOn ? Sound::On : Sound::Off; }
 
     // Lets the game run on until it waits for the player or has ended.
     void settle() { fakes::settle(clock, controller); }

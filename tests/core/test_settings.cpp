@@ -75,7 +75,7 @@ int runChildRole()
     if (qEnvironmentVariableIsSet(otherUserVariable)) {
         const QString path = qEnvironmentVariable(otherUserVariable);
         HighScoreTable table;
-        const FileResult saved = saveOptions(path, 11, false);
+        const FileResult saved = saveOptions(path, {false, Sound::Off});
         const FileResult scored = saveNewHighScore(path, table, {0, 5}, QStringLiteral("Eve"));
         std::printf("%s\n%s\n", qPrintable(saved.reason()), qPrintable(scored.reason()));
         return (saved || scored) ? 1 : 0;
@@ -184,8 +184,8 @@ void TestSettings::theFirstStartWithoutAFileGivesTheDefaults()
     HighScoreTable table;
     table.setEntry(3, QStringLiteral("Old"), 77);
     const StoredOptions options = loadSettings(path, table);
-    QCOMPARE(options.aniBorders, qint16(-1));
-    QCOMPARE(options.soundSetting, qint16(10));
+    QVERIFY(options.animatedBorders);
+    QCOMPARE(options.sound, Sound::On);
     QCOMPARE(scoresOf(table), zeros);
     QCOMPARE(namesOf(table), emptyNames);
     QVERIFY(!QFileInfo::exists(path));
@@ -195,21 +195,27 @@ void TestSettings::optionsAreWrittenAsTheGameWritesThem_data()
 {
     QTest::addColumn<bool>("fileExists");
     QTest::addColumn<QByteArray>("before");
-    QTest::addColumn<int>("soundSetting");
+    QTest::addColumn<Sound>("sound");
     QTest::addColumn<bool>("aniBorders");
     QTest::addColumn<QByteArray>("after");
 
-    QTest::newRow("first close, no file") << false << QByteArray() << 10 << true
+    QTest::newRow("first close, no file") << false << QByteArray() << Sound::On << true
                                           << QByteArray("[Options]\nSound= 10\nAniBorders=-1\n");
-    QTest::newRow("sound and borders off") << false << QByteArray() << 11 << false
+    QTest::newRow("sound and borders off") << false << QByteArray() << Sound::Off << false
                                            << QByteArray("[Options]\nSound= 11\nAniBorders= 0\n");
-    QTest::newRow("sound 7 written back as read")
-        << true << QByteArray("[Options]\nSound=7\nAniBorders=5\n") << 7 << true
+    QTest::newRow("sound 7 written back as read, as it means off")
+        << true << QByteArray("[Options]\nSound=7\nAniBorders=5\n") << Sound::Off << true
         << QByteArray("[Options]\nSound= 7\nAniBorders=-1\n");
-    QTest::newRow("empty file") << true << QByteArray() << 10 << true
+    QTest::newRow("sound 7 switched on")
+        << true << QByteArray("[Options]\nSound=7\nAniBorders=5\n") << Sound::On << true
+        << QByteArray("[Options]\nSound= 10\nAniBorders=-1\n");
+    QTest::newRow("sound 10 switched off")
+        << true << QByteArray("[Options]\nSound=10\n") << Sound::Off << true
+        << QByteArray("[Options]\nSound= 11\nAniBorders=-1\n");
+    QTest::newRow("empty file") << true << QByteArray() << Sound::On << true
                                 << QByteArray("[Options]\nSound= 10\nAniBorders=-1\n");
     QTest::newRow("old Mac line ends kept")
-        << true << QByteArray("[Options]\rSound=7\r") << 11 << false
+        << true << QByteArray("[Options]\rSound=10\r") << Sound::Off << false
         << QByteArray("[Options]\rSound= 11\rAniBorders= 0\r");
 }
 
@@ -217,13 +223,13 @@ void TestSettings::optionsAreWrittenAsTheGameWritesThem()
 {
     QFETCH(bool, fileExists);
     QFETCH(QByteArray, before);
-    QFETCH(int, soundSetting);
+    QFETCH(Sound, sound);
     QFETCH(bool, aniBorders);
     QFETCH(QByteArray, after);
 
     if (fileExists)
         QVERIFY(writeBytes(path, before));
-    const FileResult saved = saveOptions(path, qint16(soundSetting), aniBorders);
+    const FileResult saved = saveOptions(path, {aniBorders, sound});
     QVERIFY2(saved.ok(), qPrintable(saved.reason()));
     QCOMPARE(readBytes(path), after);
     // The lock beside the file is gone with the save.
@@ -233,49 +239,51 @@ void TestSettings::optionsAreWrittenAsTheGameWritesThem()
 void TestSettings::optionsReadAsStored_data()
 {
     QTest::addColumn<QByteArray>("text");
-    QTest::addColumn<int>("aniBorders");
-    QTest::addColumn<int>("soundSetting");
+    QTest::addColumn<bool>("animated");
+    QTest::addColumn<Sound>("sound");
 
     QTest::newRow("sound off, borders on")
-        << QByteArray("[Options]\r\nSound= 11\r\nAniBorders=-1\r\n") << -1 << 11;
-    QTest::newRow("borders off") << QByteArray("[Options]\nAniBorders= 0\n") << 0 << 10;
-    QTest::newRow("borders 5 read as 5, which is on")
-        << QByteArray("[Options]\nAniBorders=5\n") << 5 << 10;
-    QTest::newRow("sound 7 kept as read") << QByteArray("[Options]\nSound=7\n") << -1 << 7;
-    QTest::newRow("letter case") << QByteArray("[OPTIONS]\nsound=11\naniBORDERS=0\n") << 0 << 11;
+        << QByteArray("[Options]\r\nSound= 11\r\nAniBorders=-1\r\n") << true << Sound::Off;
+    QTest::newRow("borders off") << QByteArray("[Options]\nAniBorders= 0\n") << false << Sound::On;
+    QTest::newRow("borders 5 is on")
+        << QByteArray("[Options]\nAniBorders=5\n") << true << Sound::On;
+    QTest::newRow("sound 7 is off") << QByteArray("[Options]\nSound=7\n") << true << Sound::Off;
+    QTest::newRow("letter case") << QByteArray("[OPTIONS]\nsound=11\naniBORDERS=0\n") << false
+                                 << Sound::Off;
     QTest::newRow("out of range gives the default")
-        << QByteArray("[Options]\nSound=70000\nAniBorders=-40000\n") << -1 << 10;
+        << QByteArray("[Options]\nSound=70000\nAniBorders=-40000\n") << true << Sound::On;
     QTest::newRow("no digits read as 0")
-        << QByteArray("[Options]\nSound=on\nAniBorders=\n") << 0 << 0;
+        << QByteArray("[Options]\nSound=on\nAniBorders=\n") << false << Sound::Off;
     QTest::newRow("key without equals sign gives the default")
-        << QByteArray("[Options]\nSound\nAniBorders\n") << -1 << 10;
+        << QByteArray("[Options]\nSound\nAniBorders\n") << true << Sound::On;
     QTest::newRow("section without bracket gives the default")
-        << QByteArray("[Options\nSound=11\n") << -1 << 10;
+        << QByteArray("[Options\nSound=11\n") << true << Sound::On;
     QTest::newRow("first of duplicate keys")
-        << QByteArray("[Options]\nSound=11\nSound=10\n") << -1 << 11;
+        << QByteArray("[Options]\nSound=11\nSound=10\n") << true << Sound::Off;
     QTest::newRow("first of duplicate sections")
-        << QByteArray("[Options]\nSound=11\n[Options]\nSound=10\nAniBorders=0\n") << -1 << 11;
+        << QByteArray("[Options]\nSound=11\n[Options]\nSound=10\nAniBorders=0\n") << true
+        << Sound::Off;
     QTest::newRow("keys of other sections do not count")
-        << QByteArray("[Other]\nSound=11\n[HighScores]\nAniBorders=0\n") << -1 << 10;
+        << QByteArray("[Other]\nSound=11\n[HighScores]\nAniBorders=0\n") << true << Sound::On;
     QTest::newRow("old Mac line ends")
-        << QByteArray("[Options]\rSound= 11\rAniBorders= 0\r") << 0 << 11;
+        << QByteArray("[Options]\rSound= 11\rAniBorders= 0\r") << false << Sound::Off;
     QTest::newRow("old Mac line ends, no final one")
-        << QByteArray("; kept\r[Options]\rAniBorders= 0\rSound= 11") << 0 << 11;
+        << QByteArray("; kept\r[Options]\rAniBorders= 0\rSound= 11") << false << Sound::Off;
     QTest::newRow("mixed line ends")
-        << QByteArray("[Options]\rSound= 11\r\nAniBorders= 0\n") << 0 << 11;
+        << QByteArray("[Options]\rSound= 11\r\nAniBorders= 0\n") << false << Sound::Off;
 }
 
 void TestSettings::optionsReadAsStored()
 {
     QFETCH(QByteArray, text);
-    QFETCH(int, aniBorders);
-    QFETCH(int, soundSetting);
+    QFETCH(bool, animated);
+    QFETCH(Sound, sound);
 
     QVERIFY(writeBytes(path, text));
     HighScoreTable table;
     const StoredOptions options = loadSettings(path, table);
-    QCOMPARE(int(options.aniBorders), aniBorders);
-    QCOMPARE(int(options.soundSetting), soundSetting);
+    QCOMPARE(options.animatedBorders, animated);
+    QCOMPARE(options.sound, sound);
 }
 
 void TestSettings::optionsAreWrittenBackWithOnlyTheirTwoValuesChanged_data()
@@ -304,18 +312,18 @@ void TestSettings::optionsAreWrittenBackWithOnlyTheirTwoValuesChanged()
 
     HighScoreTable table;
     const StoredOptions options = loadSettings(path, table);
-    QCOMPARE(options.soundSetting, qint16(7));
+    QCOMPARE(options.sound, Sound::Off);
     QCOMPARE(table.displayName(0), QStringLiteral("Ann"));
     QCOMPARE(table.score(0), qint16(12));
-    QVERIFY(saveOptions(path, options.soundSetting, options.aniBorders != 0).ok());
+    QVERIFY(saveOptions(path, options).ok());
 
     QByteArrayList afterLines = beforeLines;
     afterLines[2] = "  sound = 7";
     afterLines[4] = "aniborders=-1";
     QCOMPARE(readBytes(path), afterLines.join(eol) + eol);
 
-    QVERIFY(saveOptions(path, 11, false).ok());
-    afterLines[2] = "  sound = 11";
+    QVERIFY(saveOptions(path, {false, Sound::On}).ok());
+    afterLines[2] = "  sound = 10";
     afterLines[4] = "aniborders= 0";
     QCOMPARE(readBytes(path), afterLines.join(eol) + eol);
 }
@@ -461,12 +469,12 @@ void TestSettings::aUtf16FileStaysUtf16ThroughTheGamesSaves()
                   + QByteArray(reinterpret_cast<const char *>(before.utf16()), before.size() * 2)));
     HighScoreTable table;
     const StoredOptions options = loadSettings(path, table);
-    QCOMPARE(options.soundSetting, qint16(11));
-    QCOMPARE(options.aniBorders, qint16(0));
+    QCOMPARE(options.sound, Sound::Off);
+    QVERIFY(!options.animatedBorders);
     QCOMPARE(tableText(table), QStringLiteral("Zo\u00EB:8 : : : : : : : : :"));
 
     QVERIFY(saveNewHighScore(path, table, {0, 9}, QStringLiteral("\u00C9mile")).ok());
-    QVERIFY(saveOptions(path, 10, true).ok());
+    QVERIFY(saveOptions(path, {true, Sound::On}).ok());
 
     const QByteArray saved = readBytes(path);
     QVERIFY(saved.startsWith("\xFF\xFE"));
@@ -560,8 +568,8 @@ void TestSettings::aBadFileGivesTheDefaults()
 
     HighScoreTable table;
     const StoredOptions options = loadSettings(path, table);
-    QCOMPARE(options.aniBorders, qint16(-1));
-    QCOMPARE(options.soundSetting, qint16(10));
+    QVERIFY(options.animatedBorders);
+    QCOMPARE(options.sound, Sound::On);
     QCOMPARE(scoresOf(table), zeros);
     QCOMPARE(namesOf(table), emptyNames);
 }
@@ -797,14 +805,14 @@ void TestSettings::optionsSavedByTheLastCopyToCloseWinAndKeepTheTable()
     HighScoreTable copyA;
     HighScoreTable copyB;
     QVERIFY(saveNewHighScore(path, copyA, {0, 6}, QStringLiteral("Alpha")).ok());
-    QVERIFY(saveOptions(path, 11, false).ok()); // A closes
+    QVERIFY(saveOptions(path, {false, Sound::Off}).ok()); // A closes
     QVERIFY(saveNewHighScore(path, copyB, {0, 2}, QStringLiteral("Bravo")).ok());
-    QVERIFY(saveOptions(path, 10, true).ok()); // B closes last
+    QVERIFY(saveOptions(path, {true, Sound::On}).ok()); // B closes last
 
     HighScoreTable table;
     const StoredOptions options = loadSettings(path, table);
-    QCOMPARE(options.soundSetting, qint16(10));
-    QCOMPARE(options.aniBorders, qint16(-1));
+    QCOMPARE(options.sound, Sound::On);
+    QVERIFY(options.animatedBorders);
     QCOMPARE(tableText(table), QStringLiteral("Alpha:6 Bravo:2 : : : : : : : :"));
 }
 
@@ -882,7 +890,7 @@ void TestSettings::aFailedSaveSaysWhyAndLeavesTheFileWhole()
     const QStringList filesBefore = entriesOf(folder);
     const struct stat before = statOf(kind == "fileasdir" ? path : target);
 
-    const FileResult options = saveOptions(target, 10, true);
+    const FileResult options = saveOptions(target, {true, Sound::On});
     HighScoreTable table;
     loadSettings(target, table);
     const HighScoreTable loaded = table;
@@ -937,7 +945,7 @@ void TestSettings::aSaveKeepsTheFilesOwnerAndMode()
     const struct stat before = statOf(path);
 
     HighScoreTable table;
-    QVERIFY(saveOptions(path, 11, false).ok());
+    QVERIFY(saveOptions(path, {false, Sound::Off}).ok());
     QVERIFY(statOf(path).st_ino != before.st_ino); // replaced, not written over
     QVERIFY(saveNewHighScore(path, table, {0, 3}, QStringLiteral("Kim")).ok());
 
@@ -958,7 +966,7 @@ void TestSettings::aSaveThroughALinkReplacesTheFileItPointsTo()
     QVERIFY(QFile::link(real, path));
 
     HighScoreTable table;
-    QVERIFY(saveOptions(path, 11, true).ok());
+    QVERIFY(saveOptions(path, {true, Sound::Off}).ok());
     QVERIFY(saveNewHighScore(path, table, {0, 3}, QStringLiteral("Lin")).ok());
 
     QVERIFY(QFileInfo(path).isSymLink());
@@ -1009,7 +1017,7 @@ void TestSettings::aFileWhoseOwnerCannotBeKeptIsLeftAlone()
 void TestSettings::savingCreatesTheConfigurationDirectory()
 {
     const QString nested = dir->filePath("config/example.norvane.Tonnix/TONNIX.INI");
-    QVERIFY(saveOptions(nested, 11, false).ok());
+    QVERIFY(saveOptions(nested, {false, Sound::Off}).ok());
     QCOMPARE(readBytes(nested), QByteArray("[Options]\nSound= 11\nAniBorders= 0\n"));
 }
 
@@ -1196,7 +1204,7 @@ void TestSettings::aFileBesideAnInstalledProgramIsNobodysToTakeAlong()
     QCOMPARE(chosen, configDir + "/TONNIX.INI");
     QVERIFY(!QFileInfo::exists(chosen));
     HighScoreTable table;
-    QCOMPARE(loadSettings(chosen, table).soundSetting, qint16(10));
+    QCOMPARE(loadSettings(chosen, table).sound, Sound::On);
     QCOMPARE(scoresOf(table), zeros);
 }
 

@@ -437,7 +437,7 @@ void ClipPlayerSoundTest::thePlaybacksLightWaitsForARestingOutputAndAPressLights
 
     ClipPlayer player(testClips());
     surface.player = &player;
-    const SoundOption sound{SoundOn};
+    const SoundOption sound{Sound::On};
     PadFlash flash(surface, locker, player, sound);
     QVERIFY(play(player, padClip(2), ClipMode::Synchronous));
     QTRY_VERIFY_WITH_TIMEOUT(player.outputResting(), ClipPlayer::RestAfterMs + 5000);

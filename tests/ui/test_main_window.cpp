@@ -434,11 +434,11 @@ void MainWindowTest::soundMenuSwitchesTheOptionAndTheSoundTypeMenu()
     Fixture f;
     MainWindow &m = *f.form;
     action(m, "menuItemSound")->trigger();
-    QCOMPARE(m.soundOption().soundSetting, SoundOff);
+    QCOMPARE(m.soundOption().setting, Sound::Off);
     QVERIFY(!action(m, "menuItemSound")->isChecked());
     QVERIFY(!part<QMenu>(m, "menuItemSoundType")->isEnabled());
     action(m, "menuItemSound")->trigger();
-    QCOMPARE(m.soundOption().soundSetting, SoundOn);
+    QCOMPARE(m.soundOption().setting, Sound::On);
     QVERIFY(part<QMenu>(m, "menuItemSoundType")->isEnabled());
 }
 

@@ -335,22 +335,22 @@ private Q_SLOTS:
 
     void confirmedNameIsStoredWrittenAndShownInItsPlace_data()
     {
-        QTest::addColumn<qint16>("soundSetting");
+        QTest::addColumn<Sound>("soundSetting");
         QTest::addColumn<bool>("byEnter");
         QTest::addColumn<bool>("fanfare");
-        QTest::newRow("sound on, Enter") << SoundOn << true << true;
-        QTest::newRow("sound on, OK button") << SoundOn << false << true;
-        QTest::newRow("sound off, Enter") << SoundOff << true << false;
-        QTest::newRow("other sound value means off") << qint16(0) << false << false;
+        QTest::newRow("sound on, Enter") << Sound::On << true << true;
+        QTest::newRow("sound on, OK button") << Sound::On << false << true;
+        QTest::newRow("sound off, Enter") << Sound::Off << true << false;
+        QTest::newRow("sound off, OK button") << Sound::Off << false << false;
     }
 
     void confirmedNameIsStoredWrittenAndShownInItsPlace()
     {
-        QFETCH(qint16, soundSetting);
+        QFETCH(Sound, soundSetting);
         QFETCH(bool, byEnter);
         QFETCH(bool, fanfare);
         Fixture f;
-        f.sound.soundSetting = soundSetting;
+        f.sound.setting = soundSetting;
         f.open();
         QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
 

@@ -61,19 +61,18 @@ private Q_SLOTS:
 
 void PadFlashTimingTest::aPadStaysLitForItsClipWithSoundOnAndHalfASecondWithSoundOff_data()
 {
-    QTest::addColumn<qint16>("soundSetting");
+    QTest::addColumn<Sound>("soundSetting");
     QTest::addColumn<double>("atLeast");
     QTest::addColumn<double>("below");
     QTest::addColumn<int>("clipStarted");
     QTest::newRow("sound on: the clip's length")
-        << SoundOn << LongClipSeconds - 0.005 << LongClipSeconds + 1.0 << padClip(3);
-    QTest::newRow("sound off: half a second") << SoundOff << 0.45 << 1.5 << 0;
-    QTest::newRow("any other setting is off") << qint16(7) << 0.45 << 1.5 << 0;
+        << Sound::On << LongClipSeconds - 0.005 << LongClipSeconds + 1.0 << padClip(3);
+    QTest::newRow("sound off: half a second") << Sound::Off << 0.45 << 1.5 << 0;
 }
 
 void PadFlashTimingTest::aPadStaysLitForItsClipWithSoundOnAndHalfASecondWithSoundOff()
 {
-    QFETCH(qint16, soundSetting);
+    QFETCH(Sound, soundSetting);
     QFETCH(double, atLeast);
     QFETCH(double, below);
     QFETCH(int, clipStarted);
@@ -107,7 +106,7 @@ void PadFlashTimingTest::aPadStaysLitForTheProgramsOwnClipWithSoundOn()
     const double clipSeconds = player.clips().clip(padClip(pad)).durationSeconds;
     TimedSurface surface;
     NoLock locker;
-    const SoundOption sound{SoundOn};
+    const SoundOption sound{Sound::On};
     PadFlash flash(surface, locker, player, sound);
 
     surface.clock.start();

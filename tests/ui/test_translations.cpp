@@ -150,12 +150,16 @@ public:
             catalogue = readCatalogue(language);
     }
 
-    // The message that shows `shown`, preferring one of the window's own context; nullopt when
-    // there is none. English translates every text to itself.
+    // The message that shows `shown`, preferring one of the window's own context, then one of
+    // the game's own classes (a window's base class, such as the end-of-game windows'), the same
+    // text to the mnemonic first, then any; nullopt when there is none. English translates every
+    // text to itself.
     std::optional<QString> translate(const QString &shown, const QString &windowClass = {}) const
     {
         if (catalogue.language.isEmpty())
             return shown;
+        std::optional<QString> gameContextExactly;
+        std::optional<QString> gameContext;
         std::optional<QString> anyContext;
         for (const Message &message : catalogue.messages) {
             const std::optional<QString> translated = translateBy(message, shown);
@@ -163,10 +167,19 @@ public:
                 continue;
             if (message.context == windowClass)
                 return translated;
+            if (message.context.startsWith(u"tonnix::")) {
+                // Mnemonic and all: "&OK" is the end windows' button, "OK" the About window's.
+                if (!gameContextExactly && message.source == shown)
+                    gameContextExactly = translated;
+                if (!gameContext)
+                    gameContext = translated;
+            }
             if (!anyContext)
                 anyContext = translated;
         }
-        return anyContext;
+        if (gameContextExactly)
+            return gameContextExactly;
+        return gameContext ? gameContext : anyContext;
     }
 
 private:

@@ -30,7 +30,7 @@ namespace {
 // two rows of the etched line (3000 and 3010 twips) land on neighbouring pixel rows.
 constexpr int px(int twips)
 {
-    return (twips + TwipsPerPixel / 2) / TwipsPerPixel;
+    return twipsToNearestPixel(twips);
 }
 
 constexpr QRect nearestPixelRect(int left, int top, int width, int height)

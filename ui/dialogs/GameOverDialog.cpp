@@ -2,54 +2,20 @@
 
 #include "ui/DialogStyle.h"
 
-#include <QCloseEvent>
 #include <QLabel>
 #include <QPushButton>
 
 namespace tonnix {
 
 GameOverDialog::GameOverDialog(QWidget *mainForm)
-    : QDialog(mainForm, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : EndOfGameDialog(
+        {"EndForm", {3855, 975}, {120, 120, 3615, 375}, {1200, 480, 1455, 390}, "Command1"},
+        mainForm)
 {
-    setObjectName(QStringLiteral("EndForm"));
-    setWindowTitle(QStringLiteral("Tonnix"));
-    setFont(windowFont());
-    setFixedSize(twipsSize(3855, 975));
-
-    reason = new QLabel(this);
-    reason->setObjectName(QStringLiteral("reason"));
-    reason->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    reason->setFont(regularFont());
-    placeInTwips(*reason, 120, 120, 3615, 375);
-
-    okButton = new QPushButton(tr("&OK"), this);
-    okButton->setObjectName(QStringLiteral("Command1"));
-    okButton->setFont(regularFont());
-    placeInTwips(*okButton, 1200, 480, 1455, 390);
-    connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
-}
-
-void GameOverDialog::setReason(const QString &text)
-{
-    reason->setText(text);
-    setAccessibleDescription(text);
-}
-
-QString GameOverDialog::reasonText() const
-{
-    return reason->text();
-}
-
-// Escape lands here; the game-over notice stays until the player presses OK.
-void GameOverDialog::reject()
-{
-}
-
-// accept() closes the dialog without passing through here, so only the window manager's close
-// request and close() from outside are refused.
-void GameOverDialog::closeEvent(QCloseEvent *event)
-{
-    event->ignore();
+    // Unlike the rest of the window, the reason and the button are in the regular face.
+    reasonLabel()->setFont(regularFont());
+    okButton()->setFont(regularFont());
+    connect(okButton(), &QPushButton::clicked, this, &QDialog::accept);
 }
 
 } // namespace tonnix

@@ -69,7 +69,9 @@ public:
 NameEntryDialog::NameEntryDialog(HighScoreTable &table, const PendingHighScore &entry,
                                  const QString &settingsPath, ClipPlayback &clips,
                                  const SoundOption &sound, QWidget *mainForm)
-    : QDialog(mainForm, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : EndOfGameDialog(
+        {"EndHighScore", {3855, 1575}, {120, 90, 3615, 240}, {1200, 1080, 1470, 390}, "OKButton"},
+        mainForm)
     , table(table)
     , entry(entry)
     , settingsPath(settingsPath)
@@ -77,16 +79,6 @@ NameEntryDialog::NameEntryDialog(HighScoreTable &table, const PendingHighScore &
     , sound(sound)
     , mainForm(mainForm)
 {
-    setObjectName(QStringLiteral("EndHighScore"));
-    setWindowTitle(QStringLiteral("Tonnix"));
-    setFont(windowFont());
-    setFixedSize(twipsSize(3855, 1575));
-
-    reason = new QLabel(this);
-    reason->setObjectName(QStringLiteral("reason"));
-    reason->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    placeInTwips(*reason, 120, 90, 3615, 240);
-
     //: Must fit on one line: the name box covers the line below it.
     question = new QLabel(tr("That's a new high score! Please enter your name:"), this);
     question->setObjectName(QStringLiteral("Label1"));
@@ -112,24 +104,10 @@ NameEntryDialog::NameEntryDialog(HighScoreTable &table, const PendingHighScore &
     // cannot commit a second time.
     nameBox->installEventFilter(this);
 
-    okButton = new QPushButton(tr("&OK"), this);
-    okButton->setObjectName(QStringLiteral("OKButton"));
-    placeInTwips(*okButton, 1200, 1080, 1470, 390);
-    connect(okButton, &QPushButton::clicked, this, &NameEntryDialog::commitHighScore);
+    connect(okButton(), &QPushButton::clicked, this, &NameEntryDialog::commitHighScore);
 
-    setTabOrder(nameBox, okButton);
+    setTabOrder(nameBox, okButton());
     nameBox->setFocus();
-}
-
-void NameEntryDialog::setReason(const QString &text)
-{
-    reason->setText(text);
-    setAccessibleDescription(text);
-}
-
-QString NameEntryDialog::reasonText() const
-{
-    return reason->text();
 }
 
 void NameEntryDialog::commitHighScore()
@@ -192,18 +170,6 @@ void NameEntryDialog::showTable()
         clips.playClip(ClipHighScore, ClipMode::Asynchronous);
     connect(tableWindow, &QDialog::finished, this, &QDialog::accept);
     tableWindow->open();
-}
-
-// Escape lands here; the window stays until a name is confirmed.
-void NameEntryDialog::reject()
-{
-}
-
-// accept() closes the dialog without passing through here, so only the window manager's close
-// request and close() from outside are refused.
-void NameEntryDialog::closeEvent(QCloseEvent *event)
-{
-    event->ignore();
 }
 
 bool NameEntryDialog::eventFilter(QObject *watched, QEvent *event)

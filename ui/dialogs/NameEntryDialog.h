@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/scores/HighScoreTable.h"
+#include "ui/dialogs/EndOfGameDialog.h"
 
-#include <QDialog>
 #include <QMessageBox>
 #include <QPointer>
 
@@ -15,10 +15,9 @@ namespace tonnix {
 class ClipPlayback;
 struct SoundOption;
 
-// Tells the player the score is a new high score and asks for a name. The only way out is a
-// confirmed name: the window has no close button and refuses the window manager's close request
-// and Escape. Create it anew for each game, so the name box starts empty.
-class NameEntryDialog : public QDialog {
+// Tells the player the score is a new high score and asks for a name; the only way out is a
+// confirmed name. Create it anew for each game, so the name box starts empty.
+class NameEntryDialog : public EndOfGameDialog {
     Q_OBJECT
 
 public:
@@ -28,20 +27,13 @@ public:
                     const QString &settingsPath, ClipPlayback &clips, const SoundOption &sound,
                     QWidget *mainForm);
 
-    void setReason(const QString &text);
-    QString reasonText() const;
-
     // Refuses an empty name with a message; otherwise stores the name (blanks only make an empty
     // name), writes the table (saying so when that fails), plays the fanfare when sound is on,
     // shows the table window and closes this window when the table window closes. Returns at
     // once: each window along the way is opened modal and the next step follows its closing.
     void commitHighScore();
 
-public Q_SLOTS:
-    void reject() override;
-
 protected:
-    void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -57,10 +49,8 @@ private:
     QPointer<QWidget> mainForm;
     bool committing = false;
 
-    QLabel *reason = nullptr;
     QLabel *question = nullptr;
     QLineEdit *nameBox = nullptr;
-    QPushButton *okButton = nullptr;
 };
 
 } // namespace tonnix
