@@ -28,12 +28,6 @@
 
 namespace tonnix {
 
-namespace {
-
-constexpr int AnimationStepMs = 100;
-
-} // namespace
-
 MainWindow::MainWindow()
     : MainWindow(Replacements{})
 {
@@ -74,8 +68,7 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::buildBoard()
 {
-    boardView = new BoardView(
-        geometry, [this](int corner) { return borderCycle.borderColour(corner); }, this);
+    boardView = new BoardView(geometry, this);
     boardView->setObjectName(QStringLiteral("board"));
     setCentralWidget(boardView);
     connect(boardView, &BoardView::pressed, this, &MainWindow::handlePadPress);
@@ -152,15 +145,12 @@ void MainWindow::buildMenus()
 
 void MainWindow::buildTimers()
 {
-    // Both pace what the player sees: precise, as Qt's default timer may fire 5 % early or late,
-    // which would give a player only 2.38 s for a press.
-    animationTimer = new QTimer(this);
-    animationTimer->setObjectName(QStringLiteral("tmrChangeColours"));
-    animationTimer->setTimerType(Qt::PreciseTimer);
-    animationTimer->setInterval(AnimationStepMs);
-    connect(animationTimer, &QTimer::timeout, this, &MainWindow::stepBorderColours);
+    // The corners' timer, "tmrChangeColours", runs while the window is on screen.
+    cornerAnimation = new CornerAnimation(*boardView, *this);
 
-    // Every start sets the interval afresh; the timer runs only while a press is due.
+    // Precise, as Qt's default timer may fire 5 % early or late, which would give a player only
+    // 2.38 s for a press. Every start sets the interval afresh; the timer runs only while a press
+    // is due.
     timeOutTimer = new QTimer(this);
     timeOutTimer->setObjectName(QStringLiteral("TimeOutTimer"));
     timeOutTimer->setTimerType(Qt::PreciseTimer);
@@ -175,8 +165,7 @@ void MainWindow::loadOptions()
 
     animated = stored.aniBorders != 0;
     animatedBordersAction->setChecked(animated);
-    if (animated)
-        animationTimer->start();
+    cornerAnimation->setOn(animated);
 
     sound.soundSetting = stored.soundSetting;
     applySoundOption();
@@ -294,21 +283,7 @@ void MainWindow::toggleAnimatedBorders()
 {
     // The action has already toggled its own check mark.
     animated = animatedBordersAction->isChecked();
-    if (animated) {
-        animationTimer->start();
-    } else {
-        animationTimer->stop();
-        // Back to the start colours without drawing them: the patches keep their last colours
-        // until the window is next repainted.
-        borderCycle.resetBorderColours();
-    }
-}
-
-void MainWindow::stepBorderColours()
-{
-    borderCycle.stepBorderColours();
-    // The four change together, as one frame of the animation: one repaint for all of them.
-    boardView->drawCorners();
+    cornerAnimation->setOn(animated);
 }
 
 void MainWindow::setNewGameEnabled(bool enabled)
@@ -374,7 +349,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
     if (!isClosing) {
         isClosing = true;
         storeOptions();
-        animationTimer->stop();
+        cornerAnimation->stopForGood();
         timeOutTimer->stop();
         realPacer.stopAll();
         inputLock.unlockCursor();

@@ -7,6 +7,7 @@
 #include "core/game/RoundController.h"
 #include "core/scores/HighScoreTable.h"
 #include "core/sound/SoundOption.h"
+#include "ui/CornerAnimation.h"
 #include "ui/EventLoopPacer.h"
 #include "ui/InputLock.h"
 
@@ -51,7 +52,7 @@ public:
 
     const RoundController &roundController() const { return controller; }
     BoardView &board() { return *boardView; }
-    const BorderCycle &borders() const { return borderCycle; }
+    const BorderCycle &borders() const { return cornerAnimation->cycle(); }
     const HighScoreTable &highScores() const { return scores; }
     const SoundOption &soundOption() const { return sound; }
     bool animatedBorders() const { return animated; }
@@ -82,7 +83,6 @@ private:
     void toggleSound();
     void toggleAnimatedBorders();
     void applySoundOption();
-    void stepBorderColours();
     void handlePadPress(float x, float y);
     void pressPad(Pad pad);
 
@@ -100,7 +100,6 @@ private:
 
     QString settingsFile;
     BoardGeometry geometry{MainClientWidth, MainClientHeight};
-    BorderCycle borderCycle;
     HighScoreTable scores;
     SoundOption sound;
     bool animated = true;
@@ -121,7 +120,7 @@ private:
 
     BoardView *boardView = nullptr;
     QPushButton *newGameButton = nullptr;
-    QTimer *animationTimer = nullptr;
+    CornerAnimation *cornerAnimation = nullptr;
     QTimer *timeOutTimer = nullptr;
     QAction *newAction = nullptr;
     QAction *animatedBordersAction = nullptr;
