@@ -4,6 +4,7 @@
 #include "ui/Twips.h"
 
 #include <QAbstractButton>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -29,8 +30,8 @@ qreal degrees(float radians)
 }
 
 // Each pad is also an invisible button, so that screen readers find four named buttons they
-// can press. Mouse input passes through it to the board, which judges the click by the round
-// shape of the pads.
+// can press and the keyboard reaches them with Tab. Mouse input passes through it to the board,
+// which judges the click by the round shape of the pads.
 class PadButton : public QAbstractButton {
 public:
     PadButton(Pad pad, const QRect &bounds, QWidget *parent)
@@ -38,7 +39,8 @@ public:
     {
         setGeometry(bounds);
         setAttribute(Qt::WA_TransparentForMouseEvents);
-        setFocusPolicy(Qt::NoFocus);
+        // Tab only: a click goes to the board, and must not take the focus from New Game.
+        setFocusPolicy(Qt::TabFocus);
         setText(padName(pad));
         setAccessibleName(padName(pad));
         setAccessibleDescription(padKeys(pad));
@@ -46,6 +48,42 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *) override {}
+
+    // The pad is pressed when the key goes down, as a mouse press is judged when the button goes
+    // down; a held key is one press. Other keys go on to the board and the window (the pads'
+    // own letters among them).
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (!pressesThePad(*event)) {
+            QWidget::keyPressEvent(event);
+            return;
+        }
+        event->accept();
+        if (!event->isAutoRepeat())
+            click();
+    }
+
+    void keyReleaseEvent(QKeyEvent *event) override
+    {
+        if (pressesThePad(*event))
+            event->accept();
+        else
+            QWidget::keyReleaseEvent(event);
+    }
+
+private:
+    static bool pressesThePad(const QKeyEvent &event)
+    {
+        if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+            return false;
+        switch (event.key()) {
+        case Qt::Key_Space:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Select: return true;
+        default: return false;
+        }
+    }
 };
 
 } // namespace
@@ -74,8 +112,11 @@ BoardView::BoardView(const BoardGeometry &board, QWidget *parent)
             patch.boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1).intersected(rect());
         cornerColours[i] = BorderCycle::startColour(corner);
     }
-    for (Pad pad = 1; pad <= PadCount; ++pad) {
+    // Tab goes round the pads as one reads them: top left, top right, bottom left, bottom right.
+    for (Pad pad : {Pad(2), Pad(1), Pad(3), Pad(4)}) {
         auto *button = new PadButton(pad, padSquare(pad), this);
+        padButtons[static_cast<std::size_t>(pad - 1)] = button;
+        button->installEventFilter(this);
         connect(button, &QAbstractButton::clicked, this, [this, pad] { Q_EMIT padActivated(pad); });
     }
 }
@@ -93,6 +134,18 @@ bool BoardView::event(QEvent *event)
         return true;
     }
     return QWidget::event(event);
+}
+
+bool BoardView::eventFilter(QObject *watched, QEvent *event)
+{
+    // A pad's button won or lost the focus: its ring comes or goes.
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+        for (Pad pad = 1; pad <= PadCount; ++pad) {
+            if (watched == padButtons[static_cast<std::size_t>(pad - 1)])
+                update(padQuarter(pad).toAlignedRect());
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void BoardView::drawPadLit(Pad pad)
@@ -127,6 +180,23 @@ void BoardView::setCornerColours(const CornerColours &colours)
 Rgb BoardView::cornerColour(int corner) const
 {
     return cornerColours.at(static_cast<std::size_t>(corner - 1));
+}
+
+Pad BoardView::focusedPad() const
+{
+    for (Pad pad = 1; pad <= PadCount; ++pad) {
+        if (padButtons[static_cast<std::size_t>(pad - 1)]->hasFocus())
+            return pad;
+    }
+    return NoPad;
+}
+
+Pad BoardView::ringedPad() const
+{
+    // Qt marks a window whose focus the keyboard moved (Tab, a shortcut). Without that mark the
+    // focus came to a pad by itself (New Game was disabled at the start of a game, and the focus
+    // moved on): a player who uses the mouse sees no ring appear.
+    return window()->testAttribute(Qt::WA_KeyboardFocusChange) ? focusedPad() : NoPad;
 }
 
 QRectF BoardView::padQuarter(Pad pad) const
@@ -197,12 +267,42 @@ const QPixmap &BoardView::boardAtRest()
     return atRest;
 }
 
+void BoardView::drawFocusRing(QPainter &painter, Pad pad) const
+{
+    // The pad's own shape, a few pixels inside its edges: black under white, which shows on
+    // every pad, lit or dim.
+    constexpr qreal Inset = 5;
+    const Sector s = board.padSector(pad);
+    const QPointF centre(twipsToPixelsF(s.centreX), twipsToPixelsF(s.centreY));
+    const qreal r = twipsToPixelsF(s.radius) - Inset;
+    const qreal middle = (s.startAngle + s.endAngle) / 2.0;
+    const QPointF tip =
+        centre + Inset * std::numbers::sqrt2 * QPointF(std::cos(middle), -std::sin(middle));
+    // The arc starts and ends where the straight edges, moved in, meet it.
+    const qreal shortened = degrees(static_cast<float>(std::asin(Inset / r)));
+    QPainterPath ring;
+    ring.moveTo(tip);
+    ring.arcTo(QRectF(centre.x() - r, centre.y() - r, 2 * r, 2 * r),
+               degrees(s.startAngle) + shortened,
+               degrees(s.endAngle - s.startAngle) - 2 * shortened);
+    ring.closeSubpath();
+    painter.save();
+    painter.setClipRect(padQuarter(pad), Qt::IntersectClip);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(Qt::black, 3));
+    painter.drawPath(ring);
+    painter.setPen(QPen(Qt::white, 1));
+    painter.drawPath(ring);
+    painter.restore();
+}
+
 void BoardView::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QPixmap &rest = boardAtRest();
     const qreal ratio = rest.devicePixelRatio();
+    const Pad ringed = ringedPad();
     // Rectangle by rectangle: Qt's raster engine is much quicker inside a plain rectangle than
     // inside a region of several, and an animation step repaints four separate corner squares.
     for (const QRect &r : event->region()) {
@@ -210,6 +310,8 @@ void BoardView::paintEvent(QPaintEvent *event)
         painter.drawPixmap(r, rest, QRectF(QPointF(r.topLeft()) * ratio, QSizeF(r.size()) * ratio));
         if (isPad(lit) && r.intersects(padQuarter(lit).toAlignedRect()))
             drawPadDisc(painter, lit, padLitColour(lit));
+        if (isPad(ringed) && r.intersects(padQuarter(ringed).toAlignedRect()))
+            drawFocusRing(painter, ringed);
         // The corners lie clear of the board and of each other, so the order they are drawn in
         // does not show.
         for (std::size_t i = 0; i < cornerPatches.size(); ++i) {

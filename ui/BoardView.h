@@ -9,6 +9,7 @@
 
 #include <array>
 
+class QAbstractButton;
 class QPainter;
 
 namespace tonnix {
@@ -18,8 +19,11 @@ namespace tonnix {
 // as the game last drew it.
 //
 // The board at rest (background and dim pads) never changes, so it is drawn once into a picture
-// and copied from there; a repaint draws only what may differ from it: the lit pad and the
-// corners.
+// and copied from there; a repaint draws only what may differ from it: the lit pad, the focus
+// ring and the corners.
+//
+// Each pad is also an invisible button that Tab reaches: Space or Enter presses the pad with
+// the focus, and the board draws a ring inside it while the focus came from the keyboard.
 class BoardView : public QWidget {
     Q_OBJECT
 
@@ -41,29 +45,38 @@ public:
     Rgb cornerColour(int corner) const;
 
     Pad litPad() const { return lit; }
+    // The pad whose button has the keyboard focus, NoPad when none has.
+    Pad focusedPad() const;
 
     static constexpr Rgb Background{192, 192, 192};
 
 Q_SIGNALS:
     // A mouse button went down on the board area: the point in client twips.
     void pressed(float xTwips, float yTwips);
-    // A pad was pressed through its accessible button (a screen reader's "press" action).
+    // A pad was pressed through its button: a screen reader's "press" action, or Space or Enter
+    // while the pad has the focus.
     void padActivated(Pad pad);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QRectF padQuarter(Pad pad) const;
     QRect padSquare(Pad pad) const;
     void drawPadDisc(QPainter &painter, Pad pad, Rgb colour) const;
+    void drawFocusRing(QPainter &painter, Pad pad) const;
+    // The pad that shows the focus ring: the focused one, once the keyboard has moved the focus.
+    Pad ringedPad() const;
     const QPixmap &boardAtRest();
 
     const BoardGeometry &board;
     Pad lit = NoPad;
     QPixmap atRest;
+    // The pads' buttons, at pad - 1.
+    std::array<QAbstractButton *, PadCount> padButtons{};
     // Corner i's patch, the square it lies in (with a pixel for its smoothed rim) and its colour
     // at i - 1; the patches and squares are fixed, like the board.
     std::array<QPainterPath, CornerCount> cornerPatches;

@@ -80,6 +80,8 @@ void MainWindow::buildBoard()
     newGameButton->setFont(regularFont());
     newGameButton->setGeometry(twipsRect(2685, 5730, 1635, 375));
     connect(newGameButton, &QPushButton::clicked, this, &MainWindow::startNewGame);
+    // The game starts from here: New Game has the focus at first, and Tab goes on to the pads.
+    newGameButton->setFocus();
 }
 
 void MainWindow::buildMenus()
