@@ -8,7 +8,7 @@ packages=(
     cmake ninja-build clang lld pkg-config clang-format
     # the run-time libraries of AddressSanitizer and UndefinedBehaviorSanitizer for the tests
     libclang-rt-14-dev
-    qt6-base-dev qt6-base-dev-tools libgl-dev libpulse-dev libxcb1-dev
+    qt6-base-dev qt6-base-dev-tools libgl-dev libpulse-dev
     # the translations: lupdate and lrelease with their CMake functions; Qt's own translations
     qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
     # runtime: fonts and the sound server client

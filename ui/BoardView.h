@@ -4,22 +4,14 @@
 #include "core/game/Colour.h"
 #include "core/game/GameClock.h"
 
-#include <QImage>
 #include <QPainterPath>
 #include <QPixmap>
-#include <QRegion>
-#include <QTransform>
 #include <QWidget>
 
 #include <array>
-#include <cstdint>
-#include <functional>
-#include <memory>
-#include <optional>
-#include <vector>
 
+class QAbstractButton;
 class QPainter;
-class QWindow;
 
 namespace tonnix {
 
@@ -28,44 +20,34 @@ namespace tonnix {
 // as the game last drew it.
 //
 // The board at rest (background and dim pads) never changes, so it is drawn once into a picture
-// and copied from there; a repaint draws only what may differ from it: the lit pad and the
-// corners it touches.
+// and copied from there; a repaint draws only what may differ from it: the lit pad, the focus
+// ring and the corners.
 //
-// The corners change colour ten times a second while nobody plays, so their cost is the idle
-// game's. Their smoothed rims are rasterised once, as a coverage per device pixel; a new colour
-// then only refills the covered pixels and the square is copied to the screen, pixel for pixel
-// what filling the patch's path gives. On an X11 display a step goes to the window directly, past
-// Qt's backing store (see X11WindowPixels): the covered rows filled by the server, the rim's
-// pixels put as they are.
-class X11WindowPixels;
-
+// Each pad is also an invisible button that Tab reaches: Space or Enter presses the pad with
+// the focus, and the board draws a ring inside it while the focus came from the keyboard.
 class BoardView : public QWidget {
     Q_OBJECT
 
 public:
-    // `cornerColour` gives a corner's current colour whenever the board is painted.
-    BoardView(const BoardGeometry &board, std::function<Rgb(int)> cornerColour,
-              QWidget *parent = nullptr);
+    static constexpr int CornerCount = 4;
+    using CornerColours = std::array<Rgb, CornerCount>;
+
+    // The corners start in their start colours.
+    explicit BoardView(const BoardGeometry &board, QWidget *parent = nullptr);
     ~BoardView() override;
 
     // Show on screen before returning (a pad must be lit while its note sounds).
     void drawPadLit(Pad pad);
     void drawPadNormal(Pad pad);
-    // The four corner patches in their current colours, and nothing else, on screen before
-    // returning: the corners of one animation step reach the screen together, in one repaint.
-    void drawCorners();
+
+    // Corner i shows colours[i - 1] from the next paint on, and keeps it through every repaint
+    // until told another; the corners whose colour changed are marked for repainting.
+    void setCornerColours(const CornerColours &colours);
+    Rgb cornerColour(int corner) const;
 
     Pad litPad() const { return lit; }
-
-    // Fill every corner's path on every paint instead of copying its kept coverage: the picture
-    // the copies must match, for tests and benchmarks. Where a copy would not land on whole
-    // device pixels (a fractional scale), the paths are filled anyway.
-    void setCornersFromPaths(bool fromPaths);
-    bool cornersFromPaths() const { return fromPaths; }
-    // Whether drawCorners() may put the corners on an X11 window itself, past Qt's repaint (by
-    // default it may; benchmarks compare the two), and whether the last one did.
-    void setCornersOnWindowAllowed(bool allowed) { onWindowAllowed = allowed; }
-    bool cornersPutOnWindow() const { return putOnWindow; }
+    // The pad whose button has the keyboard focus, NoPad when none has.
+    Pad focusedPad() const;
 
     static constexpr Rgb Background{192, 192, 192};
 
@@ -73,7 +55,8 @@ Q_SIGNALS:
     // A mouse button went down on the board area: the point in client twips, and when the
     // player pressed where the input says so.
     void pressed(float xTwips, float yTwips, std::optional<tonnix::Instant> madeAt);
-    // A pad was pressed through its accessible button (a screen reader's "press" action).
+    // A pad was pressed through its button: a screen reader's "press" action, or Space or Enter
+    // while the pad has the focus.
     void padActivated(Pad pad);
 
 protected:
@@ -83,72 +66,24 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // A corner's square as one device shows it: its pixels, and which of them the patch covers
-    // and how much.
-    struct CornerSwatch {
-        // Pixels are counted row by row through the square, from its top left.
-        struct Span {
-            int offset = 0;
-            int length = 0;
-        };
-        // A pixel on the smoothed rim, partly covered, and what the board under it adds.
-        struct RimPixel {
-            int offset = 0;
-            std::uint32_t coverage = 0;
-            std::uint32_t underPart = 0;
-        };
-        QRect square;            // in the widget, logical pixels
-        QImage pixels;           // what the square shows, device pixels
-        std::vector<Span> whole; // the pixels the patch covers whole
-        std::vector<RimPixel> rim;
-        Rgb shown;
-        bool composed = false;
-        // The same patch for sending to a window: the whole pixels as rows for the server to
-        // fill, and the rim's pixels in bands of rows, kept one after the other in `bandPixels`
-        // with what the patch covers of them; device pixels in the square.
-        struct Band {
-            QRect rect;
-            std::size_t start = 0;
-        };
-        std::vector<QRect> wholeRows;
-        std::vector<Band> bands;
-        std::vector<std::uint32_t> bandPixels;
-        std::vector<Span> bandWhole;
-        std::vector<RimPixel> bandRim;
-        std::optional<Rgb> bandsShow;
-    };
-
     QRectF padQuarter(Pad pad) const;
     QRect padSquare(Pad pad) const;
     void drawPadDisc(QPainter &painter, Pad pad, Rgb colour) const;
+    void drawFocusRing(QPainter &painter, Pad pad) const;
+    // The pad that shows the focus ring: the focused one, once the keyboard has moved the focus.
+    Pad ringedPad() const;
     const QPixmap &boardAtRest();
-    bool prepareSwatches(const QPainter &painter, const QPixmap &rest);
-    static void prepareBands(CornerSwatch &swatch, int width);
-    // Bring a swatch's bands to its corner's current colour, which it returns as an RGB32 pixel.
-    std::uint32_t composeBands(int corner);
-    void paintSwatch(QPainter &painter, int corner);
-    bool putCornersOnWindow();
 
     const BoardGeometry &board;
-    std::function<Rgb(int)> cornerColour;
     Pad lit = NoPad;
     QPixmap atRest;
-    // Corner i's patch and the square it lies in (with a pixel for its smoothed rim) at i - 1;
-    // fixed, like the board.
-    std::array<QPainterPath, 4> cornerPatches;
-    std::array<QRect, 4> cornerSquares;
-    QRegion allCorners;
-    bool fromPaths = false;
-    bool cornersClearOfBoard = false;
-    // Kept for the device transform they were taken under; valid only while it holds.
-    std::array<CornerSwatch, 4> swatches;
-    QTransform swatchTransform;
-    bool swatchesValid = false;
-    // Where the corners go past Qt's backing store; tried once per native window.
-    std::unique_ptr<X11WindowPixels> windowPixels;
-    WId windowPixelsTriedFor = 0;
-    bool onWindowAllowed = true;
-    bool putOnWindow = false;
+    // The pads' buttons, at pad - 1.
+    std::array<QAbstractButton *, PadCount> padButtons{};
+    // Corner i's patch, the square it lies in (with a pixel for its smoothed rim) and its colour
+    // at i - 1; the patches and squares are fixed, like the board.
+    std::array<QPainterPath, CornerCount> cornerPatches;
+    std::array<QRect, CornerCount> cornerSquares;
+    CornerColours cornerColours{};
 };
 
 } // namespace tonnix

@@ -28,12 +28,6 @@
 
 namespace tonnix {
 
-namespace {
-
-constexpr int AnimationStepMs = 100;
-
-} // namespace
-
 MainWindow::MainWindow()
     : MainWindow(Replacements{})
 {
@@ -75,8 +69,7 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::buildBoard()
 {
-    boardView = new BoardView(
-        geometry, [this](int corner) { return borderCycle.borderColour(corner); }, this);
+    boardView = new BoardView(geometry, this);
     boardView->setObjectName(QStringLiteral("board"));
     setCentralWidget(boardView);
     connect(boardView, &BoardView::pressed, this, &MainWindow::handlePadPress);
@@ -89,6 +82,8 @@ void MainWindow::buildBoard()
     newGameButton->setFont(regularFont());
     newGameButton->setGeometry(twipsRect(2685, 5730, 1635, 375));
     connect(newGameButton, &QPushButton::clicked, this, &MainWindow::startNewGame);
+    // The game starts from here: New Game has the focus at first, and Tab goes on to the pads.
+    newGameButton->setFocus();
 }
 
 void MainWindow::buildMenus()
@@ -156,12 +151,8 @@ void MainWindow::buildMenus()
 
 void MainWindow::buildTimers()
 {
-    // Precise, as everything that paces what the player sees (the round's clock is too).
-    animationTimer = new QTimer(this);
-    animationTimer->setObjectName(QStringLiteral("tmrChangeColours"));
-    animationTimer->setTimerType(Qt::PreciseTimer);
-    animationTimer->setInterval(AnimationStepMs);
-    connect(animationTimer, &QTimer::timeout, this, &MainWindow::stepBorderColours);
+    // The corners' timer, "tmrChangeColours", runs while the window is on screen.
+    cornerAnimation = new CornerAnimation(*boardView, *this);
 }
 
 void MainWindow::loadOptions()
@@ -172,8 +163,7 @@ void MainWindow::loadOptions()
 
     animated = stored.animatedBorders;
     animatedBordersAction->setChecked(animated);
-    if (animated)
-        animationTimer->start();
+    cornerAnimation->setOn(animated);
 
     sound.setting = stored.sound;
     applySoundOption();
@@ -300,21 +290,7 @@ void MainWindow::toggleAnimatedBorders()
 {
     // The action has already toggled its own check mark.
     animated = animatedBordersAction->isChecked();
-    if (animated) {
-        animationTimer->start();
-    } else {
-        animationTimer->stop();
-        // Back to the start colours without drawing them: the patches keep their last colours
-        // until the window is next repainted.
-        borderCycle.resetBorderColours();
-    }
-}
-
-void MainWindow::stepBorderColours()
-{
-    borderCycle.stepBorderColours();
-    // The four change together, as one frame of the animation: one repaint for all of them.
-    boardView->drawCorners();
+    cornerAnimation->setOn(animated);
 }
 
 void MainWindow::setNewGameEnabled(bool enabled)
@@ -366,7 +342,7 @@ void MainWindow::storeOptions()
 void MainWindow::closeEvent(QCloseEvent *event)
 {
     storeOptions();
-    animationTimer->stop();
+    cornerAnimation->stopForGood();
     controller.stop();
     // Every other window goes too, whether or not the player may close it.
     closeWindowsOver(this);

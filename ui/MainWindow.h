@@ -8,6 +8,7 @@
 #include "core/scores/HighScoreTable.h"
 #include "core/scores/Settings.h"
 #include "core/sound/SoundOption.h"
+#include "ui/CornerAnimation.h"
 #include "ui/InputLock.h"
 #include "ui/PreciseClock.h"
 
@@ -53,7 +54,7 @@ public:
 
     const RoundController &roundController() const { return controller; }
     BoardView &board() { return *boardView; }
-    const BorderCycle &borders() const { return borderCycle; }
+    const BorderCycle &borders() const { return cornerAnimation->cycle(); }
     const HighScoreTable &highScores() const { return scores; }
     const SoundOption &soundOption() const { return sound; }
     bool animatedBorders() const { return animated; }
@@ -82,7 +83,6 @@ private:
     void toggleSound();
     void toggleAnimatedBorders();
     void applySoundOption();
-    void stepBorderColours();
     void handlePadPress(float x, float y, std::optional<Instant> madeAt);
     void pressPad(Pad pad, std::optional<Instant> madeAt);
     // Opens a window of the game over the board, modal; the focus comes back to the main window
@@ -102,7 +102,6 @@ private:
 
     QString settingsFile;
     BoardGeometry geometry{MainClientWidth, MainClientHeight};
-    BorderCycle borderCycle;
     HighScoreTable scores;
     SoundOption sound;
     bool animated = StoredOptions().animatedBorders;
@@ -122,7 +121,7 @@ private:
 
     BoardView *boardView = nullptr;
     QPushButton *newGameButton = nullptr;
-    QTimer *animationTimer = nullptr;
+    CornerAnimation *cornerAnimation = nullptr;
     QAction *newAction = nullptr;
     QAction *animatedBordersAction = nullptr;
     QAction *soundAction = nullptr;

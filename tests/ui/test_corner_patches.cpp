@@ -1,24 +1,29 @@
-// The corner patches, drawn ten times a second from their kept coverage, are pixel for pixel the
-// patches filled from their paths: on the screen and in a grab, through the whole colour cycle,
-// with a pad lit, after a full repaint and after a partial one. The test runs at the screen's
-// device-pixel ratio of 1, and again with QT_SCALE_FACTOR=2; on the offscreen platform, where
-// every step is a repaint, and on an X server, where the steps go to the window past Qt's
-// backing store: there also after the window was covered and exposed again.
+// The corner patches as the player sees them: on the screen and in a grab, each corner is the
+// quarter disc its path gives, in the colour the cycle has reached, through a whole cycle, with a
+// pad lit and after repaints of all or part of the board. Switched off, they keep their last
+// colours through any repaint until the animation is switched on again. The animation sleeps
+// while the window is minimised or hidden and goes on from the same step when it is back.
+// The test runs at the screen's device-pixel ratio of 1 and again with QT_SCALE_FACTOR=2, on
+// the offscreen platform and on a private X server.
 
 #include "support/FakeGameParts.h"
 
+#include "core/game/BorderCycle.h"
 #include "ui/BoardView.h"
 #include "ui/MainWindow.h"
 
+#include <QAction>
+#include <QBackingStore>
 #include <QGuiApplication>
 #include <QImage>
-#include <QLabel>
 #include <QPixmap>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include <array>
+#include <cmath>
 #include <memory>
 
 using namespace tonnix;
@@ -26,8 +31,37 @@ using namespace tonnix::fakes;
 
 namespace {
 
+// The four corners' colours, corner i at i - 1.
+struct Colours {
+    std::array<Rgb, 4> rgb{};
+
+    Rgb operator[](int i) const { return rgb[static_cast<std::size_t>(i)]; }
+    friend bool operator==(const Colours &, const Colours &) = default;
+};
+
+// How QCOMPARE shows them.
+char *toString(const Colours &colours)
+{
+    QString text;
+    for (const Rgb c : colours.rgb)
+        text += QStringLiteral("(%1,%2,%3) ").arg(c.red).arg(c.green).arg(c.blue);
+    return qstrdup(qPrintable(text.trimmed()));
+}
+
+Colours coloursOf(const BorderCycle &cycle)
+{
+    return {{cycle.borderColour(1), cycle.borderColour(2), cycle.borderColour(3),
+             cycle.borderColour(4)}};
+}
+
+Colours coloursOf(const BoardView &board)
+{
+    return {{board.cornerColour(1), board.cornerColour(2), board.cornerColour(3),
+             board.cornerColour(4)}};
+}
+
 // A main window on fake waits, clips and chance, with its own settings file and the animation
-// on, its timer stopped so that the test takes the steps.
+// on.
 struct Window {
     QTemporaryDir dir;
     EventLog log;
@@ -37,21 +71,32 @@ struct Window {
     std::unique_ptr<MainWindow> form;
     QTimer *animation = nullptr;
 
-    explicit Window(bool fromPaths)
+    Window()
     {
         form = std::make_unique<MainWindow>(MainWindow::Replacements{
             dir.filePath(QStringLiteral("TONNIX.INI")), &clock, &clips, &random});
-        form->board().setCornersFromPaths(fromPaths);
         animation = form->findChild<QTimer *>(QStringLiteral("tmrChangeColours"));
         if (!animation)
             qFatal("the main window has no tmrChangeColours");
-        animation->stop();
     }
 
+    BoardView &board() const { return form->board(); }
+
+    // Shown and on screen whole: the X server reports a window exposed a moment before Qt has
+    // put its pixels there.
     bool show()
     {
         form->show();
-        return QTest::qWaitForWindowExposed(form.get());
+        if (!QTest::qWaitForWindowExposed(form.get()))
+            return false;
+        QElapsedTimer waited;
+        waited.start();
+        while (onScreen() != board().grab().toImage().convertToFormat(QImage::Format_RGB32)) {
+            if (waited.elapsed() > 5000)
+                return false;
+            QTest::qWait(20);
+        }
+        return true;
     }
 
     // One tick of the animation, as the timer runs it, up to the screen.
@@ -61,49 +106,116 @@ struct Window {
         QCoreApplication::processEvents();
     }
 
-    // What the board shows on the screen (the display server's pixels, where there is one).
+    // What the board shows on the screen (the display server's pixels, where there is one), at
+    // the screen's device-pixel ratio.
     QImage onScreen() const
     {
-        const BoardView &board = form->board();
-        const QPoint at = board.mapTo(form.get(), QPoint(0, 0));
+        const QPoint at = board().mapTo(form.get(), QPoint(0, 0));
+        if (QGuiApplication::platformName() == u"offscreen") {
+            // The offscreen platform's screen is the window's backing store: Qt 6.4's grab of it
+            // cuts a window of ratio 2 to its top left quarter.
+            const auto *stored = dynamic_cast<const QImage *>(form->backingStore()->paintDevice());
+            if (!stored)
+                qFatal("the offscreen backing store holds no picture");
+            const qreal ratio = stored->devicePixelRatio();
+            QImage shown =
+                stored
+                    ->copy(
+                        QRectF(QPointF(at) * ratio, QSizeF(board().size()) * ratio).toAlignedRect())
+                    .convertToFormat(QImage::Format_RGB32);
+            shown.setDevicePixelRatio(ratio);
+            return shown;
+        }
         return form->screen()
-            ->grabWindow(form->winId(), at.x(), at.y(), board.width(), board.height())
+            ->grabWindow(form->winId(), at.x(), at.y(), board().width(), board().height())
             .toImage()
             .convertToFormat(QImage::Format_RGB32);
     }
+
+    // The board drawn into a picture of the given device-pixel ratio.
+    QImage grab(qreal ratio) const
+    {
+        QPixmap picture(board().size() * ratio);
+        picture.setDevicePixelRatio(ratio);
+        board().render(&picture);
+        return picture.toImage().convertToFormat(QImage::Format_RGB32);
+    }
 };
 
-// Where two pictures first differ, for the failure message.
-QString firstDifference(const QImage &shown, const QImage &expected)
+constexpr QRgb Grey = qRgb(192, 192, 192);
+
+// Why the picture of the board does not show corner `corner` as its quarter disc of 100 pixels
+// (1500 twips) in `colour` on the grey; empty when it does. Pixels well inside the disc must be
+// exactly the colour, those well outside it exactly the grey, those on its smoothed rim between
+// the two; pixels that the client area's edge cuts (at a fractional ratio) are not judged.
+QString cornerMismatch(const QImage &picture, int corner, Rgb colour)
 {
-    if (shown.size() != expected.size()) {
-        return QStringLiteral("sizes %1x%2 and %3x%4")
-            .arg(shown.width())
-            .arg(shown.height())
-            .arg(expected.width())
-            .arg(expected.height());
-    }
-    for (int y = 0; y < shown.height(); ++y)
-        for (int x = 0; x < shown.width(); ++x)
-            if (shown.pixel(x, y) != expected.pixel(x, y)) {
-                return QStringLiteral("at (%1, %2): %3 instead of %4")
+    const QSizeF client(475, 413);
+    const qreal ratio = picture.devicePixelRatio();
+    if (picture.size() != (client * ratio).toSize())
+        return QStringLiteral("a picture of %1x%2 at ratio %3")
+            .arg(picture.width())
+            .arg(picture.height())
+            .arg(ratio);
+    const qreal radius = 100 * ratio;
+    const QPointF centre((corner == 2 || corner == 3 ? client.width() : 0) * ratio,
+                         (corner == 3 || corner == 4 ? client.height() : 0) * ratio);
+    const QRgb fill = qRgb(colour.red, colour.green, colour.blue);
+    const QRect square =
+        QRectF(centre - QPointF(radius + 2, radius + 2), centre + QPointF(radius + 2, radius + 2))
+            .toAlignedRect()
+            .intersected(picture.rect());
+    for (int y = square.top(); y <= square.bottom(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
+        for (int x = square.left(); x <= square.right(); ++x) {
+            if (x + 1 > client.width() * ratio || y + 1 > client.height() * ratio)
+                continue;
+            const qreal d = std::hypot(x + 0.5 - centre.x(), y + 0.5 - centre.y());
+            const QRgb p = line[x] | 0xff000000u;
+            bool right = true;
+            if (d < radius - 1) {
+                right = p == fill;
+            } else if (d > radius + 1) {
+                right = p == Grey;
+            } else {
+                for (int shift : {0, 8, 16}) {
+                    const auto channel = [shift](QRgb c) { return int((c >> shift) & 0xff); };
+                    right = right && channel(p) >= std::min(channel(fill), channel(Grey))
+                            && channel(p) <= std::max(channel(fill), channel(Grey));
+                }
+            }
+            if (!right) {
+                return QStringLiteral("corner %1 at (%2, %3), %4 px from its centre: %5, "
+                                      "painting %6 on %7")
+                    .arg(corner)
                     .arg(x)
                     .arg(y)
-                    .arg(shown.pixel(x, y), 8, 16, QLatin1Char('0'))
-                    .arg(expected.pixel(x, y), 8, 16, QLatin1Char('0'));
+                    .arg(d / ratio, 0, 'f', 2)
+                    .arg(p, 8, 16, QLatin1Char('0'))
+                    .arg(fill, 8, 16, QLatin1Char('0'))
+                    .arg(Grey, 8, 16, QLatin1Char('0'));
             }
+        }
+    }
     return {};
 }
 
-// The difference is looked for only on a failure: QVERIFY2 would work out its message every time.
-#define COMPARE_PICTURES(shown, expected, what)                                                    \
+QString cornersMismatch(const QImage &picture, const Colours &colours)
+{
+    for (int corner = 1; corner <= 4; ++corner) {
+        const QString wrong = cornerMismatch(picture, corner, colours[corner - 1]);
+        if (!wrong.isEmpty())
+            return wrong;
+    }
+    return {};
+}
+
+// The mismatch is looked for only once, and described only on a failure.
+#define VERIFY_CORNERS(picture, colours, when)                                                     \
     do {                                                                                           \
-        const QImage shownPicture = (shown);                                                       \
-        const QImage expectedPicture = (expected);                                                 \
-        if (shownPicture != expectedPicture) {                                                     \
-            QFAIL(qPrintable(QString(what) + QStringLiteral(": ")                                  \
-                             + firstDifference(shownPicture, expectedPicture)));                   \
-        }                                                                                          \
+        const QString wrong = cornersMismatch((picture), (colours));                               \
+        if (!wrong.isEmpty())                                                                      \
+            QFAIL(qPrintable(QString(when) + QStringLiteral(": ") + wrong));                       \
     } while (false)
 
 } // namespace
@@ -114,116 +226,77 @@ class CornerPatchesTest : public QObject {
 private Q_SLOTS:
     void init();
     void cleanup();
-    void everyStepOfTheCycleShowsThePatchesTheirPathsGive();
-    void aLitPadAndRepaintsOfTheBoardLeaveThePatchesAsTheirPathsGive();
-    void aGrabOfTheBoardShowsThePatchesTheirPathsGive_data();
-    void aGrabOfTheBoardShowsThePatchesTheirPathsGive();
-    void aWindowExposedAgainShowsThePatchesInTheirCurrentColours();
-    void whatLiesOverACornerStaysInFront();
+    void everyStepOfTheCycleShowsTheCornersInTheirColours();
+    void aLitPadAndRepaintsOfTheBoardLeaveTheCornersInTheirColours();
+    void aGrabOfTheBoardShowsTheCornersInTheirColours_data();
+    void aGrabOfTheBoardShowsTheCornersInTheirColours();
+    void switchedOffTheCornersKeepTheirLastColoursUntilSwitchedOn();
+    void theAnimationSleepsWhileNobodySeesItAndGoesOnFromTheSameStep_data();
+    void theAnimationSleepsWhileNobodySeesItAndGoesOnFromTheSameStep();
 
 private:
-    std::unique_ptr<Window> kept;
-    std::unique_ptr<Window> paths;
+    std::unique_ptr<Window> w;
 };
-
-namespace {
-
-bool onX11()
-{
-    return QGuiApplication::platformName() == QLatin1String("xcb");
-}
-
-} // namespace
 
 void CornerPatchesTest::init()
 {
-    kept = std::make_unique<Window>(false);
-    paths = std::make_unique<Window>(true);
-    QVERIFY(kept->show());
-    QVERIFY(paths->show());
-    // Side by side: on a real screen, a window under another shows the other's pixels.
-    const QPoint besideKept(kept->form->frameGeometry().width() + 10, 0);
-    kept->form->move(0, 0);
-    paths->form->move(besideKept);
-    QTRY_COMPARE(kept->form->pos(), QPoint(0, 0));
-    QTRY_COMPARE(paths->form->pos(), besideKept);
-    // (The offscreen platform's screen is smaller, but it keeps every window's pixels anyway.)
-    if (onX11()) {
-        QVERIFY(!kept->form->frameGeometry().intersects(paths->form->frameGeometry()));
-        QVERIFY(kept->form->screen()->geometry().contains(paths->form->frameGeometry()));
-        // Shown again in their places, and on screen whole before the test looks: the server
-        // reports a window exposed a moment before Qt has put its pixels there.
-        for (Window *w : {kept.get(), paths.get()}) {
-            w->form->hide();
-            QVERIFY(w->show());
-            QTRY_VERIFY(w->onScreen()
-                        == w->form->board().grab().toImage().convertToFormat(QImage::Format_RGB32));
-        }
-    }
-    QCOMPARE(kept->form->devicePixelRatio(), qApp->devicePixelRatio());
+    w = std::make_unique<Window>();
+    QVERIFY(w->show());
+    QTRY_VERIFY(w->animation->isActive());
+    // The test takes the steps itself from here.
+    w->animation->stop();
+    QCOMPARE(w->form->devicePixelRatio(), qApp->devicePixelRatio());
 }
 
 void CornerPatchesTest::cleanup()
 {
-    kept.reset();
-    paths.reset();
+    w.reset();
 }
 
-void CornerPatchesTest::everyStepOfTheCycleShowsThePatchesTheirPathsGive()
+void CornerPatchesTest::everyStepOfTheCycleShowsTheCornersInTheirColours()
 {
     // A whole cycle takes each corner through every colour it can show, and the last step
     // brings back the start colours.
-    const QImage atStart = paths->onScreen();
-    COMPARE_PICTURES(kept->onScreen(), atStart, QStringLiteral("at the start"));
+    BorderCycle expected;
+    VERIFY_CORNERS(w->onScreen(), coloursOf(expected), QStringLiteral("at the start"));
     for (int step = 1; step <= 512; ++step) {
-        kept->step();
-        paths->step();
-        COMPARE_PICTURES(kept->onScreen(), paths->onScreen(),
-                         QStringLiteral("after step %1").arg(step));
-        // The steps go past Qt's backing store wherever the display allows it.
-        QCOMPARE(kept->form->board().cornersPutOnWindow(), onX11());
+        w->step();
+        expected.stepBorderColours();
+        // Nothing but the test's steps moves the colours (a timer woken by an expose would).
+        QVERIFY(!w->animation->isActive());
+        QCOMPARE(coloursOf(w->board()), coloursOf(expected));
+        VERIFY_CORNERS(w->onScreen(), coloursOf(expected),
+                       QStringLiteral("after step %1").arg(step));
     }
-    COMPARE_PICTURES(kept->onScreen(), atStart, QStringLiteral("after a whole cycle"));
+    QCOMPARE(coloursOf(expected), coloursOf(BorderCycle()));
 }
 
-void CornerPatchesTest::aLitPadAndRepaintsOfTheBoardLeaveThePatchesAsTheirPathsGive()
+void CornerPatchesTest::aLitPadAndRepaintsOfTheBoardLeaveTheCornersInTheirColours()
 {
-    const auto both = [this](const auto &action) {
-        action(*kept);
-        action(*paths);
-    };
-    const auto compare = [this](const QString &when) {
-        COMPARE_PICTURES(kept->onScreen(), paths->onScreen(), when);
+    const auto verify = [this](const QString &when) {
+        VERIFY_CORNERS(w->onScreen(), coloursOf(w->form->borders()), when);
     };
     for (int i = 0; i < 40; ++i)
-        both([](Window &w) { w.step(); });
+        w->step();
     for (Pad pad = 1; pad <= PadCount; ++pad) {
-        both([pad](Window &w) {
-            w.form->board().drawPadLit(pad);
-            w.step();
-        });
-        compare(QStringLiteral("a step while pad %1 is lit").arg(pad));
-        both([pad](Window &w) {
-            w.form->board().drawPadNormal(pad);
-            w.step();
-        });
-        compare(QStringLiteral("a step after pad %1 went dim").arg(pad));
+        w->board().drawPadLit(pad);
+        w->step();
+        verify(QStringLiteral("a step while pad %1 is lit").arg(pad));
+        w->board().drawPadNormal(pad);
+        w->step();
+        verify(QStringLiteral("a step after pad %1 went dim").arg(pad));
     }
-    both([](Window &w) {
-        w.step();
-        w.form->board().repaint();
-    });
-    compare(QStringLiteral("the whole board repainted"));
+    w->step();
+    w->board().repaint();
+    verify(QStringLiteral("the whole board repainted"));
     // Squares that cut through the top left corner, and into both right-hand ones.
-    both([](Window &w) {
-        w.step();
-        w.form->board().repaint(QRect(40, 30, 120, 50));
-        w.form->board().repaint(QRect(400, 60, 75, 300));
-    });
-    compare(QStringLiteral("parts of corners repainted"));
+    w->step();
+    w->board().repaint(QRect(40, 30, 120, 50));
+    w->board().repaint(QRect(400, 60, 75, 300));
+    verify(QStringLiteral("parts of corners repainted"));
 }
 
-void CornerPatchesTest::aGrabOfTheBoardShowsThePatchesTheirPathsGive_data()
+void CornerPatchesTest::aGrabOfTheBoardShowsTheCornersInTheirColours_data()
 {
     QTest::addColumn<qreal>("ratio");
     QTest::newRow("the screen's ratio") << qApp->devicePixelRatio();
@@ -231,65 +304,106 @@ void CornerPatchesTest::aGrabOfTheBoardShowsThePatchesTheirPathsGive_data()
     QTest::newRow("ratio 2") << qreal(2);
 }
 
-void CornerPatchesTest::aGrabOfTheBoardShowsThePatchesTheirPathsGive()
+void CornerPatchesTest::aGrabOfTheBoardShowsTheCornersInTheirColours()
 {
     QFETCH(qreal, ratio);
-    const auto grab = [ratio](Window &w) {
-        BoardView &board = w.form->board();
-        QPixmap picture(board.size() * ratio);
-        picture.setDevicePixelRatio(ratio);
-        board.render(&picture);
-        return picture.toImage().convertToFormat(QImage::Format_RGB32);
-    };
     for (int step = 0; step < 3; ++step) {
-        COMPARE_PICTURES(grab(*kept), grab(*paths), QStringLiteral("after step %1").arg(step));
-        // The screen again after the grab, and after a step.
-        COMPARE_PICTURES(kept->onScreen(), paths->onScreen(),
-                         QStringLiteral("the screen after the grab at step %1").arg(step));
-        for (int i = 0; i < 100; ++i) {
-            kept->step();
-            paths->step();
-        }
+        const Colours colours = coloursOf(w->form->borders());
+        VERIFY_CORNERS(w->grab(ratio), colours, QStringLiteral("grabbed at step %1").arg(step));
+        // The screen again after the grab.
+        VERIFY_CORNERS(w->onScreen(), colours,
+                       QStringLiteral("the screen after the grab at step %1").arg(step));
+        for (int i = 0; i < 100; ++i)
+            w->step();
     }
 }
 
-void CornerPatchesTest::aWindowExposedAgainShowsThePatchesInTheirCurrentColours()
+void CornerPatchesTest::switchedOffTheCornersKeepTheirLastColoursUntilSwitchedOn()
 {
-    if (!onX11())
-        QSKIP("only a display server covers and exposes windows");
-    // A window over the whole board while the colours move on; Qt's backing store still holds
-    // the colours of the first paint, and the exposed board must not show them.
-    QWidget cover;
-    cover.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-    cover.setGeometry(kept->form->frameGeometry());
-    cover.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&cover));
-    for (int i = 0; i < 60; ++i) {
-        kept->step();
-        paths->step();
-    }
-    cover.hide();
-    // The expose arrives from the X server in its own time; nothing steps meanwhile.
-    QTRY_VERIFY_WITH_TIMEOUT(kept->onScreen() == paths->onScreen(), 5000);
-    kept->step();
-    paths->step();
-    COMPARE_PICTURES(kept->onScreen(), paths->onScreen(), QStringLiteral("a step after"));
+    QAction *option = w->form->findChild<QAction *>(QStringLiteral("mnuAniBorders"));
+    QVERIFY(option && option->isChecked());
+    for (int i = 0; i < 200; ++i)
+        w->step();
+    const Colours last = coloursOf(w->form->borders());
+    QVERIFY(last != coloursOf(BorderCycle()));
+
+    option->trigger();
+    QVERIFY(!option->isChecked());
+    QVERIFY(!w->animation->isActive());
+    // The cycle itself starts afresh; what the corners show stays.
+    QCOMPARE(coloursOf(w->form->borders()), coloursOf(BorderCycle()));
+    QCOMPARE(coloursOf(w->board()), last);
+
+    w->board().repaint();
+    VERIFY_CORNERS(w->onScreen(), last, QStringLiteral("the whole board repainted"));
+    w->board().repaint(QRect(40, 30, 120, 50));
+    w->board().repaint(QRect(400, 60, 75, 300));
+    VERIFY_CORNERS(w->onScreen(), last, QStringLiteral("parts of corners repainted"));
+    VERIFY_CORNERS(w->grab(2), last, QStringLiteral("grabbed"));
+    // Away from the screen and back: Qt paints the whole window anew.
+    w->form->hide();
+    QVERIFY(w->show());
+    VERIFY_CORNERS(w->onScreen(), last, QStringLiteral("shown again"));
+    QVERIFY(!w->animation->isActive());
+
+    // Switched on, the corners follow the cycle from its start.
+    option->trigger();
+    QTRY_VERIFY(w->animation->isActive());
+    w->animation->stop();
+    QCoreApplication::processEvents();
+    VERIFY_CORNERS(w->onScreen(), coloursOf(BorderCycle()), QStringLiteral("switched on"));
+    w->step();
+    BorderCycle expected;
+    expected.stepBorderColours();
+    QCOMPARE(coloursOf(w->form->borders()), coloursOf(expected));
+    VERIFY_CORNERS(w->onScreen(), coloursOf(expected), QStringLiteral("the first step after"));
 }
 
-void CornerPatchesTest::whatLiesOverACornerStaysInFront()
+void CornerPatchesTest::theAnimationSleepsWhileNobodySeesItAndGoesOnFromTheSameStep_data()
 {
-    for (Window *w : {kept.get(), paths.get()}) {
-        auto *label = new QLabel(QStringLiteral("Over the corner"), &w->form->board());
-        label->setAutoFillBackground(true);
-        label->setGeometry(4, 4, 120, 24);
-        label->show();
+    QTest::addColumn<bool>("minimise");
+    QTest::newRow("minimised") << true;
+    QTest::newRow("hidden") << false;
+}
+
+void CornerPatchesTest::theAnimationSleepsWhileNobodySeesItAndGoesOnFromTheSameStep()
+{
+    QFETCH(bool, minimise);
+    MainWindow &form = *w->form;
+    for (int i = 0; i < 150; ++i)
+        w->step();
+    w->animation->start();
+
+    if (minimise)
+        form.showMinimized();
+    else
+        form.hide();
+    QTRY_VERIFY(!w->animation->isActive());
+    const BorderCycle reached = form.borders();
+    // Longer than a few steps: nothing moves meanwhile.
+    QTest::qWait(450);
+    QVERIFY(!w->animation->isActive());
+    QCOMPARE(coloursOf(form.borders()), coloursOf(reached));
+
+    if (minimise)
+        form.showNormal();
+    else
+        form.show();
+    QTRY_VERIFY(w->animation->isActive());
+    QTRY_VERIFY(coloursOf(form.borders()) != coloursOf(reached));
+    w->animation->stop();
+    // A step or two on from where the cycle was, not from its start.
+    BorderCycle expected = reached;
+    int steps = 0;
+    while (coloursOf(expected) != coloursOf(form.borders()) && steps < 20) {
+        expected.stepBorderColours();
+        ++steps;
     }
-    for (int step = 1; step <= 5; ++step) {
-        kept->step();
-        paths->step();
-        COMPARE_PICTURES(kept->onScreen(), paths->onScreen(),
-                         QStringLiteral("after step %1").arg(step));
-    }
+    QCOMPARE(coloursOf(form.borders()), coloursOf(expected));
+    QVERIFY2(steps <= 5, qPrintable(QStringLiteral("%1 steps").arg(steps)));
+    // And on the screen.
+    QCoreApplication::processEvents();
+    QTRY_VERIFY(cornersMismatch(w->onScreen(), coloursOf(expected)).isEmpty());
 }
 
 QTEST_MAIN(CornerPatchesTest)

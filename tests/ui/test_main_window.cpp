@@ -139,7 +139,7 @@ private Q_SLOTS:
     void theBoardShowsDimPadsAndStartColouredCorners();
     void drawingAPadShowsItAndOtherNumbersDrawNothing();
     void theCornersFollowTheCycleWhileAnimated();
-    void switchingTheAnimationOffKeepsTheLastColoursUntilARepaint();
+    void switchingTheAnimationOffKeepsTheLastColoursThroughRepaints();
     void anAnimationTickRepaintsOnlyTheCorners();
     void optionsAreReadAtLoadAndWrittenAtClose_data();
     void optionsAreReadAtLoadAndWrittenAtClose();
@@ -339,7 +339,7 @@ void MainWindowTest::theCornersFollowTheCycleWhileAnimated()
         QCOMPARE(at(image, cornerPoint(corner)), rgb(m.borders().borderColour(corner)));
 }
 
-void MainWindowTest::switchingTheAnimationOffKeepsTheLastColoursUntilARepaint()
+void MainWindowTest::switchingTheAnimationOffKeepsTheLastColoursThroughRepaints()
 {
     Fixture f;
     MainWindow &m = *f.form;
@@ -349,16 +349,20 @@ void MainWindowTest::switchingTheAnimationOffKeepsTheLastColoursUntilARepaint()
     action(m, "mnuAniBorders")->trigger();
     QVERIFY(!action(m, "mnuAniBorders")->isChecked());
     QVERIFY(!timer(m, "tmrChangeColours")->isActive());
+    // The cycle starts afresh next time; the corners keep the colours they last showed.
     QCOMPARE(m.borders().borderColour(1), BorderCycle::Olive);
+    const QColor last = rgb(m.board().cornerColour(1));
+    QVERIFY(last != QColor(128, 128, 0));
 
     m.board().repaint();
     const QImage image = f.board();
-    QCOMPARE(at(image, cornerPoint(1)), QColor(128, 128, 0));
-    QCOMPARE(at(image, cornerPoint(4)), QColor(0, 0, 128));
+    QCOMPARE(at(image, cornerPoint(1)), last);
 
+    // Switched on, they follow the cycle from its start.
     action(m, "mnuAniBorders")->trigger();
     QVERIFY(timer(m, "tmrChangeColours")->isActive());
     QCOMPARE(m.borders().borderColour(2), BorderCycle::Green);
+    QCOMPARE(m.board().cornerColour(2), BorderCycle::Green);
 }
 
 void MainWindowTest::anAnimationTickRepaintsOnlyTheCorners()
@@ -422,9 +426,10 @@ void MainWindowTest::optionsAreReadAtLoadAndWrittenAtClose()
     QCOMPARE(action(m, "menuItemSound")->isChecked(), soundChecked);
     QCOMPARE(part<QMenu>(m, "menuItemSoundType")->isEnabled(), soundChecked);
     QCOMPARE(action(m, "mnuAniBorders")->isChecked(), animated);
-    QCOMPARE(timer(m, "tmrChangeColours")->isActive(), animated);
     m.show();
     QVERIFY(QTest::qWaitForWindowExposed(&m));
+    // The corners change only where they are seen: from the window's first showing on.
+    QCOMPARE(timer(m, "tmrChangeColours")->isActive(), animated);
     m.close();
     QVERIFY2(f.saved().contains(written), f.saved().constData());
 }

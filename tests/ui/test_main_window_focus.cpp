@@ -1,0 +1,290 @@
+// The pads from the keyboard: New Game has the focus at start, Tab goes on round the four pads,
+// the board rings the pad with the focus, and Space or Enter presses it, judged like a click.
+
+#include "support/FakeGameParts.h"
+
+#include "ui/BoardView.h"
+#include "ui/MainWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace tonnix;
+using namespace tonnix::fakes;
+
+namespace {
+
+// A main window on a fake clock, fake clips and chance, its corners still, shown and active.
+struct Fixture {
+    QTemporaryDir dir;
+    EventLog log;
+    FakeClock clock{log};
+    RecordingClipPlayback clips = loggedClips(log);
+    ScriptedRandom random;
+    std::unique_ptr<MainWindow> form;
+
+    Fixture()
+    {
+        const QString ini = dir.filePath(QStringLiteral("TONNIX.INI"));
+        QFile file(ini);
+        if (file.open(QIODevice::WriteOnly))
+            file.write("[Options]\nAniBorders= 0\n");
+        file.close();
+        form = std::make_unique<MainWindow>(MainWindow::Replacements{ini, &clock, &clips, &random});
+    }
+
+    BoardView &board() const { return form->board(); }
+    QPushButton *newGame() const
+    {
+        return form->findChild<QPushButton *>(QStringLiteral("buttonNewGame"));
+    }
+
+    QImage picture() const
+    {
+        return board().grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+
+    // Tab until `pad` has the focus; false when it never comes.
+    bool tabTo(Pad pad)
+    {
+        for (int i = 0; i < 6 && board().focusedPad() != pad; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        return board().focusedPad() == pad;
+    }
+
+    void newGame(Pad first)
+    {
+        random.pads = {first, first};
+        form->findChild<QAction *>(QStringLiteral("menuItemNew"))->trigger();
+        settle();
+    }
+
+    // The game runs on to the player's turn or its end.
+    void settle() { fakes::settle(clock, form->roundController()); }
+};
+
+// The part of the board a pad's quarter covers, in board pixels.
+QRect quarter(Pad pad)
+{
+    const int cx = 238, cy = 207; // the pixels on the centre lines belong to pads 1, 3 and 4
+    const QRect whole(0, 0, 475, 413);
+    switch (pad) {
+    case 1: return QRect(QPoint(cx, 0), QPoint(whole.right(), cy - 1));
+    case 2: return QRect(QPoint(0, 0), QPoint(cx - 1, cy - 1));
+    case 3: return QRect(QPoint(0, cy), QPoint(cx - 1, whole.bottom()));
+    default: return QRect(QPoint(cx, cy), whole.bottomRight());
+    }
+}
+
+} // namespace
+
+class MainWindowFocusTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void newGameHasTheFocusAtStartAndTabGoesRoundThePads();
+    void aClickOnAPadLeavesTheFocusWhereItWas();
+    void theFocusedPadIsRinged_data();
+    void theFocusedPadIsRinged();
+    void aPadTakingTheFocusFromADisabledNewGameIsNotRinged();
+    void spaceOrEnterPressesTheFocusedPad_data();
+    void spaceOrEnterPressesTheFocusedPad();
+    void aHeldKeyOnAFocusedPadPressesOnce();
+    void aKeyPressOnAFocusedPadIsSwallowedWhileAPadIsLit();
+};
+
+void MainWindowFocusTest::newGameHasTheFocusAtStartAndTabGoesRoundThePads()
+{
+    Fixture f;
+    f.form->show();
+    QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
+    QCOMPARE(QApplication::focusWidget(), f.newGame());
+    QCOMPARE(f.board().focusedPad(), NoPad);
+
+    // As one reads the board: top left, top right, bottom left, bottom right; then New Game.
+    QList<Pad> order;
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        order.append(f.board().focusedPad());
+    }
+    QCOMPARE(order, QList<Pad>({2, 1, 3, 4}));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), f.newGame());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(f.board().focusedPad(), Pad(4));
+}
+
+void MainWindowFocusTest::aClickOnAPadLeavesTheFocusWhereItWas()
+{
+    Fixture f;
+    f.form->show();
+    QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
+    for (const QPoint p : {QPoint(300, 100), QPoint(100, 300)}) {
+        QTest::mouseClick(&f.board(), Qt::LeftButton, {}, p);
+        QCOMPARE(QApplication::focusWidget(), f.newGame());
+    }
+}
+
+void MainWindowFocusTest::theFocusedPadIsRinged_data()
+{
+    QTest::addColumn<int>("pad");
+    QTest::addColumn<bool>("lit");
+    for (Pad pad = 1; pad <= PadCount; ++pad) {
+        QTest::addRow("%s", qPrintable(padName(pad))) << int(pad) << false;
+        QTest::addRow("%s, lit", qPrintable(padName(pad))) << int(pad) << true;
+    }
+}
+
+void MainWindowFocusTest::theFocusedPadIsRinged()
+{
+    QFETCH(int, pad);
+    QFETCH(bool, lit);
+    Fixture f;
+    f.form->show();
+    QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
+    if (lit)
+        f.board().drawPadLit(Pad(pad));
+    const QImage without = f.picture();
+
+    QVERIFY(f.tabTo(Pad(pad)));
+    const QImage with = f.picture();
+    // The ring lies inside the pad's quarter, near its edges: the middle of the pad and every
+    // other quarter stay as they were.
+    for (Pad other = 1; other <= PadCount; ++other) {
+        const QRect q = quarter(other);
+        QCOMPARE(with.copy(q) != without.copy(q), other == pad);
+    }
+    const QRect q = quarter(Pad(pad));
+    const QPoint centre(238, 207);
+    const QPoint towardsPad(pad == 1 || pad == 4 ? 55 : -55, pad == 3 || pad == 4 ? 55 : -55);
+    const QRect middle(centre + towardsPad - QPoint(20, 20), QSize(40, 40));
+    QCOMPARE(with.copy(middle), without.copy(middle));
+    // Black and white both, so that it shows on any pad, lit or dim.
+    bool white = false, black = false;
+    for (int y = q.top(); y <= q.bottom(); ++y) {
+        for (int x = q.left(); x <= q.right(); ++x) {
+            white = white || with.pixel(x, y) == qRgb(255, 255, 255);
+            black = black || with.pixel(x, y) == qRgb(0, 0, 0);
+        }
+    }
+    QVERIFY(white && black);
+
+    // Gone when the focus moves on.
+    QVERIFY(f.tabTo(Pad(pad % 4 + 1)));
+    QCOMPARE(f.picture().copy(q), without.copy(q));
+}
+
+void MainWindowFocusTest::aPadTakingTheFocusFromADisabledNewGameIsNotRinged()
+{
+    // A player who clicks New Game never asked for the keyboard's focus: when the button is
+    // disabled for the game and the focus moves on to a pad by itself, no ring appears.
+    Fixture f;
+    f.form->show();
+    QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
+    const QImage before = f.picture();
+    f.random.pads = {1, 1};
+    QTest::mouseClick(f.newGame(), Qt::LeftButton);
+    f.settle();
+    QVERIFY(!f.newGame()->isEnabled());
+    QVERIFY(f.board().focusedPad() != NoPad);
+    // The round board alone: the button below it now shows disabled.
+    const QRect pads(81, 50, 314, 314);
+    QCOMPARE(f.picture().copy(pads), before.copy(pads));
+}
+
+void MainWindowFocusTest::spaceOrEnterPressesTheFocusedPad_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("focused");
+    QTest::addColumn<int>("pressed");
+    QTest::newRow("Space") << int(Qt::Key_Space) << 3 << 3;
+    QTest::newRow("Return") << int(Qt::Key_Return) << 2 << 2;
+    QTest::newRow("Enter") << int(Qt::Key_Enter) << 4 << 4;
+    // The pads' own keys still press their own pads.
+    QTest::newRow("W on the red pad") << int(Qt::Key_W) << 2 << 1;
+}
+
+void MainWindowFocusTest::spaceOrEnterPressesTheFocusedPad()
+{
+    QFETCH(int, key);
+    QFETCH(int, focused);
+    QFETCH(int, pressed);
+    Fixture f;
+    f.form->show();
+    QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
+    QSignalSpy activated(&f.board(), &BoardView::padActivated);
+    QVERIFY(f.tabTo(Pad(focused)));
+
+    f.newGame(Pad(pressed));
+    QCOMPARE(f.form->roundController().playState(), PlayState::AwaitingPress);
+    QVERIFY(f.tabTo(Pad(focused)));
+    f.log.clear();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+    f.settle();
+    // The right pad, with its note: on to round 2.
+    QVERIFY2(f.log.events.contains(QStringLiteral("clip %1 sync").arg(pressed + 9)),
+             qPrintable(f.log.events.join(u", ")));
+    QCOMPARE(f.form->roundController().sequenceLength(), 2);
+    if (key != Qt::Key_W)
+        QCOMPARE(activated.count(), 1);
+}
+
+void MainWindowFocusTest::aHeldKeyOnAFocusedPadPressesOnce()
+{
+    Fixture f;
+    f.form->show();
+    QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
+    f.newGame(1);
+    QVERIFY(f.tabTo(1));
+    f.log.clear();
+
+    QWidget *button = QApplication::focusWidget();
+    QKeyEvent repeated(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
+    QApplication::sendEvent(button, &repeated);
+    QCOMPARE(f.log.countPrefix("clip"), 0);
+    QCOMPARE(f.form->roundController().sequenceLength(), 1);
+    QKeyEvent first(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), false);
+    QApplication::sendEvent(button, &first);
+    f.settle();
+    QCOMPARE(f.form->roundController().sequenceLength(), 2);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    QApplication::sendEvent(button, &release);
+    QCOMPARE(f.form->roundController().pressCount(), 0);
+}
+
+void MainWindowFocusTest::aKeyPressOnAFocusedPadIsSwallowedWhileAPadIsLit()
+{
+    // During playback and during a press's flash, Space on the focused pad is dropped like a
+    // click.
+    Fixture f;
+    f.form->show();
+    QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
+    QVERIFY(f.tabTo(4));
+    f.random.pads = {4, 4, 4};
+    int keysTried = 0;
+    f.clips.onPlay = [&](int) {
+        ++keysTried;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    };
+    f.form->findChild<QAction *>(QStringLiteral("menuItemNew"))->trigger();
+    f.settle();
+    QVERIFY(f.tabTo(4));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space); // the real press of round 1
+    f.settle();
+    f.clips.onPlay = nullptr;
+    QVERIFY(keysTried >= 3);
+    QCOMPARE(f.form->roundController().sequenceLength(), 2);
+    QCOMPARE(f.form->roundController().pressCount(), 0);
+    QCOMPARE(f.form->roundController().playState(), PlayState::AwaitingPress);
+}
+
+QTEST_MAIN(MainWindowFocusTest)
+#include "test_main_window_focus.moc"
