@@ -46,12 +46,16 @@ void check(bool ok, const char *what, const QByteArray &detail = {})
         fault(what, detail);
 }
 
-// A folder in memory where there is one: every save ends in an fsync.
+// A folder in memory where there is one: every save ends in an fsync. A run that stops at a
+// fault leaves it behind; run_fuzz.sh names one of its own in TONNIX_FUZZ_FOLDER and removes it.
 const QTemporaryDir &workFolder()
 {
-    static const QTemporaryDir dir(QFileInfo(QStringLiteral("/dev/shm")).isWritable()
-                                       ? QStringLiteral("/dev/shm/tonnix-fuzz-XXXXXX")
-                                       : QDir::tempPath() + QStringLiteral("/tonnix-fuzz-XXXXXX"));
+    static const QTemporaryDir dir([] {
+        if (qEnvironmentVariableIsSet("TONNIX_FUZZ_FOLDER"))
+            return qEnvironmentVariable("TONNIX_FUZZ_FOLDER");
+        return QFileInfo(QStringLiteral("/dev/shm")).isWritable() ? QStringLiteral("/dev/shm")
+                                                                  : QDir::tempPath();
+    }() + QStringLiteral("/tonnix-fuzz-XXXXXX"));
     if (!dir.isValid())
         fault("no folder to work in");
     return dir;

@@ -18,8 +18,11 @@ mkdir -p "$work/corpus"
 # for more is a fault, not an out-of-memory at some later time.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+# The settings files of the run, in memory where there is room; gone however the run ends.
+files=$(mktemp -d "$([ -w /dev/shm ] && echo /dev/shm || echo "${TMPDIR:-/tmp}")/tonnix-fuzz.XXXXXX")
+trap 'rm -rf "$files"' EXIT
 status=0
-"$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=1024 -malloc_limit_mb=64 \
+TONNIX_FUZZ_FOLDER=$files "$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=1024 -malloc_limit_mb=64 \
     -print_final_stats=1 -artifact_prefix="$work/" "$work/corpus" "$seeds" 2>"$work/log" \
     || status=$?
 if [ "$status" -ne 0 ]; then
