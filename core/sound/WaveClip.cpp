@@ -11,9 +11,12 @@ namespace {
 constexpr quint16 FormatPcm = 1;
 constexpr qsizetype ChunkHeaderSize = 8;
 constexpr qsizetype PcmFormatSize = 16;
-// Far above anything a clip needs, low enough that a forged rate cannot make the resampler
-// allocate gigabytes.
-constexpr int MaxSampleRate = 192000;
+// The rates a clip can sensibly have: from half of telephone quality to far above anything a
+// clip needs. Past either end the rate is forged. The resampler makes 22050 samples for every
+// second of clip, so at a rate of 1 each stored sample became 22050 (14 KB of samples took
+// 600 MB), and a huge rate leaves a single sample.
+constexpr quint32 MinSampleRate = 4000;
+constexpr quint32 MaxSampleRate = 192000;
 
 quint16 readU16(QByteArrayView bytes, qsizetype at)
 {
@@ -65,7 +68,7 @@ std::optional<WaveClip> WaveClip::parse(QByteArrayView image)
             const quint16 blockAlign = readU16(image, body + 12);
             const quint16 bits = readU16(image, body + 14);
             if (format != FormatPcm || channels < 1 || channels > 2 || (bits != 8 && bits != 16)
-                || rate < 1 || rate > MaxSampleRate)
+                || rate < MinSampleRate || rate > MaxSampleRate)
                 return std::nullopt;
             if (blockAlign != channels * bits / 8 || byteRate != rate * blockAlign)
                 return std::nullopt;

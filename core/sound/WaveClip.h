@@ -13,7 +13,7 @@ inline constexpr int StreamSampleRate = 22050;
 
 // A RIFF WAVE image in the plainest layout: a 16-byte `fmt ` chunk for uncompressed PCM, mono,
 // then the `data` chunk. parse() also accepts other chunks before `data` and stereo, but nothing
-// that is not PCM.
+// that is not PCM, and no sample rate outside 4000..192000 Hz.
 struct WaveClip {
     int channels = 0;
     int sampleRate = 0;

@@ -1,4 +1,5 @@
 #include "core/scores/ProfileFile.h"
+#include "support/AsOtherUser.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -415,8 +416,8 @@ void TestProfileFile::somethingThatCannotBeReadWholeIsNotAProfile()
         QVERIFY(file.open(QIODevice::WriteOnly));
         QVERIFY(file.resize(ProfileFile::MaxFileSize + 1)); // sparse, costs no disk
     } else {
-        if (runningAsRoot())
-            QSKIP("root reads files regardless of their permissions");
+        // Root reads any file: a user whom the permission bits bind plays the case.
+        TONNIX_AS_ORDINARY_USER(dir.path(), somethingThatCannotBeReadWholeIsNotAProfile());
         QVERIFY(writeBytes(path, "[Options]\nSound=11\n"));
         QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
     }

@@ -1,4 +1,5 @@
 #include "core/scores/Settings.h"
+#include "support/AsOtherUser.h"
 #include "support/TableContents.h"
 #include "support/TestFiles.h"
 
@@ -38,9 +39,8 @@ const QList<int> zeros(10, 0);
 
 // This program also plays the other copies of the game in the tests of sharing one file: started
 // again with one of these variables set, it does that one thing and ends.
-const char saverVariable[] = "TONNIX_TEST_SAVE";                   // path;name;first score;count
-const char lockHolderVariable[] = "TONNIX_TEST_HOLD_LOCK";         // path;"crash" or milliseconds
-const char otherUserVariable[] = "TONNIX_TEST_SAVE_AS_OTHER_USER"; // path
+const char saverVariable[] = "TONNIX_TEST_SAVE";           // path;name;first score;count
+const char lockHolderVariable[] = "TONNIX_TEST_HOLD_LOCK"; // path;"crash" or milliseconds
 
 int runChildRole()
 {
@@ -71,14 +71,6 @@ int runChildRole()
             std::abort(); // the lock file stays behind, naming a process that is gone
         QThread::msleep(args[1].toULong());
         return 0;
-    }
-    if (qEnvironmentVariableIsSet(otherUserVariable)) {
-        const QString path = qEnvironmentVariable(otherUserVariable);
-        HighScoreTable table;
-        const FileResult saved = saveOptions(path, {false, Sound::Off});
-        const FileResult scored = saveNewHighScore(path, table, {0, 5}, QStringLiteral("Eve"));
-        std::printf("%s\n%s\n", qPrintable(saved.reason()), qPrintable(scored.reason()));
-        return (saved || scored) ? 1 : 0;
     }
     return -1;
 }
@@ -560,8 +552,8 @@ void TestSettings::aBadFileGivesTheDefaults()
     } else if (kind == "directory") {
         QVERIFY(QDir().mkdir(path));
     } else {
-        if (runningAsRoot())
-            QSKIP("root reads files regardless of their permissions");
+        // Root reads any file: a user whom the permission bits bind plays the case.
+        TONNIX_AS_ORDINARY_USER(dir->path(), aBadFileGivesTheDefaults());
         QVERIFY(writeBytes(path, "[Options]\nSound=11\nAniBorders=0\n[HighScores]\nScore0=5\n"));
         QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
     }
@@ -871,8 +863,7 @@ void TestSettings::aFailedSaveSaysWhyAndLeavesTheFileWhole()
         QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup
                                                 | QFileDevice::ReadOther));
     } else if (kind == "unreadable") {
-        if (runningAsRoot())
-            QSKIP("root reads files regardless of their permissions");
+        TONNIX_AS_ORDINARY_USER(dir->path(), aFailedSaveSaysWhyAndLeavesTheFileWhole());
         QVERIFY(writeBytes(path, original));
         QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
     } else if (kind == "directory") {
@@ -939,8 +930,9 @@ void TestSettings::aSaveKeepsTheFilesOwnerAndMode()
     QVERIFY(writeBytes(path, "[Options]\nSound= 10\n"));
     QVERIFY(::chmod(QFile::encodeName(path).constData(), mode_t(mode)) == 0);
     if (otherOwner) {
-        if (!runningAsRoot() || ::chown(QFile::encodeName(path).constData(), 4321, 4322) != 0)
-            QSKIP("only root can give a file to another user");
+        if (!isSystemRoot())
+            QSKIP("only the system's root can give a file to another user; this run is a user's");
+        QVERIFY(::chown(QFile::encodeName(path).constData(), 4321, 4322) == 0);
     }
     const struct stat before = statOf(path);
 
@@ -981,10 +973,8 @@ void TestSettings::aFileWhoseOwnerCannotBeKeptIsLeftAlone()
 {
     // A file of root's that anybody may write, in a folder anybody may write: a normal user
     // could replace it, but the new file would be the user's.
-    if (!runningAsRoot())
-        QSKIP("needs root to make a file of another user");
-    if (QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
-        QSKIP("setpriv is not installed");
+    if (!isSystemRoot())
+        QSKIP("only the system's root can make a file of another user; this run is a user's");
     QTemporaryDir shared(QStringLiteral("/tmp/tonnix-shared-XXXXXX"));
     QVERIFY(shared.isValid());
     QVERIFY(::chmod(QFile::encodeName(shared.path()).constData(), 0777) == 0);
@@ -994,18 +984,17 @@ void TestSettings::aFileWhoseOwnerCannotBeKeptIsLeftAlone()
     QVERIFY(::chmod(QFile::encodeName(file).constData(), 0666) == 0);
     const struct stat before = statOf(file);
 
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(otherUserVariable), file);
-    child.setProcessEnvironment(env);
-    child.start(QStringLiteral("setpriv"), {"--reuid=65534", "--regid=65534", "--clear-groups",
-                                            QCoreApplication::applicationFilePath()});
-    QVERIFY(child.waitForFinished(30000));
-    const QByteArray reasons = child.readAllStandardOutput();
-    if (child.exitCode() != 0 && reasons.isEmpty())
-        QSKIP("this test program cannot be run as another user here");
-    QVERIFY2(child.exitCode() == 0, reasons.constData());
-    QVERIFY2(reasons.contains("owner could not be kept"), reasons.constData());
+    const QString failed = runAsOrdinaryUser([&] {
+        HighScoreTable table;
+        const FileResult saved = saveOptions(file, {false, Sound::Off});
+        const FileResult scored = saveNewHighScore(file, table, {0, 5}, QStringLiteral("Eve"));
+        for (const FileResult &result : {saved, scored}) {
+            QVERIFY(!result.ok());
+            QVERIFY2(result.reason().contains(QLatin1String("owner could not be kept")),
+                     qPrintable(result.reason()));
+        }
+    });
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
 
     const struct stat after = statOf(file);
     QCOMPARE(after.st_ino, before.st_ino);
@@ -1098,13 +1087,14 @@ void TestSettings::theFirstStartInTheConfigurationFolderTakesTheScoresAlong()
     QFETCH(QString, chosen);
     QFETCH(QByteArray, configText);
 
+    if (kind == "unreadable")
+        TONNIX_AS_ORDINARY_USER(dir->path(),
+                                theFirstStartInTheConfigurationFolderTakesTheScoresAlong());
     // A program folder that cannot be written: a read-only small disk for root, a read-only
     // folder for everybody else.
     std::unique_ptr<SmallDisk> disk;
     QString programDir = dir->filePath("bin");
-    if (runningAsRoot()) {
-        if (kind == "unreadable")
-            QSKIP("root reads files regardless of their permissions");
+    if (ignoresPermissions()) {
         disk = std::make_unique<SmallDisk>(4);
         if (!disk->isValid())
             QSKIP(qPrintable(disk->error()));

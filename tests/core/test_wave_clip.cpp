@@ -134,6 +134,10 @@ void TestWaveClip::goodImagesAreReadWithTheirFormatAndSamples_data()
     QTest::newRow("odd-sized chunk between fmt and data")
         << riff(formatChunk({1, 22050, 16}) + chunk("LIST", "INFOabc") + chunk("data", FourSamples))
         << 1 << 22050 << 16 << FourSamples << 4;
+    QTest::newRow("the lowest sample rate, 4000")
+        << plainImage({1, 4000, 8}, bytes8) << 1 << 4000 << 8 << bytes8 << 5;
+    QTest::newRow("the highest sample rate, 192000")
+        << plainImage({2, 192000, 16}, FourSamples) << 2 << 192000 << 16 << FourSamples << 2;
     QTest::newRow("empty data chunk")
         << plainImage({1, 22050, 16}, {}) << 1 << 22050 << 16 << QByteArray() << 0;
     QByteArray trailing = plainImage({1, 22050, 16}, FourSamples);
@@ -197,6 +201,10 @@ void TestWaveClip::damagedImagesAreRefused_data()
     QTest::newRow("24-bit samples") << plainImage({1, 22050, 24}, QByteArray(6, '\0'));
     QTest::newRow("4-bit samples") << plainImage({1, 22050, 4}, QByteArray(4, '\0'));
     QTest::newRow("sample rate 0") << plainImage({1, 0, 16}, FourSamples);
+    // A forged low rate would make the resampler blow a short clip up a thousandfold.
+    QTest::newRow("sample rate 1") << plainImage({1, 1, 16}, FourSamples);
+    QTest::newRow("sample rate 3999") << plainImage({1, 3999, 16}, FourSamples);
+    QTest::newRow("sample rate 192001") << plainImage({1, 192001, 16}, FourSamples);
     QTest::newRow("sample rate 4 GHz")
         << patched([](QByteArray &i) { setU32(i, 24, 0xffffffffu); });
     QTest::newRow("block align disagrees") << patched([](QByteArray &i) { setU16(i, 32, 4); });
