@@ -184,24 +184,9 @@ void MainWindow::applySoundOption()
 
 void MainWindow::showCentred()
 {
-    placeOnScreen();
-    show();
-}
-
-void MainWindow::placeOnScreen()
-{
+    // Centred by the frame the window manager draws, as soon as it is known.
     centreOnScreen(*this);
-}
-
-void MainWindow::showEvent(QShowEvent *event)
-{
-    QMainWindow::showEvent(event);
-    if (placedOnce)
-        return;
-    placedOnce = true;
-    // The window manager adds its frame only once the window is mapped: centre again by the
-    // real outer size as soon as it is known.
-    QTimer::singleShot(0, this, &MainWindow::placeOnScreen);
+    show();
 }
 
 void MainWindow::startNewGame()
