@@ -4,6 +4,7 @@
 #include "ui/BoardView.h"
 #include "ui/DialogStyle.h"
 #include "ui/HelpDocument.h"
+#include "ui/PadKeys.h"
 #include "ui/WindowPlacement.h"
 #include "ui/dialogs/AboutDialog.h"
 #include "ui/dialogs/GameOverDialog.h"
@@ -206,7 +207,8 @@ void MainWindow::handlePadPress(float x, float y, std::optional<Instant> madeAt)
 
 void MainWindow::keyPressEvent(QKeyEvent *event)
 {
-    const Pad pad = padForKey(event->key(), event->modifiers());
+    // The letter keys by their place on the keyboard, whatever its layout.
+    const Pad pad = padForKeyEvent(*event);
     if (!isPad(pad)) {
         QMainWindow::keyPressEvent(event);
         return;
