@@ -22,7 +22,7 @@ int usLetterAtPlace(quint32 xkbKeyCode)
 bool givesXkbKeyCodes()
 {
     static const bool xkb = QGuiApplication::platformName() == u"xcb"
-        || QGuiApplication::platformName().startsWith(u"wayland");
+                            || QGuiApplication::platformName().startsWith(u"wayland");
     return xkb;
 }
 

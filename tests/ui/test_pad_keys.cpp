@@ -27,15 +27,18 @@ private Q_SLOTS:
             << int(Qt::Key_Z) << none << 25u << int(Qt::Key_W);
         QTest::newRow("AZERTY: Q at the place of A")
             << int(Qt::Key_Q) << none << 38u << int(Qt::Key_A);
-        QTest::newRow("AZERTY: W in the bottom row is no pad") << int(Qt::Key_W) << none << 52u << 0;
-        QTest::newRow("QWERTZ: Z at the place of Y is no pad") << int(Qt::Key_Z) << none << 29u << 0;
+        QTest::newRow("AZERTY: W in the bottom row is no pad")
+            << int(Qt::Key_W) << none << 52u << 0;
+        QTest::newRow("QWERTZ: Z at the place of Y is no pad")
+            << int(Qt::Key_Z) << none << 29u << 0;
         QTest::newRow("Cyrillic letter at the place of S")
             << 0x44b << none << 39u << int(Qt::Key_S);
         QTest::newRow("Shift keeps the place")
             << int(Qt::Key_A) << Qt::KeyboardModifiers(Qt::ShiftModifier) << 24u << int(Qt::Key_Q);
         QTest::newRow("Ctrl at the place of Q is a shortcut")
             << int(Qt::Key_A) << Qt::KeyboardModifiers(Qt::ControlModifier) << 24u << 0;
-        QTest::newRow("keypad 7 goes by its key") << int(Qt::Key_7) << keypad << 79u << int(Qt::Key_Q);
+        QTest::newRow("keypad 7 goes by its key")
+            << int(Qt::Key_7) << keypad << 79u << int(Qt::Key_Q);
         QTest::newRow("keypad Home with Num Lock off")
             << int(Qt::Key_Home) << keypad << 79u << int(Qt::Key_Q);
         QTest::newRow("keypad 3") << int(Qt::Key_3) << keypad << 89u << int(Qt::Key_S);
