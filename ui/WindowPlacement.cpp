@@ -126,7 +126,12 @@ private:
         if (outer == placedOuter)
             return;
         placedOuter = outer;
-        window->move(target(outer));
+        // Through the native window, which knows the frame now: the widget learns it only from
+        // the window manager's next move, and would place the client area where the frame goes.
+        if (QWindow *handle = window->windowHandle())
+            handle->setFramePosition(target(outer));
+        else
+            window->move(target(outer));
     }
 
     QPointer<QWidget> window;
