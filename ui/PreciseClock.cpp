@@ -27,8 +27,7 @@ PreciseClock::PreciseClock(QObject *parent)
 
 Instant PreciseClock::monotonicNow()
 {
-    return std::chrono::duration_cast<Instant>(
-        std::chrono::steady_clock::now().time_since_epoch());
+    return std::chrono::duration_cast<Instant>(std::chrono::steady_clock::now().time_since_epoch());
 }
 
 Instant PreciseClock::now() const
@@ -59,7 +58,8 @@ void PreciseClock::fire()
 
 std::optional<Instant> PreciseClock::madeAt(const QInputEvent &event)
 {
-    static const bool stampsOnMonotonicClock = QGuiApplication::platformName() == u"xcb"
+    static const bool stampsOnMonotonicClock =
+        QGuiApplication::platformName() == u"xcb"
         || QGuiApplication::platformName().startsWith(u"wayland");
     if (!stampsOnMonotonicClock)
         return std::nullopt;
