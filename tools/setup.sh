@@ -17,6 +17,8 @@ packages=(
     fonts-comic-neue
     # tests: a private X server, input and screenshots, a private sound server
     xvfb xauth xdotool x11-utils imagemagick python3
+    # the windows' frames, focus and placement under a real window manager; keyboard layouts
+    openbox x11-xkb-utils
     pulseaudio pulseaudio-utils sox
     # validation of the installed desktop files and the manual page
     desktop-file-utils appstream man-db

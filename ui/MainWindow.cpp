@@ -4,6 +4,7 @@
 #include "ui/BoardView.h"
 #include "ui/DialogStyle.h"
 #include "ui/HelpDocument.h"
+#include "ui/PadKeys.h"
 #include "ui/WindowPlacement.h"
 #include "ui/dialogs/AboutDialog.h"
 #include "ui/dialogs/GameOverDialog.h"
@@ -177,24 +178,9 @@ void MainWindow::applySoundOption()
 
 void MainWindow::showCentred()
 {
-    placeOnScreen();
-    show();
-}
-
-void MainWindow::placeOnScreen()
-{
+    // Centred by the frame the window manager draws, as soon as it is known.
     centreOnScreen(*this);
-}
-
-void MainWindow::showEvent(QShowEvent *event)
-{
-    QMainWindow::showEvent(event);
-    if (placedOnce)
-        return;
-    placedOnce = true;
-    // The window manager adds its frame only once the window is mapped: centre again by the
-    // real outer size as soon as it is known.
-    QTimer::singleShot(0, this, &MainWindow::placeOnScreen);
+    show();
 }
 
 void MainWindow::startNewGame()
@@ -214,7 +200,8 @@ void MainWindow::handlePadPress(float x, float y, std::optional<Instant> madeAt)
 
 void MainWindow::keyPressEvent(QKeyEvent *event)
 {
-    const Pad pad = padForKey(event->key(), event->modifiers());
+    // The letter keys by their place on the keyboard, whatever its layout.
+    const Pad pad = padForKeyEvent(*event);
     if (!isPad(pad)) {
         QMainWindow::keyPressEvent(event);
         return;

@@ -64,7 +64,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
-    void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
@@ -73,7 +72,6 @@ private:
     void buildTimers();
     void loadOptions();
     void storeOptions();
-    void placeOnScreen();
 
     // Commands
     void startNewGame();
@@ -105,7 +103,6 @@ private:
     HighScoreTable scores;
     SoundOption sound;
     bool animated = StoredOptions().animatedBorders;
-    bool placedOnce = false;
     QString announcement;
 
     std::unique_ptr<PreciseClock> realClock; // only when no replacement is given

@@ -35,8 +35,9 @@ constexpr QPoint centreOnScreenPosition(QRect screen, QSize windowOuter)
             screen.y() + (screen.height() - windowOuter.height()) / 2};
 }
 
-// Centres a top-level window on its screen by its outer size as far as it is known now; a
-// window manager's frame is known only once the window is shown, so call it again then.
+// Centres a top-level window on its screen by its outer size. A window manager's frame is known
+// only once the window is shown: the window is placed again, by its real frame, when it is first
+// exposed, and whenever its outer size changes while it is shown.
 void centreOnScreen(QWidget &w);
 
 // The main window's client area is the area below its menu bar: its central widget when it is a
@@ -47,7 +48,7 @@ QSize mainClientSize(const QWidget &mainForm);
 void centreOnMainClient(QWidget &w, const QWidget &mainForm);
 
 // The outer size of a window that has never been shown is not known yet; it is estimated from
-// the main window's frame and corrected as soon as the window is on screen with its real frame.
+// the main window's frame and corrected, as for centreOnScreen, once the real frame is known.
 void centreOnMain(QWidget &w, const QWidget &mainForm);
 
 } // namespace tonnix

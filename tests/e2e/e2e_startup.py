@@ -32,8 +32,10 @@ def main(binary):
         mx, my, mw, mh = x.geometry(main_window)
         assert mw == x.MAIN_CLIENT[0], "main window width %d" % mw
         assert x.MAIN_CLIENT[1] < mh < x.MAIN_CLIENT[1] + 60, "main window height %d" % mh
-        assert abs(mx - (sw - mw) // 2) <= 1 and abs(my - (sh - mh) // 2) <= 1, \
-            "main window not centred: %d,%d size %dx%d" % (mx, my, mw, mh)
+        # Centred by its outer size: with the frame of the window manager, where there is one.
+        ox, oy, ow, oh = x.outer_geometry(main_window)
+        assert (ox, oy) == ((sw - ow) // 2, (sh - oh) // 2), \
+            "main window not centred: frame at %d,%d size %dx%d" % (ox, oy, ow, oh)
 
         # The icon docks and window switchers read from the window, in every size they ask for.
         icon = subprocess.run(["xprop", "-len", "4000000", "-id", str(main_window), "_NET_WM_ICON"],

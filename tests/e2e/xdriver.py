@@ -205,6 +205,34 @@ def geometry(window):
     return x.value, y.value, attributes.width, attributes.height
 
 
+def frame_extents(window):
+    """The frame the window manager draws around a window, as it announces it in
+    _NET_FRAME_EXTENTS: (left, right, top, bottom), all 0 while it announces none."""
+    raw = _property(_the_display(), int(window), b"_NET_FRAME_EXTENTS")
+    size = ctypes.sizeof(ctypes.c_long)
+    if not raw or len(raw) < 4 * size:
+        return 0, 0, 0, 0
+    return tuple(ctypes.c_long.from_buffer_copy(raw[i * size:(i + 1) * size]).value
+                 for i in range(4))
+
+
+def outer_geometry(window):
+    """Top-left and size of a window with the frame the window manager drew around it."""
+    x, y, width, height = geometry(window)
+    left, right, top, bottom = frame_extents(window)
+    return x - left, y - top, width + left + right, height + top + bottom
+
+
+_x11.XGetInputFocus.argtypes = [ctypes.c_void_p, _ulong_p, ctypes.POINTER(ctypes.c_int)]
+
+
+def focused_window():
+    """The window that has the keyboard focus (0 for none, 1 for the pointer's window)."""
+    focus, revert = ctypes.c_ulong(), ctypes.c_int()
+    _x11.XGetInputFocus(_the_display(), ctypes.byref(focus), ctypes.byref(revert))
+    return focus.value
+
+
 def wait_for(condition, timeout, step=0.02, what="a condition"):
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
@@ -320,6 +348,23 @@ def click(x, y):
     _xtst.XTestFakeButtonEvent(display, 1, True, 0)
     _xtst.XTestFakeButtonEvent(display, 1, False, 0)
     _x11.XSync(display, False)
+
+
+_xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+
+
+def press_keycode(keycode):
+    """Presses and releases the physical key with this X key code, whatever the layout puts on
+    it, and sends it to the window with the focus, as a player's keyboard does."""
+    display = _the_display()
+    _xtst.XTestFakeKeyEvent(display, int(keycode), True, 0)
+    _x11.XSync(display, False)
+    _xtst.XTestFakeKeyEvent(display, int(keycode), False, 0)
+    _x11.XSync(display, False)
+
+
+# The X key codes of the keys at the places of Q, W, A and S on a PC keyboard.
+KEYCODE_AT = {"q": 24, "w": 25, "a": 38, "s": 39}
 
 
 def key(*keys, window=None):

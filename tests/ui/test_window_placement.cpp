@@ -5,6 +5,7 @@
 
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QScreen>
 #include <QTest>
 
 using namespace tonnix;
@@ -136,6 +137,27 @@ private Q_SLOTS:
         QTRY_COMPARE(scores.frameGeometry().topLeft(), expected);
     }
 
+    // Under a window manager the frame is drawn only when the window is mapped; the window must
+    // still end up centred by it, and stay there.
+    void mainWindowIsCentredOnTheScreenByItsFrame()
+    {
+        FakeMainForm main;
+        centreOnScreen(main);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+
+        const QRect screen = main.screen()->geometry();
+        const auto centred = [&] {
+            const QRect frame = main.frameGeometry();
+            return QPoint(screen.x() + (screen.width() - frame.width()) / 2,
+                          screen.y() + (screen.height() - frame.height()) / 2);
+        };
+        QTRY_COMPARE(main.frameGeometry().topLeft(), centred());
+        // Nothing comes after that moves it away again.
+        QTest::qWait(200);
+        QCOMPARE(main.frameGeometry().topLeft(), centred());
+    }
+
     void playerMovingTheTableWindowIsNotUndone()
     {
         FakeMainForm main;
@@ -151,8 +173,9 @@ private Q_SLOTS:
 
         const QPoint dragged = scores.pos() + QPoint(37, 23);
         scores.move(dragged);
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
+        // A window manager answers a move later, with the older answers first.
+        QTRY_COMPARE(scores.pos(), dragged);
+        QTest::qWait(200);
         QCOMPARE(scores.pos(), dragged);
     }
 };
