@@ -66,7 +66,7 @@ int main(int argc, char **argv)
     std::printf("  no sound output open:             %6.3f %%\n", cpuPercentDuring(pacer, 3.0));
     {
         ClipPlayer player;
-        player.playClip(padClip(1), ClipMode::Asynchronous);
+        player.playClip(padClip(Pad(1)), ClipMode::Asynchronous);
         std::printf("  sound output open, streaming:     %6.3f %%   (sink: %s)\n",
                     cpuPercentDuring(pacer, 2.5),
                     player.outputAvailable() ? qPrintable(player.outputSink()) : "none");
@@ -85,9 +85,10 @@ int main(int argc, char **argv)
     for (const Sound setting : {Sound::Off, Sound::On}) {
         const SoundOption sound{setting};
         PadFlash flash(board, locker, player, sound);
-        for (Pad pad = 1; pad <= 4; ++pad) {
-            const double target = sound.isOn() ? player.clips().clip(padClip(pad)).durationSeconds
-                                               : PadFlash::SilentFlash.count() / 1000.0;
+        for (const Pad pad : AllPads) {
+            const double target = sound.isOn()
+                                      ? player.clips().clip(padClip(Pad(pad))).durationSeconds
+                                      : PadFlash::SilentFlash.count() / 1000.0;
             std::vector<double> over;
             for (int i = 0; i < 5; ++i)
                 over.push_back((flashSeconds(flash, pad) - target) * 1000.0);

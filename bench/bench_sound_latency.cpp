@@ -201,7 +201,7 @@ public:
     }
     void drawPadNormal(Pad) override
     {
-        lit = 0;
+        lit = Pad::None;
         repaint();
     }
 
@@ -215,8 +215,8 @@ protected:
         painter.fillRect(rect(), Qt::lightGray);
         static const QColor colours[] = {Qt::blue, Qt::red, Qt::green, Qt::yellow};
         for (int pad = 1; pad <= 4; ++pad) {
-            const QColor colour =
-                pad == lit ? colours[pad - 1].lighter(160) : colours[pad - 1].darker(130);
+            const QColor colour = pad == padNumber(lit) ? colours[pad - 1].lighter(160)
+                                                        : colours[pad - 1].darker(130);
             painter.setPen(colour);
             painter.setBrush(colour);
             painter.drawPie(rect().adjusted(10, 10, -10, -10), (pad - 1) * 90 * 16, 90 * 16);
@@ -224,7 +224,7 @@ protected:
     }
 
 private:
-    Pad lit = 0;
+    Pad lit = Pad::None;
 };
 
 void printStats(const char *what, const std::vector<double> &values)
@@ -262,7 +262,7 @@ struct Bench {
         bench::flashToItsEnd(flash, pad, press);
         lastClipNs = nowNs();
         note.lightNs = board.litNs;
-        const std::vector<qint16> &clip = player.clips().clip(padClip(pad)).samples;
+        const std::vector<qint16> &clip = player.clips().clip(padClip(Pad(pad))).samples;
         note.onset = tap.onset(pacer, from, qint64(PulseOutput::SampleRate), 0);
         if (note.onset) {
             // The clip's own leading zeros, if any, are silence at the server too.
@@ -359,7 +359,7 @@ int main(int argc, char **argv)
     std::printf("## Presses\n");
     {
         std::vector<Note> notes;
-        bench.flashAndListen(1, true); // wakes the stream
+        bench.flashAndListen(Pad(1), true); // wakes the stream
         for (int i = 0; i < 24; ++i) {
             bench.pacer.pause(humanGap());
             notes.push_back(bench.flashAndListen(randomPad(), true));
@@ -414,7 +414,8 @@ int main(int argc, char **argv)
                 "## null sink running, so the server's share is not its idle figure)\n");
     bench.board.hide();
     bench.tapOwner.reset();
-    bench.pacer.pause(bench.player.playClip(padClip(1), ClipMode::Synchronous).count() / 1000.0);
+    bench.pacer.pause(bench.player.playClip(padClip(Pad(1)), ClipMode::Synchronous).count()
+                      / 1000.0);
     cpuDuring("stream awake, between notes (2 s):", bench.pacer, 2.0);
     while (!bench.player.outputResting())
         bench.pacer.pause(0.1);

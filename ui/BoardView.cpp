@@ -97,13 +97,13 @@ BoardView::BoardView(const BoardGeometry &board, QWidget *parent)
                  twipsToPixels(static_cast<int>(board.clientHeight())));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAccessibleName(tr("Board"));
-    for (int corner = 1; corner <= CornerCount; ++corner) {
+    for (const Corner corner : AllCorners) {
         // A pie outlined and filled in one colour with the outline inside the shape: a plain
         // fill of the sector gives exactly that.
         const Sector s = board.cornerSector(corner);
         const qreal r = twipsToPixelsF(s.radius);
         const QPointF centre(twipsToPixelsF(s.centreX), twipsToPixelsF(s.centreY));
-        const auto i = static_cast<std::size_t>(corner - 1);
+        const std::size_t i = indexOf(corner);
         QPainterPath &patch = cornerPatches[i];
         patch.moveTo(centre);
         patch.arcTo(QRectF(centre.x() - r, centre.y() - r, 2 * r, 2 * r), degrees(s.startAngle),
@@ -114,9 +114,9 @@ BoardView::BoardView(const BoardGeometry &board, QWidget *parent)
         cornerColours[i] = BorderCycle::startColour(corner);
     }
     // Tab goes round the pads as one reads them: top left, top right, bottom left, bottom right.
-    for (Pad pad : {Pad(2), Pad(1), Pad(3), Pad(4)}) {
+    for (const Pad pad : {Pad::TopLeft, Pad::TopRight, Pad::BottomLeft, Pad::BottomRight}) {
         auto *button = new PadButton(pad, padSquare(pad), this);
-        padButtons[static_cast<std::size_t>(pad - 1)] = button;
+        padButtons[indexOf(pad)] = button;
         button->installEventFilter(this);
         connect(button, &QAbstractButton::clicked, this, [this, pad] { Q_EMIT padActivated(pad); });
     }
@@ -141,8 +141,8 @@ bool BoardView::eventFilter(QObject *watched, QEvent *event)
 {
     // A pad's button won or lost the focus: its ring comes or goes.
     if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
-        for (Pad pad = 1; pad <= PadCount; ++pad) {
-            if (watched == padButtons[static_cast<std::size_t>(pad - 1)])
+        for (const Pad pad : AllPads) {
+            if (watched == padButtons[indexOf(pad)])
                 update(padQuarter(pad).toAlignedRect());
         }
     }
@@ -162,7 +162,7 @@ void BoardView::drawPadNormal(Pad pad)
     if (!isPad(pad))
         return;
     if (lit == pad)
-        lit = NoPad;
+        lit = Pad::None;
     repaint(padQuarter(pad).toAlignedRect());
 }
 
@@ -178,18 +178,18 @@ void BoardView::setCornerColours(const CornerColours &colours)
     }
 }
 
-Rgb BoardView::cornerColour(int corner) const
+Rgb BoardView::cornerColour(Corner corner) const
 {
-    return cornerColours.at(static_cast<std::size_t>(corner - 1));
+    return cornerColours[indexOf(corner)];
 }
 
 Pad BoardView::focusedPad() const
 {
-    for (Pad pad = 1; pad <= PadCount; ++pad) {
-        if (padButtons[static_cast<std::size_t>(pad - 1)]->hasFocus())
+    for (const Pad pad : AllPads) {
+        if (padButtons[indexOf(pad)]->hasFocus())
             return pad;
     }
-    return NoPad;
+    return Pad::None;
 }
 
 Pad BoardView::ringedPad() const
@@ -197,7 +197,7 @@ Pad BoardView::ringedPad() const
     // Qt marks a window whose focus the keyboard moved (Tab, a shortcut). Without that mark the
     // focus came to a pad by itself (New Game was disabled at the start of a game, and the focus
     // moved on): a player who uses the mouse sees no ring appear.
-    return window()->testAttribute(Qt::WA_KeyboardFocusChange) ? focusedPad() : NoPad;
+    return window()->testAttribute(Qt::WA_KeyboardFocusChange) ? focusedPad() : Pad::None;
 }
 
 QRectF BoardView::padQuarter(Pad pad) const
@@ -217,12 +217,13 @@ QRectF BoardView::padQuarter(Pad pad) const
     const qreal left = centreX - reach, right = centreX + reach;
     const qreal top = centreY - reach, bottom = centreY + reach;
     switch (pad) {
-    case 1: return QRectF(QPointF(splitX, top), QPointF(right, splitY));
-    case 2: return QRectF(QPointF(left, top), QPointF(splitX, splitY));
-    case 3: return QRectF(QPointF(left, splitY), QPointF(splitX, bottom));
-    case 4: return QRectF(QPointF(splitX, splitY), QPointF(right, bottom));
-    default: return {};
+    case Pad::TopRight: return QRectF(QPointF(splitX, top), QPointF(right, splitY));
+    case Pad::TopLeft: return QRectF(QPointF(left, top), QPointF(splitX, splitY));
+    case Pad::BottomLeft: return QRectF(QPointF(left, splitY), QPointF(splitX, bottom));
+    case Pad::BottomRight: return QRectF(QPointF(splitX, splitY), QPointF(right, bottom));
+    case Pad::None: break;
     }
+    return {};
 }
 
 QRect BoardView::padSquare(Pad pad) const
@@ -232,8 +233,9 @@ QRect BoardView::padSquare(Pad pad) const
     const qreal side = twipsToPixelsF(board.boardRadius()) / std::numbers::sqrt2;
     const QPointF centre(twipsToPixelsF(board.boardCentreX()),
                          twipsToPixelsF(board.boardCentreY()));
-    const QPointF far(centre.x() + (pad == 1 || pad == 4 ? side : -side),
-                      centre.y() + (pad == 3 || pad == 4 ? side : -side));
+    const bool right = pad == Pad::TopRight || pad == Pad::BottomRight;
+    const bool lower = pad == Pad::BottomLeft || pad == Pad::BottomRight;
+    const QPointF far(centre.x() + (right ? side : -side), centre.y() + (lower ? side : -side));
     return QRectF(centre, far).normalized().toRect();
 }
 
@@ -262,7 +264,7 @@ const QPixmap &BoardView::boardAtRest()
         atRest.fill(toQColor(Background));
         QPainter painter(&atRest);
         painter.setRenderHint(QPainter::Antialiasing);
-        for (Pad pad = 1; pad <= PadCount; ++pad)
+        for (const Pad pad : AllPads)
             drawPadDisc(painter, pad, padNormalColour(pad));
     }
     return atRest;

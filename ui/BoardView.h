@@ -29,8 +29,8 @@ class BoardView : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int CornerCount = 4;
-    using CornerColours = std::array<Rgb, CornerCount>;
+    // One colour for each corner, in the order of AllCorners.
+    using CornerColours = std::array<Rgb, AllCorners.size()>;
 
     // The corners start in their start colours.
     explicit BoardView(const BoardGeometry &board, QWidget *parent = nullptr);
@@ -40,13 +40,13 @@ public:
     void drawPadLit(Pad pad);
     void drawPadNormal(Pad pad);
 
-    // Corner i shows colours[i - 1] from the next paint on, and keeps it through every repaint
+    // Each corner shows its colour from the next paint on, and keeps it through every repaint
     // until told another; the corners whose colour changed are marked for repainting.
     void setCornerColours(const CornerColours &colours);
-    Rgb cornerColour(int corner) const;
+    Rgb cornerColour(Corner corner) const;
 
     Pad litPad() const { return lit; }
-    // The pad whose button has the keyboard focus, NoPad when none has.
+    // The pad whose button has the keyboard focus, Pad::None when none has.
     Pad focusedPad() const;
 
     static constexpr Rgb Background{192, 192, 192};
@@ -75,14 +75,14 @@ private:
     const QPixmap &boardAtRest();
 
     const BoardGeometry &board;
-    Pad lit = NoPad;
+    Pad lit = Pad::None;
     QPixmap atRest;
-    // The pads' buttons, at pad - 1.
+    // The pads' buttons, in the order of AllPads.
     std::array<QAbstractButton *, PadCount> padButtons{};
-    // Corner i's patch, the square it lies in (with a pixel for its smoothed rim) and its colour
-    // at i - 1; the patches and squares are fixed, like the board.
-    std::array<QPainterPath, CornerCount> cornerPatches;
-    std::array<QRect, CornerCount> cornerSquares;
+    // Each corner's patch, the square it lies in (with a pixel for its smoothed rim) and its
+    // colour, in the order of AllCorners; the patches and squares are fixed, like the board.
+    std::array<QPainterPath, AllCorners.size()> cornerPatches;
+    std::array<QRect, AllCorners.size()> cornerSquares;
     CornerColours cornerColours{};
 };
 

@@ -63,8 +63,8 @@ void CornerAnimation::step()
 void CornerAnimation::showCycle()
 {
     BoardView::CornerColours colours;
-    for (int corner = 1; corner <= BoardView::CornerCount; ++corner)
-        colours[static_cast<std::size_t>(corner - 1)] = borders.borderColour(corner);
+    for (const Corner corner : AllCorners)
+        colours[indexOf(corner)] = borders.borderColour(corner);
     board.setCornerColours(colours);
 }
 

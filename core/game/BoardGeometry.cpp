@@ -27,29 +27,29 @@ Pad BoardGeometry::hitTestPad(float x, float y) const
     const float dy = y - centreY;
     const float d = std::sqrt(dx * dx + dy * dy);
     if (d >= radius)
-        return NoPad;
+        return Pad::None;
     if (dx >= 0)
-        return dy >= 0 ? 4 : 1;
-    return dy >= 0 ? 3 : 2;
+        return dy >= 0 ? Pad::BottomRight : Pad::TopRight;
+    return dy >= 0 ? Pad::BottomLeft : Pad::TopLeft;
 }
 
 Sector BoardGeometry::padSector(Pad pad) const
 {
     if (!isPad(pad))
         return {};
-    const float start = static_cast<float>(pad - 1) * Pi / 2;
+    const float start = static_cast<float>(indexOf(pad)) * Pi / 2;
     return {centreX, centreY, radius, start, start + Pi / 2};
 }
 
-Sector BoardGeometry::cornerSector(int corner) const
+Sector BoardGeometry::cornerSector(Corner corner) const
 {
     switch (corner) {
-    case 1: return {0, 0, CornerRadius, 3 * Pi / 2, 2 * Pi};
-    case 2: return {width, 0, CornerRadius, Pi, 3 * Pi / 2};
-    case 3: return {width, height, CornerRadius, Pi / 2, Pi};
-    case 4: return {0, height, CornerRadius, 0, Pi / 2};
-    default: return {};
+    case Corner::TopRight: return {width, 0, CornerRadius, Pi, 3 * Pi / 2};
+    case Corner::TopLeft: return {0, 0, CornerRadius, 3 * Pi / 2, 2 * Pi};
+    case Corner::BottomLeft: return {0, height, CornerRadius, 0, Pi / 2};
+    case Corner::BottomRight: return {width, height, CornerRadius, Pi / 2, Pi};
     }
+    return {};
 }
 
 } // namespace tonnix

@@ -27,18 +27,18 @@ class BoardGeometry {
 public:
     BoardGeometry(float clientWidth, float clientHeight);
 
-    // Maps a point in client twips to the pad under it, 0 when it misses the board. Ties: the
-    // vertical axis belongs to the right-hand pads, the horizontal axis to the lower pads, the
-    // centre to pad 4 and the rim to no pad.
+    // Maps a point in client twips to the pad under it, Pad::None when it misses the board.
+    // Ties: the vertical axis belongs to the right-hand pads, the horizontal axis to the lower
+    // pads, the centre to the bottom right pad and the rim to no pad.
     Pad hitTestPad(float x, float y) const;
 
-    // Pad 1 spans the first quarter turn from 3 o'clock, each following pad the next one
-    // counter-clockwise; any other number gives an empty sector.
+    // The top right pad spans the first quarter turn from 3 o'clock, each following pad the
+    // next one counter-clockwise; no pad gives an empty sector.
     Sector padSector(Pad pad) const;
 
-    // Corner i (1 top left, 2 top right, 3 bottom right, 4 bottom left): the quarter of a disc of
-    // CornerRadius around that corner of the client area that lies inside it.
-    Sector cornerSector(int corner) const;
+    // The quarter of a disc of CornerRadius around that corner of the client area that lies
+    // inside it.
+    Sector cornerSector(Corner corner) const;
 
     float clientWidth() const { return width; }
     float clientHeight() const { return height; }

@@ -1,28 +1,25 @@
 #include "core/game/BorderCycle.h"
 
-#include <cassert>
-
 namespace tonnix {
 
 void BorderCycle::resetBorderColours()
 {
-    for (int corner = 1; corner <= CornerCount; ++corner) {
-        colours[index(corner)] = startColour(corner);
-        phases[index(corner)] = startColour(corner);
+    for (const Corner corner : AllCorners) {
+        colours[indexOf(corner)] = startColour(corner);
+        phases[indexOf(corner)] = startColour(corner);
     }
 }
 
 void BorderCycle::stepBorderColours()
 {
-    for (int corner = 1; corner <= CornerCount; ++corner)
+    for (const Corner corner : AllCorners)
         stepCorner(corner);
 }
 
-void BorderCycle::stepCorner(int corner)
+void BorderCycle::stepCorner(Corner corner)
 {
-    assert(corner >= 1 && corner <= CornerCount);
-    Rgb &c = colours[index(corner)];
-    const Rgb phase = phases[index(corner)];
+    Rgb &c = colours[indexOf(corner)];
+    const Rgb phase = phases[indexOf(corner)];
 
     // Each fade moves only the components that differ between its two key colours, so every fade
     // lasts exactly 128 ticks and ends on the next key colour, never past it.
@@ -46,7 +43,7 @@ void BorderCycle::stepCorner(int corner)
     }
 
     if (reachedNext)
-        phases[index(corner)] = c;
+        phases[indexOf(corner)] = c;
 }
 
 } // namespace tonnix

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/game/Colour.h"
+#include "core/game/Pads.h"
 
 #include <array>
 #include <cstddef>
@@ -10,23 +11,24 @@ namespace tonnix {
 // The slow colour cycle of the four corner patches of the main window. Each corner fades, one
 // component step per tick, through olive, navy, maroon and green and back to olive, 128 ticks a
 // fade. The corners start a quarter of a cycle apart, so the pattern turns clockwise around the
-// window: corner 1 always shows what corner 4 showed 128 ticks before.
-//
-// Corners are numbered 1 (top left), 2 (top right), 3 (bottom right), 4 (bottom left).
+// window: the top left corner always shows what the bottom left one showed 128 ticks before.
 class BorderCycle {
 public:
-    static constexpr int CornerCount = 4;
-
     static constexpr Rgb Olive{128, 128, 0};
     static constexpr Rgb Navy{0, 0, 128};
     static constexpr Rgb Maroon{128, 0, 0};
     static constexpr Rgb Green{0, 128, 0};
 
     // The colour a corner shows at load and after the option is switched off.
-    static constexpr Rgb startColour(int corner)
+    static constexpr Rgb startColour(Corner corner)
     {
-        constexpr std::array<Rgb, CornerCount> start{Olive, Green, Maroon, Navy};
-        return start[index(corner)];
+        switch (corner) {
+        case Corner::TopRight: return Green;
+        case Corner::TopLeft: return Olive;
+        case Corner::BottomLeft: return Navy;
+        case Corner::BottomRight: return Maroon;
+        }
+        return {};
     }
 
     BorderCycle() { resetBorderColours(); }
@@ -37,20 +39,18 @@ public:
 
     // Moves a corner one step along its fade; on the tick that reaches the next key colour, that
     // colour becomes the corner's new phase.
-    void stepCorner(int corner);
+    void stepCorner(Corner corner);
 
     // One tick of the animation: every corner one step along its fade.
     void stepBorderColours();
 
-    Rgb borderColour(int corner) const { return colours[index(corner)]; }
+    Rgb borderColour(Corner corner) const { return colours[indexOf(corner)]; }
     // The key colour at which the corner's current fade began.
-    Rgb borderPhase(int corner) const { return phases[index(corner)]; }
+    Rgb borderPhase(Corner corner) const { return phases[indexOf(corner)]; }
 
 private:
-    static constexpr std::size_t index(int corner) { return static_cast<std::size_t>(corner - 1); }
-
-    std::array<Rgb, CornerCount> colours{};
-    std::array<Rgb, CornerCount> phases{};
+    std::array<Rgb, AllCorners.size()> colours{};
+    std::array<Rgb, AllCorners.size()> phases{};
 };
 
 } // namespace tonnix

@@ -32,9 +32,9 @@ milliseconds PadFlash::begin(Pad pad, bool lockCursor)
 
 void PadFlash::end()
 {
-    if (litPad != NoPad)
+    if (litPad != Pad::None)
         surface.drawPadNormal(litPad);
-    litPad = NoPad;
+    litPad = Pad::None;
     if (locked)
         locker.unlockCursor();
     locked = false;

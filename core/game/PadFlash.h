@@ -37,7 +37,7 @@ public:
     // Ends the flash in progress, if any.
     void end();
 
-    bool lit() const { return litPad != NoPad; }
+    bool lit() const { return litPad != Pad::None; }
 
     static constexpr milliseconds SilentFlash{500};
 
@@ -46,7 +46,7 @@ private:
     InputLocker &locker;
     ClipPlayback &clips;
     const SoundOption &sound;
-    Pad litPad = NoPad;
+    Pad litPad = Pad::None;
     bool locked = false;
 };
 

@@ -34,15 +34,10 @@ constexpr std::array<PadFacts, PadCount> Facts{{
 
 const PadFacts &facts(Pad pad)
 {
-    return Facts[static_cast<std::size_t>(pad - 1)];
+    return Facts[indexOf(pad)];
 }
 
 } // namespace
-
-bool isPad(Pad pad)
-{
-    return pad >= 1 && pad <= PadCount;
-}
 
 Rgb padNormalColour(Pad pad)
 {
@@ -72,16 +67,16 @@ QString padKeys(Pad pad)
 Pad padForKey(int key, Qt::KeyboardModifiers modifiers)
 {
     if (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-        return NoPad;
+        return Pad::None;
     const bool keypad = modifiers.testFlag(Qt::KeypadModifier);
-    for (Pad pad = 1; pad <= PadCount; ++pad) {
+    for (const Pad pad : AllPads) {
         const PadFacts &f = facts(pad);
         const bool pressed =
             keypad ? key == f.keypadDigit || key == f.keypadWithoutNumLock : key == f.letter;
         if (pressed)
             return pad;
     }
-    return NoPad;
+    return Pad::None;
 }
 
 } // namespace tonnix

@@ -84,8 +84,8 @@ void RoundController::nextRound()
     playbackLocked = true;
     ++length;
     // Each pad equally likely, whatever came before.
-    const auto pad = static_cast<Pad>(4 * parts.random.next() + 1);
-    sequence[static_cast<std::size_t>(length - 1)] = std::clamp<Pad>(pad, 1, PadCount);
+    const auto number = static_cast<int>(4 * parts.random.next() + 1);
+    sequence[static_cast<std::size_t>(length - 1)] = padNumbered(std::clamp(number, 1, 4));
     playbackStep = 1;
     flashPlaybackStep();
 }
@@ -203,7 +203,7 @@ void RoundController::endOfGameWindowClosed()
 
 void RoundController::resetGame()
 {
-    sequence.fill(NoPad);
+    sequence.fill(Pad::None);
     length = 0;
     presses = 0;
     current = RoundPhase::Idle;
@@ -215,7 +215,7 @@ void RoundController::stop()
     parts.clock.cancelWake();
     parts.flash.end();
     releasePlaybackLock();
-    sequence.fill(NoPad);
+    sequence.fill(Pad::None);
     length = 0;
     presses = 0;
     current = RoundPhase::Idle;

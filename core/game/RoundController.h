@@ -140,7 +140,7 @@ private:
     int length = 0;
     int presses = 0;
     int playbackStep = 0;
-    Pad pressedPad = NoPad;
+    Pad pressedPad = Pad::None;
     RoundPhase current = RoundPhase::Idle;
     bool playbackLocked = false;
     Instant turnStarted{};

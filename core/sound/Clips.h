@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/game/Pads.h"
+
 #include <chrono>
 
 namespace tonnix {
@@ -8,9 +10,9 @@ namespace tonnix {
 inline constexpr int ClipFail = 14;
 inline constexpr int ClipHighScore = 15;
 
-constexpr int padClip(int pad)
+constexpr int padClip(Pad pad)
 {
-    return pad + 9;
+    return padNumber(pad) + 9;
 }
 
 enum class ClipMode {

@@ -1,4 +1,5 @@
 #include "core/game/BoardGeometry.h"
+#include "support/CornerNumbers.h"
 
 #include <QTest>
 
@@ -89,7 +90,8 @@ void BoardGeometryTest::padsAndCornersTurnCounterClockwise()
     QFETCH(float, centreY);
     QFETCH(float, startQuarter);
     const BoardGeometry board(MainClientWidth, MainClientHeight);
-    const Sector s = isCorner ? board.cornerSector(number) : board.padSector(Pad(number));
+    const Sector s = isCorner ? board.cornerSector(testing::cornerNumbered(number))
+                              : board.padSector(Pad(number));
     const float quarter = std::numbers::pi_v<float> / 2;
     QCOMPARE(s.centreX, centreX);
     QCOMPARE(s.centreY, centreY);
@@ -101,9 +103,8 @@ void BoardGeometryTest::padsAndCornersTurnCounterClockwise()
 void BoardGeometryTest::onlyPadsOneToFourHaveSectors()
 {
     const BoardGeometry board(MainClientWidth, MainClientHeight);
-    QCOMPARE(board.padSector(0).radius, 0.0f);
-    QCOMPARE(board.padSector(5).radius, 0.0f);
-    QCOMPARE(board.cornerSector(5).radius, 0.0f);
+    QCOMPARE(board.padSector(Pad::None).radius, 0.0f);
+    QCOMPARE(board.padSector(Pad(5)).radius, 0.0f);
 }
 
 QTEST_APPLESS_MAIN(BoardGeometryTest)

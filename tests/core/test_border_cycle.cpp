@@ -1,4 +1,5 @@
 #include "core/game/BorderCycle.h"
+#include "support/CornerNumbers.h"
 
 #include <QTest>
 
@@ -6,6 +7,7 @@
 #include <vector>
 
 using namespace tonnix;
+using tonnix::testing::cornerNumbered;
 
 namespace {
 
@@ -13,13 +15,14 @@ using Corners = std::array<Rgb, 4>;
 
 Corners coloursOf(const BorderCycle &cycle)
 {
-    return {cycle.borderColour(1), cycle.borderColour(2), cycle.borderColour(3),
-            cycle.borderColour(4)};
+    return {cycle.borderColour(cornerNumbered(1)), cycle.borderColour(cornerNumbered(2)),
+            cycle.borderColour(cornerNumbered(3)), cycle.borderColour(cornerNumbered(4))};
 }
 
 Corners phasesOf(const BorderCycle &cycle)
 {
-    return {cycle.borderPhase(1), cycle.borderPhase(2), cycle.borderPhase(3), cycle.borderPhase(4)};
+    return {cycle.borderPhase(cornerNumbered(1)), cycle.borderPhase(cornerNumbered(2)),
+            cycle.borderPhase(cornerNumbered(3)), cycle.borderPhase(cornerNumbered(4))};
 }
 
 void tick(BorderCycle &cycle, int times)
@@ -154,10 +157,10 @@ void TestBorderCycle::componentsStayWithin0To128AndPhasesAreKeyColoursOverALongR
     for (int t = 0; t < 5000; ++t) {
         tick(cycle, 1);
         for (int i = 1; i <= 4; ++i) {
-            const Rgb c = cycle.borderColour(i);
+            const Rgb c = cycle.borderColour(cornerNumbered(i));
             QVERIFY2(c.red <= 128 && c.green <= 128 && c.blue <= 128,
                      qPrintable(QStringLiteral("corner %1 at tick %2").arg(i).arg(t + 1)));
-            QVERIFY(isKeyColour(cycle.borderPhase(i)));
+            QVERIFY(isKeyColour(cycle.borderPhase(cornerNumbered(i))));
         }
     }
 }
@@ -188,7 +191,7 @@ void TestBorderCycle::aTickStepsEveryCornerOnceAndAStepMovesOnlyItsCorner()
     BorderCycle byCorner;
     for (int corner = 1; corner <= 4; ++corner) {
         const Corners before = coloursOf(byCorner);
-        byCorner.stepCorner(corner);
+        byCorner.stepCorner(cornerNumbered(corner));
         const Corners after = coloursOf(byCorner);
         for (int other = 1; other <= 4; ++other) {
             if (other == corner)

@@ -71,7 +71,7 @@ void PadFlashTest::endingTwiceOrBeforeAnyFlashDoesNothing()
 
     flash.end();
     QVERIFY(log.events.isEmpty());
-    flash.begin(3, true);
+    flash.begin(Pad(3), true);
     flash.end();
     flash.end();
     QCOMPARE(log.events, QStringList({"lit 3", "lock", "dim 3", "unlock"}));
@@ -87,8 +87,8 @@ void PadFlashTest::aNewFlashEndsTheOneBefore()
     SoundOption sound{Sound::Off};
     PadFlash flash(surface, locker, clips, sound);
 
-    flash.begin(1, true);
-    flash.begin(2, true);
+    flash.begin(Pad(1), true);
+    flash.begin(Pad(2), true);
     QCOMPARE(locker.maxDepth, 1);
     QCOMPARE(log.events, QStringList({"lit 1", "lock", "dim 1", "unlock", "lit 2", "lock"}));
 }

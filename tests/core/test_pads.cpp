@@ -102,7 +102,7 @@ void PadsTest::theKeysNamedToPlayersAreTheKeysThatPressThePad()
 {
     // What a screen reader tells the player must be what the keyboard does.
     const QRegularExpression words(QStringLiteral("^Key ([A-Z]) or keypad ([0-9])$"));
-    for (Pad pad = 1; pad <= PadCount; ++pad) {
+    for (const Pad pad : AllPads) {
         const auto match = words.match(padKeys(pad));
         QVERIFY2(match.hasMatch(), qPrintable(padKeys(pad)));
         const int letter = match.captured(1).at(0).unicode();

@@ -59,8 +59,10 @@ struct Game {
     QPointF centreOf(Pad pad) const
     {
         const float off = board.boardRadius() / 2;
-        const float dx = (pad == 1 || pad == 4) ? off : -off;
-        const float dy = (pad == 3 || pad == 4) ? off : -off;
+        const bool right = pad == Pad::TopRight || pad == Pad::BottomRight;
+        const bool lower = pad == Pad::BottomLeft || pad == Pad::BottomRight;
+        const float dx = right ? off : -off;
+        const float dy = lower ? off : -off;
         return {board.boardCentreX() + dx, board.boardCentreY() + dy};
     }
 
@@ -87,7 +89,7 @@ struct Game {
             repeat(controller.sequenceLength());
     }
 
-    static Pad otherPad(Pad pad) { return static_cast<Pad>(pad % 4 + 1); }
+    static Pad otherPad(Pad pad) { return padNumbered(padNumber(pad) % 4 + 1); }
 };
 
 void fillTable(HighScoreTable &table, qint16 lowest)
@@ -193,7 +195,7 @@ void RoundControllerTest::playbackLocksOnceAndEachFlashIsFollowedByAQuarterSecon
     game.random.pads = {2, 4};
     game.start();
     game.log.clear();
-    game.click(2);
+    game.click(Pad(2));
 
     const QStringList expected = {
         "lit 2",    "lock",     "wait 500", "dim 2",    "unlock", // the press
@@ -324,7 +326,7 @@ void RoundControllerTest::theGameIsIdleOnlyOnceTheEndWindowHasClosed()
     game.random.pads = {1, 2};
     game.start();
     game.completeRounds(1);
-    game.click(4);
+    game.click(Pad(4));
     QCOMPARE(game.controller.phase(), RoundPhase::GameOver);
     QVERIFY(!game.host.newGameEnabled);
     QCOMPARE(game.controller.sequenceLength(), 2);
@@ -384,7 +386,7 @@ void RoundControllerTest::aPressIsJudgedByWhenItWasMade()
     const Instant turn = game.clock.now();
     game.clock.advance(milliseconds(handledAfter));
     QCOMPARE(game.controller.playState(), PlayState::AwaitingPress);
-    game.controller.handlePad(3, turn + milliseconds(madeAfter));
+    game.controller.handlePad(Pad(3), turn + milliseconds(madeAfter));
     game.settle();
 
     if (counts) {
@@ -406,7 +408,7 @@ void RoundControllerTest::aPressMadeInTimeCountsAfterTheProgramWasHeldUp()
     game.clock.current += milliseconds(4500);
     QVERIFY(game.clock.step());
     QCOMPARE(game.controller.playState(), PlayState::AwaitingPress);
-    game.controller.handlePad(3, turn + milliseconds(1500));
+    game.controller.handlePad(Pad(3), turn + milliseconds(1500));
     game.settle();
     QVERIFY(game.host.window.isEmpty());
     QCOMPARE(game.controller.sequenceLength(), 2);
@@ -450,8 +452,8 @@ void RoundControllerTest::clicksOffTheBoardNeitherCountNorTouchTheTimeLimit()
 void RoundControllerTest::clicksBeforeTheFirstGameAndWhilePadsAreLitAreIgnored()
 {
     Game game;
-    game.click(1);
-    game.controller.handlePad(2);
+    game.click(Pad(1));
+    game.controller.handlePad(Pad(2));
     QVERIFY(game.log.events.isEmpty());
 
     game.random.pads = {1, 1, 1};
@@ -477,7 +479,7 @@ void RoundControllerTest::aPressIsFlashedUnderTheInputLock()
     game.random.pads = {3};
     game.start();
     game.log.clear();
-    game.click(3);
+    game.click(Pad(3));
     QCOMPARE(game.log.events.mid(0, 6),
              QStringList({"lit 3", "lock", "clip 12 sync", "wait 500", "dim 3", "unlock"}));
 }
@@ -495,7 +497,7 @@ void RoundControllerTest::newGameIsDisabledFromStartToReset()
     QCOMPARE(game.random.reseeds, 1);
     QCOMPARE(game.controller.sequenceLength(), 1);
     game.completeRounds(1);
-    game.click(1);
+    game.click(Pad(1));
     QVERIFY(!enabledDuringGame);
     QVERIFY(!game.host.newGameEnabled);
     game.controller.endOfGameWindowClosed();
@@ -522,14 +524,14 @@ void RoundControllerTest::oneGameHasOneEnd()
     game.random.pads = {2, 3};
     game.start();
     game.completeRounds(1);
-    game.click(1); // wrong: the end window opens
+    game.click(Pad(1)); // wrong: the end window opens
     QCOMPARE(game.host.windowsOpened, 1);
     game.log.clear();
 
     // Whatever reaches the board while the window is open, and however long it stays open.
-    game.controller.handlePad(2);
-    game.controller.handlePad(3);
-    game.click(2);
+    game.controller.handlePad(Pad(2));
+    game.controller.handlePad(Pad(3));
+    game.click(Pad(2));
     game.clock.advance(milliseconds(10'000));
     QCOMPARE(game.host.windowsOpened, 1);
     QVERIFY(game.log.events.isEmpty());

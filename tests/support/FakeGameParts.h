@@ -119,11 +119,11 @@ public:
 
     void drawPadLit(Pad pad) override
     {
-        log.add(QStringLiteral("lit %1").arg(pad));
+        log.add(QStringLiteral("lit %1").arg(padNumber(pad)));
         if (onLit)
             onLit(pad);
     }
-    void drawPadNormal(Pad pad) override { log.add(QStringLiteral("dim %1").arg(pad)); }
+    void drawPadNormal(Pad pad) override { log.add(QStringLiteral("dim %1").arg(padNumber(pad))); }
 
     EventLog &log;
     std::function<void(Pad)> onLit; // lets a test act while a pad is lit

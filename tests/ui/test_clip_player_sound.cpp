@@ -49,7 +49,7 @@ ClipStore testClips()
 {
     ClipStore store;
     for (int pad = 1; pad <= 4; ++pad)
-        store.setImage(padClip(pad),
+        store.setImage(padClip(Pad(pad)),
                        testwaves::tone(padNotes[pad - 1].hz, padNotes[pad - 1].seconds));
     store.setImage(ClipFail, testwaves::rumble(1.37));
     store.setImage(ClipHighScore, testwaves::fanfare(2.02));
@@ -207,7 +207,7 @@ void ClipPlayerSoundTest::aNoteStartsAtTheServerRightAfterItsCall()
 {
     QFETCH(bool, afterAQuietSpell);
     ClipPlayer player(testClips());
-    QVERIFY(play(player, padClip(4), ClipMode::Synchronous));
+    QVERIFY(play(player, padClip(Pad(4)), ClipMode::Synchronous));
     if (afterAQuietSpell)
         QTRY_VERIFY_WITH_TIMEOUT(player.outputResting(), ClipPlayer::RestAfterMs + 5000);
     else
@@ -222,7 +222,7 @@ void ClipPlayerSoundTest::aNoteStartsAtTheServerRightAfterItsCall()
         // second. The note is looked for from what was recorded then.
         const qint64 from = recording.samples();
         const qint64 callAt = recording.serverPosition();
-        QVERIFY(play(player, padClip(pad), ClipMode::Asynchronous));
+        QVERIFY(play(player, padClip(Pad(pad)), ClipMode::Asynchronous));
         const qint64 span = qint64(0.3 * Rate) + (callAt - from);
         QVERIFY(recording.waitFor(from + span, 5000));
         const auto first = firstAbove(recording.read(from, span), Heard);
@@ -259,11 +259,11 @@ void ClipPlayerSoundTest::theProgramsOwnPadClipsSoundAtTheirPitchForTheirWholeLe
 {
     QFETCH(int, pad);
     ClipPlayer player;
-    const StoredClip &clip = player.clips().clip(padClip(pad));
+    const StoredClip &clip = player.clips().clip(padClip(Pad(pad)));
     QVERIFY(clip.playable());
 
     const qint64 from = recording.samples();
-    QVERIFY(play(player, padClip(pad), ClipMode::Synchronous));
+    QVERIFY(play(player, padClip(Pad(pad)), ClipMode::Synchronous));
     const qint64 span = qint64((clip.durationSeconds + 1.0) * Rate);
     QVERIFY(recording.waitFor(from + span, 5000));
     const std::vector<qint16> heard = recording.read(from, span);
@@ -297,7 +297,7 @@ void ClipPlayerSoundTest::theProgramsOwnPadClipsSoundAtTheirPitchForTheirWholeLe
 void ClipPlayerSoundTest::aClipAfterAQuietSpellStillSoundsInFull()
 {
     ClipPlayer player(testClips());
-    QVERIFY(play(player, padClip(2), ClipMode::Synchronous));
+    QVERIFY(play(player, padClip(Pad(2)), ClipMode::Synchronous));
     QTRY_VERIFY_WITH_TIMEOUT(player.outputResting(), ClipPlayer::RestAfterMs + 5000);
     // Resting means corked at the server, which then neither mixes nor wakes up for the game.
     QTRY_VERIFY_WITH_TIMEOUT(theOnlyStream().contains(QStringLiteral("Corked: yes")), 5000);
@@ -311,7 +311,7 @@ void ClipPlayerSoundTest::checkPadClipHeardInFull(ClipPlayer &player, int pad)
     const qint64 from = recording.samples();
     QElapsedTimer clock;
     clock.start();
-    QVERIFY(play(player, padClip(pad), ClipMode::Synchronous));
+    QVERIFY(play(player, padClip(Pad(pad)), ClipMode::Synchronous));
     const double took = double(clock.nsecsElapsed()) / 1e9;
     QVERIFY2(took >= note.seconds - 0.005 && took < note.seconds + 0.5, qPrintable(seconds(took)));
 
@@ -347,7 +347,7 @@ void ClipPlayerSoundTest::theServerRunsAtAShortPeriodForTheGame()
     QVERIFY(before);
     QVERIFY2(*before > 5000, qPrintable(QString::number(*before)));
     ClipPlayer player(testClips());
-    QVERIFY(play(player, padClip(1), ClipMode::Synchronous));
+    QVERIFY(play(player, padClip(Pad(1)), ClipMode::Synchronous));
     QTRY_VERIFY_WITH_TIMEOUT(sinkPeriodUs().value_or(0) > 0 && *sinkPeriodUs() <= 5000, 5000);
 }
 
@@ -365,14 +365,14 @@ void ClipPlayerSoundTest::everySampleOfAClipReachesTheServerInOrder()
 {
     QFETCH(QString, before);
     ClipStore clips = testClips();
-    clips.setImage(padClip(1), countingClip());
+    clips.setImage(padClip(Pad(1)), countingClip());
     ClipPlayer player(std::move(clips));
     QVERIFY(player.outputAvailable());
     if (before == u"a note") {
-        QVERIFY(play(player, padClip(2), ClipMode::Synchronous));
+        QVERIFY(play(player, padClip(Pad(2)), ClipMode::Synchronous));
         QVERIFY(pause(0.2));
     } else if (before.startsWith(u"a quiet spell")) {
-        QVERIFY(play(player, padClip(2), ClipMode::Synchronous));
+        QVERIFY(play(player, padClip(Pad(2)), ClipMode::Synchronous));
         QTRY_VERIFY_WITH_TIMEOUT(player.outputResting(), ClipPlayer::RestAfterMs + 5000);
         if (before.endsWith(u"a wake"))
             player.wakeOutput();
@@ -383,7 +383,7 @@ void ClipPlayerSoundTest::everySampleOfAClipReachesTheServerInOrder()
 
     // A clip that starts at once may land a little before the recording's length at the call.
     const qint64 from = std::max<qint64>(0, recording.samples() - Rate / 5);
-    QVERIFY(play(player, padClip(1), ClipMode::Synchronous));
+    QVERIFY(play(player, padClip(Pad(1)), ClipMode::Synchronous));
     const qint64 span = qint64(1.5 * Rate);
     QVERIFY(recording.waitFor(from + span, 5000));
     const std::vector<qint16> heard = recording.read(from, span);
@@ -439,10 +439,10 @@ void ClipPlayerSoundTest::thePlaybacksLightWaitsForARestingOutputAndAPressLights
     surface.player = &player;
     const SoundOption sound{Sound::On};
     PadFlash flash(surface, locker, player, sound);
-    QVERIFY(play(player, padClip(2), ClipMode::Synchronous));
+    QVERIFY(play(player, padClip(Pad(2)), ClipMode::Synchronous));
     QTRY_VERIFY_WITH_TIMEOUT(player.outputResting(), ClipPlayer::RestAfterMs + 5000);
 
-    QTest::qWait(int(flash.begin(1, press).count()));
+    QTest::qWait(int(flash.begin(Pad::TopRight, press).count()));
     flash.end();
     QCOMPARE(surface.restingWhenLit, std::optional<bool>(restingWhenLit));
     QVERIFY(!player.outputResting());
@@ -581,19 +581,19 @@ void ClipPlayerSoundTest::whenTheSoundServerGoesAwayClipsKeepTheGamesPaceUntilAS
         QElapsedTimer clock;
         clock.start();
         const std::chrono::milliseconds length =
-            player.playClip(padClip(pad), ClipMode::Synchronous);
+            player.playClip(padClip(Pad(pad)), ClipMode::Synchronous);
         const double took = double(clock.nsecsElapsed()) / 1e9;
         QCOMPARE(length.count(),
-                 qint64(std::ceil(player.clips().clip(padClip(pad)).durationSeconds * 1000)));
+                 qint64(std::ceil(player.clips().clip(padClip(Pad(pad))).durationSeconds * 1000)));
         QVERIFY2(took < 0.5, qPrintable(seconds(took)));
-        QCOMPARE(player.currentClip(), padClip(pad));
+        QCOMPARE(player.currentClip(), padClip(Pad(pad)));
         QVERIFY(!player.outputAvailable());
     }
 
     // The server comes back (the desktop restarted it): a later clip finds it.
     QCOMPARE(QProcess::execute(QStringLiteral("bash"), {restartServer}), 0);
     QTRY_VERIFY_WITH_TIMEOUT(pactl({"info"}).has_value(), 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(player.playClip(padClip(1), ClipMode::Asynchronous).count() > 0
+    QTRY_VERIFY_WITH_TIMEOUT(player.playClip(padClip(Pad(1)), ClipMode::Asynchronous).count() > 0
                                  && player.outputAvailable(),
                              ClipPlayer::ReopenIntervalMs + 5000);
     QCOMPARE(player.outputSink(), QStringLiteral("tonnix_test"));

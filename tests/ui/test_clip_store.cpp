@@ -103,7 +103,7 @@ void ClipStoreTest::aDamagedClipIsUnplayableButKeepsTheLengthItsHeaderClaims()
 void ClipStoreTest::anIdentifierThatIsNoClipGivesAnUnplayableClipOfTheFallbackLength_data()
 {
     QTest::addColumn<int>("identifier");
-    QTest::newRow("pad 0") << padClip(0);
+    QTest::newRow("pad 0") << padClip(Pad(0));
     QTest::newRow("one past the fanfare") << ClipHighScore + 1;
     QTest::newRow("negative") << -10;
 }

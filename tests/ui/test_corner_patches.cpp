@@ -6,6 +6,7 @@
 // The test runs at the screen's device-pixel ratio of 1 and again with QT_SCALE_FACTOR=2, on
 // the offscreen platform and on a private X server.
 
+#include "support/CornerNumbers.h"
 #include "support/FakeGameParts.h"
 
 #include "core/game/BorderCycle.h"
@@ -50,14 +51,18 @@ char *toString(const Colours &colours)
 
 Colours coloursOf(const BorderCycle &cycle)
 {
-    return {{cycle.borderColour(1), cycle.borderColour(2), cycle.borderColour(3),
-             cycle.borderColour(4)}};
+    Colours colours{};
+    for (int i = 1; i <= 4; ++i)
+        colours.rgb[std::size_t(i - 1)] = cycle.borderColour(testing::cornerNumbered(i));
+    return colours;
 }
 
 Colours coloursOf(const BoardView &board)
 {
-    return {{board.cornerColour(1), board.cornerColour(2), board.cornerColour(3),
-             board.cornerColour(4)}};
+    Colours colours{};
+    for (int i = 1; i <= 4; ++i)
+        colours.rgb[std::size_t(i - 1)] = board.cornerColour(testing::cornerNumbered(i));
+    return colours;
 }
 
 // A main window on fake waits, clips and chance, with its own settings file and the animation
@@ -278,13 +283,13 @@ void CornerPatchesTest::aLitPadAndRepaintsOfTheBoardLeaveTheCornersInTheirColour
     };
     for (int i = 0; i < 40; ++i)
         w->step();
-    for (Pad pad = 1; pad <= PadCount; ++pad) {
+    for (const Pad pad : AllPads) {
         w->board().drawPadLit(pad);
         w->step();
-        verify(QStringLiteral("a step while pad %1 is lit").arg(pad));
+        verify(QStringLiteral("a step while pad %1 is lit").arg(padNumber(pad)));
         w->board().drawPadNormal(pad);
         w->step();
-        verify(QStringLiteral("a step after pad %1 went dim").arg(pad));
+        verify(QStringLiteral("a step after pad %1 went dim").arg(padNumber(pad)));
     }
     w->step();
     w->board().repaint();

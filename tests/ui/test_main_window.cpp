@@ -1,3 +1,4 @@
+#include "support/CornerNumbers.h"
 #include "support/FakeGameParts.h"
 #include "support/ModalWatcher.h"
 
@@ -66,8 +67,9 @@ QColor rgb(Rgb c)
 QPoint padPoint(Pad pad)
 {
     const double cx = 475 / 2.0, cy = 413 / 2.0, off = 70;
-    return QPoint(int(cx + ((pad == 1 || pad == 4) ? off : -off)),
-                  int(cy + ((pad == 3 || pad == 4) ? off : -off)));
+    const bool right = pad == Pad::TopRight || pad == Pad::BottomRight;
+    const bool lower = pad == Pad::BottomLeft || pad == Pad::BottomRight;
+    return QPoint(int(cx + (right ? off : -off)), int(cy + (lower ? off : -off)));
 }
 
 QPoint cornerPoint(int corner)
@@ -297,7 +299,7 @@ void MainWindowTest::theBoardShowsDimPadsAndStartColouredCorners()
 {
     Fixture f(StillCorners);
     const QImage image = f.board();
-    for (Pad pad = 1; pad <= 4; ++pad)
+    for (const Pad pad : AllPads)
         QCOMPARE(at(image, padPoint(pad)), rgb(padNormalColour(pad)));
     QCOMPARE(at(image, cornerPoint(1)), QColor(128, 128, 0));
     QCOMPARE(at(image, cornerPoint(2)), QColor(0, 128, 0));
@@ -313,14 +315,14 @@ void MainWindowTest::drawingAPadShowsItAndOtherNumbersDrawNothing()
     m.show();
     QVERIFY(QTest::qWaitForWindowExposed(&m));
     const QImage before = f.board();
-    m.board().drawPadLit(0);
-    m.board().drawPadNormal(5);
+    m.board().drawPadLit(Pad::None);
+    m.board().drawPadNormal(Pad(5));
     QCOMPARE(f.board(), before);
 
-    m.board().drawPadLit(3);
-    QCOMPARE(at(f.board(), padPoint(3)), QColor(0, 255, 0));
-    QCOMPARE(at(f.board(), padPoint(1)), QColor(0, 0, 128));
-    m.board().drawPadNormal(3);
+    m.board().drawPadLit(Pad::BottomLeft);
+    QCOMPARE(at(f.board(), padPoint(Pad::BottomLeft)), QColor(0, 255, 0));
+    QCOMPARE(at(f.board(), padPoint(Pad::TopRight)), QColor(0, 0, 128));
+    m.board().drawPadNormal(Pad::BottomLeft);
     QCOMPARE(f.board(), before);
 }
 
@@ -332,11 +334,12 @@ void MainWindowTest::theCornersFollowTheCycleWhileAnimated()
     QVERIFY(QTest::qWaitForWindowExposed(&m));
     QVERIFY(timer(m, "tmrChangeColours")->isActive());
     QCOMPARE(timer(m, "tmrChangeColours")->interval(), 100);
-    QTRY_VERIFY(m.borders().borderColour(1) != BorderCycle::Olive);
+    QTRY_VERIFY(m.borders().borderColour(testing::cornerNumbered(1)) != BorderCycle::Olive);
     timer(m, "tmrChangeColours")->stop();
     const QImage image = f.board();
     for (int corner = 1; corner <= 4; ++corner)
-        QCOMPARE(at(image, cornerPoint(corner)), rgb(m.borders().borderColour(corner)));
+        QCOMPARE(at(image, cornerPoint(corner)),
+                 rgb(m.borders().borderColour(testing::cornerNumbered(corner))));
 }
 
 void MainWindowTest::switchingTheAnimationOffKeepsTheLastColoursThroughRepaints()
@@ -345,13 +348,13 @@ void MainWindowTest::switchingTheAnimationOffKeepsTheLastColoursThroughRepaints(
     MainWindow &m = *f.form;
     m.show();
     QVERIFY(QTest::qWaitForWindowExposed(&m));
-    QTRY_VERIFY(m.borders().borderColour(1) != BorderCycle::Olive);
+    QTRY_VERIFY(m.borders().borderColour(testing::cornerNumbered(1)) != BorderCycle::Olive);
     action(m, "mnuAniBorders")->trigger();
     QVERIFY(!action(m, "mnuAniBorders")->isChecked());
     QVERIFY(!timer(m, "tmrChangeColours")->isActive());
     // The cycle starts afresh next time; the corners keep the colours they last showed.
-    QCOMPARE(m.borders().borderColour(1), BorderCycle::Olive);
-    const QColor last = rgb(m.board().cornerColour(1));
+    QCOMPARE(m.borders().borderColour(testing::cornerNumbered(1)), BorderCycle::Olive);
+    const QColor last = rgb(m.board().cornerColour(testing::cornerNumbered(1)));
     QVERIFY(last != QColor(128, 128, 0));
 
     m.board().repaint();
@@ -361,8 +364,8 @@ void MainWindowTest::switchingTheAnimationOffKeepsTheLastColoursThroughRepaints(
     // Switched on, they follow the cycle from its start.
     action(m, "mnuAniBorders")->trigger();
     QVERIFY(timer(m, "tmrChangeColours")->isActive());
-    QCOMPARE(m.borders().borderColour(2), BorderCycle::Green);
-    QCOMPARE(m.board().cornerColour(2), BorderCycle::Green);
+    QCOMPARE(m.borders().borderColour(testing::cornerNumbered(2)), BorderCycle::Green);
+    QCOMPARE(m.board().cornerColour(testing::cornerNumbered(2)), BorderCycle::Green);
 }
 
 void MainWindowTest::anAnimationTickRepaintsOnlyTheCorners()
@@ -625,9 +628,10 @@ void MainWindowTest::duringAFlashTheMouseIsHiddenAndItsPressesSwallowed()
     f.clips.onPlay = [&](int) {
         shapes.append(QGuiApplication::overrideCursor()->shape());
         ++pressesTried;
-        QTest::mouseClick(&m.board(), Qt::LeftButton, {}, padPoint(3));
+        QTest::mouseClick(&m.board(), Qt::LeftButton, {}, padPoint(Pad::BottomLeft));
     };
-    QTest::mouseClick(&m.board(), Qt::LeftButton, {}, padPoint(3)); // completes round 1
+    QTest::mouseClick(&m.board(), Qt::LeftButton, {},
+                      padPoint(Pad::BottomLeft)); // completes round 1
     f.settle();
     f.clips.onPlay = nullptr;
 
@@ -678,7 +682,7 @@ void MainWindowTest::screenReadersFindFourNamedPadButtons()
 void MainWindowTest::restingOnTheBoardOpensNoTooltip_data()
 {
     QTest::addColumn<QPoint>("point");
-    for (Pad pad = 1; pad <= 4; ++pad)
+    for (const Pad pad : AllPads)
         QTest::newRow(qPrintable(padName(pad))) << padPoint(pad);
     QTest::newRow("the centre") << QPoint(237, 206);
     QTest::newRow("the grey") << QPoint(30, 206);
@@ -706,8 +710,9 @@ void MainWindowTest::everyPixelOfThePadsIsThePadAClickThereWouldPress_data()
 {
     QTest::addColumn<int>("lit");
     QTest::newRow("all dim") << 0;
-    for (Pad pad = 1; pad <= 4; ++pad)
-        QTest::newRow(qPrintable(QStringLiteral("pad %1 lit").arg(pad))) << int(pad);
+    for (const Pad pad : AllPads)
+        QTest::newRow(qPrintable(QStringLiteral("pad %1 lit").arg(padNumber(pad))))
+            << padNumber(pad);
 }
 
 void MainWindowTest::everyPixelOfThePadsIsThePadAClickThereWouldPress()
@@ -733,14 +738,15 @@ void MainWindowTest::everyPixelOfThePadsIsThePadAClickThereWouldPress()
             if (std::hypot(x + 0.5 - cx, y + 0.5 - cy) > inside)
                 continue;
             const Pad pad = geometry.hitTestPad(float(x * 15), float(y * 15)); // a click at (x, y)
-            const QColor expected = rgb(pad == lit ? padLitColour(pad) : padNormalColour(pad));
+            const QColor expected =
+                rgb(padNumber(pad) == lit ? padLitColour(pad) : padNormalColour(pad));
             if (at(image, QPoint(x, y)) != expected) {
                 QFAIL(qPrintable(
                     QStringLiteral("pixel %1,%2 is %3, a click there presses pad %4 (%5)")
                         .arg(x)
                         .arg(y)
                         .arg(at(image, QPoint(x, y)).name())
-                        .arg(pad)
+                        .arg(padNumber(pad))
                         .arg(expected.name())));
             }
             ++checked;

@@ -62,7 +62,7 @@ struct Fixture {
 
     void newGame(Pad first)
     {
-        random.pads = {first, first};
+        random.pads = {padNumber(first), padNumber(first)};
         form->findChild<QAction *>(QStringLiteral("menuItemNew"))->trigger();
         settle();
     }
@@ -77,9 +77,9 @@ QRect quarter(Pad pad)
     const int cx = 238, cy = 207; // the pixels on the centre lines belong to pads 1, 3 and 4
     const QRect whole(0, 0, 475, 413);
     switch (pad) {
-    case 1: return QRect(QPoint(cx, 0), QPoint(whole.right(), cy - 1));
-    case 2: return QRect(QPoint(0, 0), QPoint(cx - 1, cy - 1));
-    case 3: return QRect(QPoint(0, cy), QPoint(cx - 1, whole.bottom()));
+    case Pad::TopRight: return QRect(QPoint(cx, 0), QPoint(whole.right(), cy - 1));
+    case Pad::TopLeft: return QRect(QPoint(0, 0), QPoint(cx - 1, cy - 1));
+    case Pad::BottomLeft: return QRect(QPoint(0, cy), QPoint(cx - 1, whole.bottom()));
     default: return QRect(QPoint(cx, cy), whole.bottomRight());
     }
 }
@@ -107,7 +107,7 @@ void MainWindowFocusTest::newGameHasTheFocusAtStartAndTabGoesRoundThePads()
     f.form->show();
     QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
     QCOMPARE(QApplication::focusWidget(), f.newGame());
-    QCOMPARE(f.board().focusedPad(), NoPad);
+    QCOMPARE(f.board().focusedPad(), Pad::None);
 
     // As one reads the board: top left, top right, bottom left, bottom right; then New Game.
     QList<Pad> order;
@@ -115,7 +115,7 @@ void MainWindowFocusTest::newGameHasTheFocusAtStartAndTabGoesRoundThePads()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         order.append(f.board().focusedPad());
     }
-    QCOMPARE(order, QList<Pad>({2, 1, 3, 4}));
+    QCOMPARE(order, QList<Pad>({Pad::TopLeft, Pad::TopRight, Pad::BottomLeft, Pad::BottomRight}));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), f.newGame());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
@@ -137,7 +137,7 @@ void MainWindowFocusTest::theFocusedPadIsRinged_data()
 {
     QTest::addColumn<int>("pad");
     QTest::addColumn<bool>("lit");
-    for (Pad pad = 1; pad <= PadCount; ++pad) {
+    for (const Pad pad : AllPads) {
         QTest::addRow("%s", qPrintable(padName(pad))) << int(pad) << false;
         QTest::addRow("%s, lit", qPrintable(padName(pad))) << int(pad) << true;
     }
@@ -158,9 +158,9 @@ void MainWindowFocusTest::theFocusedPadIsRinged()
     const QImage with = f.picture();
     // The ring lies inside the pad's quarter, near its edges: the middle of the pad and every
     // other quarter stay as they were.
-    for (Pad other = 1; other <= PadCount; ++other) {
+    for (const Pad other : AllPads) {
         const QRect q = quarter(other);
-        QCOMPARE(with.copy(q) != without.copy(q), other == pad);
+        QCOMPARE(with.copy(q) != without.copy(q), other == Pad(pad));
     }
     const QRect q = quarter(Pad(pad));
     const QPoint centre(238, 207);
@@ -194,7 +194,7 @@ void MainWindowFocusTest::aPadTakingTheFocusFromADisabledNewGameIsNotRinged()
     QTest::mouseClick(f.newGame(), Qt::LeftButton);
     f.settle();
     QVERIFY(!f.newGame()->isEnabled());
-    QVERIFY(f.board().focusedPad() != NoPad);
+    QVERIFY(f.board().focusedPad() != Pad::None);
     // The round board alone: the button below it now shows disabled.
     const QRect pads(81, 50, 314, 314);
     QCOMPARE(f.picture().copy(pads), before.copy(pads));
@@ -242,8 +242,8 @@ void MainWindowFocusTest::aHeldKeyOnAFocusedPadPressesOnce()
     Fixture f;
     f.form->show();
     QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
-    f.newGame(1);
-    QVERIFY(f.tabTo(1));
+    f.newGame(Pad::TopRight);
+    QVERIFY(f.tabTo(Pad::TopRight));
     f.log.clear();
 
     QWidget *button = QApplication::focusWidget();
@@ -267,7 +267,7 @@ void MainWindowFocusTest::aKeyPressOnAFocusedPadIsSwallowedWhileAPadIsLit()
     Fixture f;
     f.form->show();
     QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
-    QVERIFY(f.tabTo(4));
+    QVERIFY(f.tabTo(Pad::BottomRight));
     f.random.pads = {4, 4, 4};
     int keysTried = 0;
     f.clips.onPlay = [&](int) {
@@ -276,7 +276,7 @@ void MainWindowFocusTest::aKeyPressOnAFocusedPadIsSwallowedWhileAPadIsLit()
     };
     f.form->findChild<QAction *>(QStringLiteral("menuItemNew"))->trigger();
     f.settle();
-    QVERIFY(f.tabTo(4));
+    QVERIFY(f.tabTo(Pad::BottomRight));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space); // the real press of round 1
     f.settle();
     f.clips.onPlay = nullptr;

@@ -66,7 +66,7 @@ void PadFlashTimingTest::aPadStaysLitForItsClipWithSoundOnAndHalfASecondWithSoun
     QTest::addColumn<double>("below");
     QTest::addColumn<int>("clipStarted");
     QTest::newRow("sound on: the clip's length")
-        << Sound::On << LongClipSeconds - 0.005 << LongClipSeconds + 1.0 << padClip(3);
+        << Sound::On << LongClipSeconds - 0.005 << LongClipSeconds + 1.0 << padClip(Pad(3));
     QTest::newRow("sound off: half a second") << Sound::Off << 0.45 << 1.5 << 0;
 }
 
@@ -78,7 +78,7 @@ void PadFlashTimingTest::aPadStaysLitForItsClipWithSoundOnAndHalfASecondWithSoun
     QFETCH(int, clipStarted);
 
     ClipStore store;
-    store.setImage(padClip(3), testwaves::tone(329.63, LongClipSeconds));
+    store.setImage(padClip(Pad(3)), testwaves::tone(329.63, LongClipSeconds));
     ClipPlayer player(std::move(store));
     TimedSurface surface;
     NoLock locker;
@@ -86,7 +86,7 @@ void PadFlashTimingTest::aPadStaysLitForItsClipWithSoundOnAndHalfASecondWithSoun
     PadFlash flash(surface, locker, player, sound);
 
     surface.clock.start();
-    flashOnTheClock(flash, 3, true);
+    flashOnTheClock(flash, Pad::BottomLeft, true);
     QVERIFY2(surface.litSeconds() >= atLeast && surface.litSeconds() < below,
              qPrintable(QString::number(surface.litSeconds())));
     QCOMPARE(player.currentClip(), clipStarted);
@@ -95,7 +95,7 @@ void PadFlashTimingTest::aPadStaysLitForItsClipWithSoundOnAndHalfASecondWithSoun
 void PadFlashTimingTest::aPadStaysLitForTheProgramsOwnClipWithSoundOn_data()
 {
     QTest::addColumn<Pad>("pad");
-    for (Pad pad = 1; pad <= 4; ++pad)
+    for (const Pad pad : AllPads)
         QTest::addRow("pad %d", int(pad)) << pad;
 }
 
@@ -103,7 +103,7 @@ void PadFlashTimingTest::aPadStaysLitForTheProgramsOwnClipWithSoundOn()
 {
     QFETCH(Pad, pad);
     ClipPlayer player;
-    const double clipSeconds = player.clips().clip(padClip(pad)).durationSeconds;
+    const double clipSeconds = player.clips().clip(padClip(Pad(pad))).durationSeconds;
     TimedSurface surface;
     NoLock locker;
     const SoundOption sound{Sound::On};

@@ -52,7 +52,7 @@ private Q_SLOTS:
         QFETCH(Qt::KeyboardModifiers, modifiers);
         QFETCH(uint, keyCode);
         QFETCH(int, usLetter);
-        const Pad expected = usLetter ? padForKey(usLetter, Qt::NoModifier) : NoPad;
+        const Pad expected = usLetter ? padForKey(usLetter, Qt::NoModifier) : Pad::None;
         QCOMPARE(padForKeyPress(key, modifiers, keyCode), expected);
     }
 
