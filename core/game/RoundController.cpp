@@ -176,7 +176,7 @@ void RoundController::timeOut()
 void RoundController::playFailureClip()
 {
     if (parts.sound.isOn())
-        parts.clips.playClip(ClipFail, ClipMode::Asynchronous);
+        parts.clips.playClip(Clip::Fail, ClipMode::Asynchronous);
 }
 
 void RoundController::gameOver(const QString &reason, int score)

@@ -2,17 +2,30 @@
 
 #include "core/game/Pads.h"
 
+#include <array>
 #include <chrono>
 
 namespace tonnix {
 
-// The stored clips, by resource identifier. The clip of pad p is p + 9.
-inline constexpr int ClipFail = 14;
-inline constexpr int ClipHighScore = 15;
+// The six clips the program carries: each pad's note, the failure rumble and the fanfare of a
+// new high score.
+enum class Clip {
+    TopRightPad,
+    TopLeftPad,
+    BottomLeftPad,
+    BottomRightPad,
+    Fail,
+    HighScore,
+};
 
-constexpr int padClip(Pad pad)
+inline constexpr std::array<Clip, 6> AllClips{Clip::TopRightPad,   Clip::TopLeftPad,
+                                              Clip::BottomLeftPad, Clip::BottomRightPad,
+                                              Clip::Fail,          Clip::HighScore};
+
+// The pad's note; a pad must be given.
+constexpr Clip padClip(Pad pad)
 {
-    return padNumber(pad) + 9;
+    return static_cast<Clip>(indexOf(pad));
 }
 
 enum class ClipMode {
@@ -27,7 +40,7 @@ public:
 
     // Starts the clip and returns at once with its length, which is how long the game holds a
     // synchronous clip's step, also when no sound can be made (the game keeps its pace).
-    virtual std::chrono::milliseconds playClip(int identifier, ClipMode mode) = 0;
+    virtual std::chrono::milliseconds playClip(Clip clip, ClipMode mode) = 0;
 
     // Called before a clip whose light may wait for it (a pad of the playback): readies an
     // output that rests after a quiet spell, so that the clip is heard the moment it starts.

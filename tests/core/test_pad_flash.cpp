@@ -26,10 +26,11 @@ void PadFlashTest::aFlashRunsItsStepsInOrder_data()
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<int>("litMs");
     QTest::newRow("sound on, locked")
-        << Sound::On << true << 2 << QStringList{"lit 2", "lock", "clip 11 sync", "dim 2", "unlock"}
-        << 500;
+        << Sound::On << true << 2
+        << QStringList{"lit 2", "lock", "clip TopLeftPad sync", "dim 2", "unlock"} << 500;
     QTest::newRow("sound on, not locked")
-        << Sound::On << false << 4 << QStringList{"lit 4", "clip 13 sync", "dim 4"} << 500;
+        << Sound::On << false << 4 << QStringList{"lit 4", "clip BottomRightPad sync", "dim 4"}
+        << 500;
     QTest::newRow("sound off: half a second instead of the clip")
         << Sound::Off << true << 1 << QStringList{"lit 1", "lock", "dim 1", "unlock"} << 500;
     QTest::newRow("sound off, not locked")

@@ -311,10 +311,10 @@ void RoundControllerTest::aGameEndsAsTheTableAndTheSoundOptionSay()
     QCOMPARE(game.host.window, window);
     QCOMPARE(game.host.announcements.last(),
              QStringLiteral("Game over, you scored %1").arg(round - 1));
-    QCOMPARE(game.log.count("clip 14 async"), soundOn ? 1 : 0);
+    QCOMPARE(game.log.count("clip Fail async"), soundOn ? 1 : 0);
     // The failure clip comes before the window.
     if (soundOn)
-        QVERIFY(game.log.events.indexOf("clip 14 async") < game.log.events.indexOf(window));
+        QVERIFY(game.log.events.indexOf("clip Fail async") < game.log.events.indexOf(window));
     QCOMPARE(game.controller.playState(), PlayState::Busy);
     QVERIFY(!game.clock.waiting());
     QCOMPARE(game.locker.depth, 0);
@@ -480,8 +480,8 @@ void RoundControllerTest::aPressIsFlashedUnderTheInputLock()
     game.start();
     game.log.clear();
     game.click(Pad(3));
-    QCOMPARE(game.log.events.mid(0, 6),
-             QStringList({"lit 3", "lock", "clip 12 sync", "wait 500", "dim 3", "unlock"}));
+    QCOMPARE(game.log.events.mid(0, 6), QStringList({"lit 3", "lock", "clip BottomLeftPad sync",
+                                                     "wait 500", "dim 3", "unlock"}));
 }
 
 void RoundControllerTest::newGameIsDisabledFromStartToReset()
@@ -557,7 +557,7 @@ void RoundControllerTest::aWholeHundredRoundGameEndsWithTheMaximumAndNoTimeOut()
     QCOMPARE(game.host.shownReason, QStringLiteral("You scored the maximum of 100"));
     QCOMPARE(game.host.window, QStringLiteral("EndHighScore"));
     QCOMPARE(game.host.pending.score, qint16(100));
-    QCOMPARE(game.log.countPrefix("clip 14"), 0); // no clip for this ending
+    QCOMPARE(game.log.countPrefix("clip Fail"), 0); // no clip for this ending
     // After the last press: no further time limit, no further round.
     QVERIFY(!game.clock.waiting());
     QCOMPARE(game.log.countPrefix("lit"), MaxSequenceLength);

@@ -5,6 +5,8 @@
 // - every other byte is kept: the file's lines are all there, in order, where only the values of
 //   the game's own keys changed and only those keys, their sections and blank lines were added;
 // - nothing is left beside the file (no lock, no half-written copy).
+// A UTF-16 file is compared as the game reads it, decoded; one in an encoding the game cannot read
+// must come through every save untouched.
 //
 // An input is a 12-byte header, then the file:
 //   [0]      bit 0: sound on
@@ -284,6 +286,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
             fault("the input could not be written");
     }
 
+    // The text as the game reads it: a UTF-16 file decoded, other files byte for byte. A file in
+    // an encoding the game cannot read is left as it is: every save says why and writes nothing.
+    const std::optional<ProfileFile> before = ProfileFile::fromFileBytes(original);
+    if (!before) {
+        HighScoreTable table;
+        check(!saveOptions(path, {aniBorders, sound}).ok(),
+              "the options were saved over a file the game cannot read");
+        check(!saveNewHighScore(path, table, {0, score}, name).ok(),
+              "a high score was saved over a file the game cannot read");
+        QFile file(path);
+        check(file.open(QIODevice::ReadOnly) && file.readAll() == original,
+              "a file the game cannot read was changed");
+        return 0;
+    }
+
     HighScoreTable loaded;
     loadSettings(path, loaded);
 
@@ -315,14 +332,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
     // Everything else as it was.
     const std::optional<ProfileFile> saved = ProfileFile::read(path);
     check(saved.has_value(), "the saved file cannot be read");
-    const std::vector<ProfileKey> others = possibleKeys(original);
-    const auto valuesBefore = ProfileFile(original).values(others);
+    const std::vector<ProfileKey> others = possibleKeys(before->text());
+    const auto valuesBefore = before->values(others);
     const auto valuesAfter = saved->values(others);
     for (size_t i = 0; i < others.size(); ++i) {
         check(valuesBefore[i] == valuesAfter[i], "another key's value changed",
               others[i].section + '/' + others[i].key);
     }
-    checkOtherBytesKept(original, saved->text());
+    checkOtherBytesKept(before->text(), saved->text());
 
     check(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
               == QStringList{QStringLiteral("TONNIX.INI")},

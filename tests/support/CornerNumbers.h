@@ -9,8 +9,8 @@
 
 namespace tonnix::testing {
 
-inline constexpr std::array<Corner, 4> ClockwiseFromTopLeft{Corner::TopLeft, Corner::TopRight,
-                                                            Corner::BottomRight, Corner::BottomLeft};
+inline constexpr std::array<Corner, 4> ClockwiseFromTopLeft{
+    Corner::TopLeft, Corner::TopRight, Corner::BottomRight, Corner::BottomLeft};
 
 inline Corner cornerNumbered(int number)
 {

@@ -2,8 +2,8 @@
 
 // The one stand-in for the sound output: records the clips the game and its windows ask for
 // instead of sounding them. Every clip is half a second long, as a pad's note is; given a log,
-// each clip is also written there ("clip 11 sync"), so a test sees it in order with everything
-// else the game did.
+// each clip is also written there ("clip TopLeftPad sync"), so a test sees it in order with
+// everything else the game did.
 
 #include "core/sound/Clips.h"
 
@@ -14,10 +14,18 @@
 
 namespace tonnix::fakes {
 
+// How a clip shows in a test's log.
+inline QString clipName(Clip clip)
+{
+    static const char *const names[] = {"TopRightPad",    "TopLeftPad", "BottomLeftPad",
+                                        "BottomRightPad", "Fail",       "HighScore"};
+    return QString::fromLatin1(names[static_cast<std::size_t>(clip)]);
+}
+
 class RecordingClipPlayback : public ClipPlayback {
 public:
     struct Call {
-        int identifier = 0;
+        Clip clip = Clip::TopRightPad;
         ClipMode mode = ClipMode::Synchronous;
     };
 
@@ -29,19 +37,19 @@ public:
     {
     }
 
-    std::chrono::milliseconds playClip(int identifier, ClipMode mode) override
+    std::chrono::milliseconds playClip(Clip clip, ClipMode mode) override
     {
         const bool sync = mode == ClipMode::Synchronous;
-        calls.push_back({identifier, mode});
+        calls.push_back({clip, mode});
         if (log)
-            log(QStringLiteral("clip %1 %2").arg(identifier).arg(sync ? u"sync" : u"async"));
+            log(QStringLiteral("clip %1 %2").arg(clipName(clip), sync ? u"sync" : u"async"));
         if (onPlay)
-            onPlay(identifier);
+            onPlay(clip);
         return ClipLength;
     }
 
     std::vector<Call> calls;
-    std::function<void(int)> onPlay; // lets a test act while a clip plays
+    std::function<void(Clip)> onPlay; // lets a test act while a clip plays
 
 private:
     std::function<void(const QString &)> log;

@@ -37,9 +37,9 @@ bool pause(double seconds)
 }
 
 // Plays a clip as the round does: a synchronous one holds the next step for the clip's length.
-bool play(ClipPlayer &player, int identifier, ClipMode mode)
+bool play(ClipPlayer &player, Clip clip, ClipMode mode)
 {
-    const std::chrono::milliseconds length = player.playClip(identifier, mode);
+    const std::chrono::milliseconds length = player.playClip(clip, mode);
     if (mode == ClipMode::Synchronous)
         QTest::qWait(int(length.count()));
     return length.count() > 0;
@@ -51,8 +51,8 @@ ClipStore testClips()
     for (int pad = 1; pad <= 4; ++pad)
         store.setImage(padClip(Pad(pad)),
                        testwaves::tone(padNotes[pad - 1].hz, padNotes[pad - 1].seconds));
-    store.setImage(ClipFail, testwaves::rumble(1.37));
-    store.setImage(ClipHighScore, testwaves::fanfare(2.02));
+    store.setImage(Clip::Fail, testwaves::rumble(1.37));
+    store.setImage(Clip::HighScore, testwaves::fanfare(2.02));
     return store;
 }
 
@@ -377,7 +377,7 @@ void ClipPlayerSoundTest::everySampleOfAClipReachesTheServerInOrder()
         if (before.endsWith(u"a wake"))
             player.wakeOutput();
     } else if (before == u"the fanfare") {
-        QVERIFY(play(player, ClipHighScore, ClipMode::Asynchronous));
+        QVERIFY(play(player, Clip::HighScore, ClipMode::Asynchronous));
         QVERIFY(pause(0.3));
     }
 
@@ -460,12 +460,12 @@ void ClipPlayerSoundTest::theFanfareCutsOffTheFailureClipWhenItStarts()
     const qint64 from = recording.samples();
     QElapsedTimer clock;
     clock.start();
-    QVERIFY(play(player, ClipFail, ClipMode::Asynchronous));
+    QVERIFY(play(player, Clip::Fail, ClipMode::Asynchronous));
     const qint64 failCalled = clock.nsecsElapsed();
     QVERIFY(pause(FanfareAfter));
     const qint64 fanfareCalled = clock.nsecsElapsed();
-    QVERIFY(play(player, ClipHighScore, ClipMode::Asynchronous));
-    QCOMPARE(player.currentClip(), ClipHighScore);
+    QVERIFY(play(player, Clip::HighScore, ClipMode::Asynchronous));
+    QCOMPARE(player.currentClip(), Clip::HighScore);
     const double switchAfter = double(fanfareCalled - failCalled) / 1e9;
     // Otherwise the rumble would have ended by itself and nothing would be shown.
     QVERIFY(switchAfter < FailSeconds - 0.3);
@@ -558,7 +558,7 @@ void ClipPlayerSoundTest::playersDestroyedWhileTheirClipsPlayLeaveNoStreamBehind
     for (int i = 0; i < 20; ++i) {
         ClipPlayer player(testClips());
         QVERIFY(player.outputAvailable());
-        QVERIFY(play(player, i % 2 ? ClipHighScore : ClipFail, ClipMode::Asynchronous));
+        QVERIFY(play(player, i % 2 ? Clip::HighScore : Clip::Fail, ClipMode::Asynchronous));
         QVERIFY(pause(0.005 * (i % 5)));
     }
     QTRY_COMPARE_WITH_TIMEOUT(sinkInputs().value_or(std::vector<QStringList>(1)).size(), size_t(0),
@@ -572,7 +572,7 @@ void ClipPlayerSoundTest::whenTheSoundServerGoesAwayClipsKeepTheGamesPaceUntilAS
 
     ClipPlayer player(testClips());
     QVERIFY(player.outputAvailable());
-    QVERIFY(play(player, ClipHighScore, ClipMode::Asynchronous));
+    QVERIFY(play(player, Clip::HighScore, ClipMode::Asynchronous));
 
     QVERIFY(pactl({"exit"}));
     QTRY_VERIFY_WITH_TIMEOUT(!player.outputAvailable(), 5000);

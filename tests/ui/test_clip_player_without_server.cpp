@@ -24,9 +24,9 @@ namespace {
 ClipStore testClips()
 {
     ClipStore store;
-    store.setImage(10, testwaves::tone(261.63, 0.8));
-    store.setImage(11, testwaves::tone(293.66, 0.8).first(44 + 2000)); // cut short
-    store.setImage(ClipHighScore, testwaves::fanfare(2.0));
+    store.setImage(Clip::TopRightPad, testwaves::tone(261.63, 0.8));
+    store.setImage(Clip::TopLeftPad, testwaves::tone(293.66, 0.8).first(44 + 2000)); // cut short
+    store.setImage(Clip::HighScore, testwaves::fanfare(2.0));
     return store;
 }
 
@@ -55,36 +55,34 @@ void ClipPlayerWithoutServerTest::noOutputIsOpenWhenThereIsNoSoundServer()
     ClipPlayer player(testClips());
     QVERIFY(!player.outputAvailable());
     QVERIFY(player.outputSink().isEmpty());
-    QCOMPARE(player.currentClip(), 0);
+    QCOMPARE(player.currentClip(), std::nullopt);
 }
 
 void ClipPlayerWithoutServerTest::aClipStillHasItsLengthWithoutOutput_data()
 {
-    QTest::addColumn<int>("identifier");
+    QTest::addColumn<Clip>("clip");
     QTest::addColumn<ClipMode>("mode");
     QTest::addColumn<double>("seconds");
-    QTest::newRow("a playable clip") << 10 << ClipMode::Synchronous << 0.8;
+    QTest::newRow("a playable clip") << Clip::TopRightPad << ClipMode::Synchronous << 0.8;
     QTest::newRow("a clip cut short, by the length its header claims")
-        << 11 << ClipMode::Synchronous << 0.8;
+        << Clip::TopLeftPad << ClipMode::Synchronous << 0.8;
     QTest::newRow("a missing clip, by the fallback length")
-        << 12 << ClipMode::Synchronous << ClipStore::FallbackSeconds;
-    QTest::newRow("no clip at all, by the fallback length")
-        << 99 << ClipMode::Synchronous << ClipStore::FallbackSeconds;
+        << Clip::BottomLeftPad << ClipMode::Synchronous << ClipStore::FallbackSeconds;
     QTest::newRow("the fanfare, which nothing waits for")
-        << int(ClipHighScore) << ClipMode::Asynchronous << 2.0;
+        << Clip::HighScore << ClipMode::Asynchronous << 2.0;
 }
 
 // The game keeps its pace: a clip holds the round's step for its own length, and starting it
 // costs the game next to nothing.
 void ClipPlayerWithoutServerTest::aClipStillHasItsLengthWithoutOutput()
 {
-    QFETCH(int, identifier);
+    QFETCH(Clip, clip);
     QFETCH(ClipMode, mode);
     QFETCH(double, seconds);
     ClipPlayer player(testClips());
     std::chrono::milliseconds length{};
-    const double took = secondsOf([&] { length = player.playClip(identifier, mode); });
-    QCOMPARE(player.currentClip(), identifier);
+    const double took = secondsOf([&] { length = player.playClip(clip, mode); });
+    QCOMPARE(player.currentClip(), clip);
     QCOMPARE(length.count(), qint64(std::ceil(seconds * 1000.0)));
     QVERIFY2(took < 0.5, qPrintable(QString::number(took)));
 }
@@ -116,11 +114,12 @@ void ClipPlayerWithoutServerTest::aSoundServerThatNeverAnswersCostsTheGameOnlyAM
     QVERIFY2(opening < ClipPlayer::OpenWaitMs / 1000.0 + 0.5, qPrintable(QString::number(opening)));
 
     const double synchronous = secondsOf([&] {
-        QCOMPARE(player->playClip(10, ClipMode::Synchronous), std::chrono::milliseconds(800));
+        QCOMPARE(player->playClip(Clip::TopRightPad, ClipMode::Synchronous),
+                 std::chrono::milliseconds(800));
     });
     QVERIFY2(synchronous < 0.5, qPrintable(QString::number(synchronous)));
     const double asynchronous =
-        secondsOf([&] { player->playClip(ClipHighScore, ClipMode::Asynchronous); });
+        secondsOf([&] { player->playClip(Clip::HighScore, ClipMode::Asynchronous); });
     QVERIFY2(asynchronous < 0.5, qPrintable(QString::number(asynchronous)));
     QVERIFY(!player->outputAvailable());
 

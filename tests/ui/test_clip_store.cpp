@@ -17,25 +17,24 @@ private Q_SLOTS:
     void clipsOfAnyStoredFormatAreConvertedOnceToTheStreamFormat();
     void aDamagedClipIsUnplayableButKeepsTheLengthItsHeaderClaims_data();
     void aDamagedClipIsUnplayableButKeepsTheLengthItsHeaderClaims();
-    void anIdentifierThatIsNoClipGivesAnUnplayableClipOfTheFallbackLength_data();
-    void anIdentifierThatIsNoClipGivesAnUnplayableClipOfTheFallbackLength();
+    void aStoreWithoutImagesHasEveryClipUnplayableAtTheFallbackLength();
 };
 
 void ClipStoreTest::everyClipTheProgramCarriesIsPlayableAtItsStoredLength_data()
 {
-    QTest::addColumn<int>("identifier");
+    QTest::addColumn<Clip>("identifier");
     QTest::addColumn<double>("seconds");
-    QTest::newRow("pad 1, C4") << 10 << 0.57;
-    QTest::newRow("pad 2, D4") << 11 << 0.51;
-    QTest::newRow("pad 3, E4") << 12 << 0.52;
-    QTest::newRow("pad 4, F4") << 13 << 0.50;
-    QTest::newRow("failure") << ClipFail << 1.37;
-    QTest::newRow("high score") << ClipHighScore << 2.02;
+    QTest::newRow("pad 1, C4") << Clip::TopRightPad << 0.57;
+    QTest::newRow("pad 2, D4") << Clip::TopLeftPad << 0.51;
+    QTest::newRow("pad 3, E4") << Clip::BottomLeftPad << 0.52;
+    QTest::newRow("pad 4, F4") << Clip::BottomRightPad << 0.50;
+    QTest::newRow("failure") << Clip::Fail << 1.37;
+    QTest::newRow("high score") << Clip::HighScore << 2.02;
 }
 
 void ClipStoreTest::everyClipTheProgramCarriesIsPlayableAtItsStoredLength()
 {
-    QFETCH(int, identifier);
+    QFETCH(Clip, identifier);
     QFETCH(double, seconds);
     const ClipStore store = ClipStore::fromResources();
     const StoredClip &clip = store.clip(identifier);
@@ -59,8 +58,8 @@ void ClipStoreTest::clipsOfAnyStoredFormatAreConvertedOnceToTheStreamFormat()
     QFETCH(int, rate);
     QFETCH(int, bits);
     ClipStore store;
-    store.setImage(ClipFail, testwaves::tone(441.0, 0.4, rate, bits));
-    const StoredClip &clip = store.clip(ClipFail);
+    store.setImage(Clip::Fail, testwaves::tone(441.0, 0.4, rate, bits));
+    const StoredClip &clip = store.clip(Clip::Fail);
     QVERIFY(clip.playable());
     QCOMPARE(clip.wave->sampleRate, rate);
     QCOMPARE(clip.wave->bitsPerSample, bits);
@@ -94,27 +93,21 @@ void ClipStoreTest::aDamagedClipIsUnplayableButKeepsTheLengthItsHeaderClaims()
     QFETCH(QByteArray, image);
     QFETCH(double, seconds);
     ClipStore store;
-    store.setImage(ClipHighScore, image);
-    const StoredClip &clip = store.clip(ClipHighScore);
+    store.setImage(Clip::HighScore, image);
+    const StoredClip &clip = store.clip(Clip::HighScore);
     QVERIFY(!clip.playable());
     QVERIFY(qAbs(clip.durationSeconds - seconds) < 1e-6);
 }
 
-void ClipStoreTest::anIdentifierThatIsNoClipGivesAnUnplayableClipOfTheFallbackLength_data()
+void ClipStoreTest::aStoreWithoutImagesHasEveryClipUnplayableAtTheFallbackLength()
 {
-    QTest::addColumn<int>("identifier");
-    QTest::newRow("pad 0") << padClip(Pad(0));
-    QTest::newRow("one past the fanfare") << ClipHighScore + 1;
-    QTest::newRow("negative") << -10;
-}
-
-void ClipStoreTest::anIdentifierThatIsNoClipGivesAnUnplayableClipOfTheFallbackLength()
-{
-    QFETCH(int, identifier);
     ClipStore store;
-    store.setImage(identifier, testwaves::tone(300.0, 0.8));
-    QVERIFY(!store.clip(identifier).playable());
-    QCOMPARE(store.clip(identifier).durationSeconds, ClipStore::FallbackSeconds);
+    store.setImage(Clip::Fail, testwaves::tone(300.0, 0.8));
+    for (const Clip clip : AllClips) {
+        QCOMPARE(store.clip(clip).playable(), clip == Clip::Fail);
+        if (clip != Clip::Fail)
+            QCOMPARE(store.clip(clip).durationSeconds, ClipStore::FallbackSeconds);
+    }
 }
 
 QTEST_GUILESS_MAIN(ClipStoreTest)

@@ -557,8 +557,9 @@ void MainWindowTest::keysPressThePadsTheyMirror()
         QCOMPARE(f.log.countPrefix("clip"), 0);
         QCOMPARE(m.roundController().pressCount(), 0);
     } else {
-        QVERIFY2(f.log.events.contains(QStringLiteral("clip %1 sync").arg(pad + 9)),
-                 qPrintable(f.log.events.join(", ")));
+        QVERIFY2(
+            f.log.events.contains(QStringLiteral("clip %1 sync").arg(clipName(padClip(Pad(pad))))),
+            qPrintable(f.log.events.join(", ")));
         QCOMPARE(m.roundController().sequenceLength(), 2); // the right pad: on to round 2
     }
 }
@@ -576,7 +577,7 @@ void MainWindowTest::keysAreIgnoredWhenNoPressIsDue()
     // During playback and during a press's flash, a key press is dropped like a click.
     f.random.pads = {1, 1, 1};
     int keysTried = 0;
-    f.clips.onPlay = [&](int) {
+    f.clips.onPlay = [&](Clip) {
         ++keysTried;
         QTest::keyClick(&m, Qt::Key_W);
     };
@@ -625,7 +626,7 @@ void MainWindowTest::duringAFlashTheMouseIsHiddenAndItsPressesSwallowed()
 
     QList<Qt::CursorShape> shapes;
     int pressesTried = 0;
-    f.clips.onPlay = [&](int) {
+    f.clips.onPlay = [&](Clip) {
         shapes.append(QGuiApplication::overrideCursor()->shape());
         ++pressesTried;
         QTest::mouseClick(&m.board(), Qt::LeftButton, {}, padPoint(Pad::BottomLeft));
@@ -675,7 +676,7 @@ void MainWindowTest::screenReadersFindFourNamedPadButtons()
     }
     // A pressed button clicks a moment later; the right pad completes round 1.
     QTRY_VERIFY((f.settle(), m.roundController().sequenceLength() == 2));
-    QCOMPARE(f.log.events.first(), QStringLiteral("clip 11 sync"));
+    QCOMPARE(f.log.events.first(), QStringLiteral("clip TopLeftPad sync"));
     QVERIFY(m.lastAnnouncement().startsWith(u"Round 2"));
 }
 

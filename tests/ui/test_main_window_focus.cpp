@@ -230,8 +230,9 @@ void MainWindowFocusTest::spaceOrEnterPressesTheFocusedPad()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
     f.settle();
     // The right pad, with its note: on to round 2.
-    QVERIFY2(f.log.events.contains(QStringLiteral("clip %1 sync").arg(pressed + 9)),
-             qPrintable(f.log.events.join(u", ")));
+    QVERIFY2(
+        f.log.events.contains(QStringLiteral("clip %1 sync").arg(clipName(padClip(Pad(pressed))))),
+        qPrintable(f.log.events.join(u", ")));
     QCOMPARE(f.form->roundController().sequenceLength(), 2);
     if (key != Qt::Key_W)
         QCOMPARE(activated.count(), 1);
@@ -270,7 +271,7 @@ void MainWindowFocusTest::aKeyPressOnAFocusedPadIsSwallowedWhileAPadIsLit()
     QVERIFY(f.tabTo(Pad::BottomRight));
     f.random.pads = {4, 4, 4};
     int keysTried = 0;
-    f.clips.onPlay = [&](int) {
+    f.clips.onPlay = [&](Clip) {
         ++keysTried;
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     };

@@ -374,7 +374,7 @@ private Q_SLOTS:
 
         QCOMPARE(f.clips.calls.size(), fanfare ? size_t(1) : size_t(0));
         if (fanfare) {
-            QCOMPARE(f.clips.calls[0].identifier, ClipHighScore);
+            QCOMPARE(f.clips.calls[0].clip, Clip::HighScore);
             QVERIFY(f.clips.calls[0].mode == ClipMode::Asynchronous);
         }
 

@@ -64,10 +64,11 @@ void PadFlashTimingTest::aPadStaysLitForItsClipWithSoundOnAndHalfASecondWithSoun
     QTest::addColumn<Sound>("soundSetting");
     QTest::addColumn<double>("atLeast");
     QTest::addColumn<double>("below");
-    QTest::addColumn<int>("clipStarted");
+    QTest::addColumn<std::optional<Clip>>("clipStarted");
     QTest::newRow("sound on: the clip's length")
-        << Sound::On << LongClipSeconds - 0.005 << LongClipSeconds + 1.0 << padClip(Pad(3));
-    QTest::newRow("sound off: half a second") << Sound::Off << 0.45 << 1.5 << 0;
+        << Sound::On << LongClipSeconds - 0.005 << LongClipSeconds + 1.0
+        << std::optional<Clip>(padClip(Pad(3)));
+    QTest::newRow("sound off: half a second") << Sound::Off << 0.45 << 1.5 << std::optional<Clip>();
 }
 
 void PadFlashTimingTest::aPadStaysLitForItsClipWithSoundOnAndHalfASecondWithSoundOff()
@@ -75,7 +76,7 @@ void PadFlashTimingTest::aPadStaysLitForItsClipWithSoundOnAndHalfASecondWithSoun
     QFETCH(Sound, soundSetting);
     QFETCH(double, atLeast);
     QFETCH(double, below);
-    QFETCH(int, clipStarted);
+    QFETCH(std::optional<Clip>, clipStarted);
 
     ClipStore store;
     store.setImage(padClip(Pad(3)), testwaves::tone(329.63, LongClipSeconds));

@@ -167,7 +167,7 @@ void NameEntryDialog::showTable()
     if (mainForm)
         centreOnMain(*tableWindow, *mainForm);
     if (sound.isOn())
-        clips.playClip(ClipHighScore, ClipMode::Asynchronous);
+        clips.playClip(Clip::HighScore, ClipMode::Asynchronous);
     connect(tableWindow, &QDialog::finished, this, &QDialog::accept);
     tableWindow->open();
 }

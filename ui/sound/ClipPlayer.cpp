@@ -29,10 +29,10 @@ StreamIdentity ClipPlayer::streamIdentity()
     return {"Tonnix", TONNIX_APP_ID, "Game sounds"};
 }
 
-std::chrono::milliseconds ClipPlayer::playClip(int identifier, ClipMode mode)
+std::chrono::milliseconds ClipPlayer::playClip(Clip which, ClipMode mode)
 {
-    const StoredClip &clip = store.clip(identifier);
-    currentIdentifier = identifier;
+    const StoredClip &clip = store.clip(which);
+    current = which;
     if (!startOnOutput(clip, mode))
         QApplication::beep();
     // Rounded up: a step that waits for the clip never ends before the note does.

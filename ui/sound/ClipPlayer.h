@@ -10,6 +10,8 @@
 #include <QString>
 #include <QTimer>
 
+#include <optional>
+
 namespace tonnix {
 
 // Plays the stored clips on one stream to the sound server that stays open for the whole run.
@@ -25,11 +27,11 @@ public:
     explicit ClipPlayer(ClipStore store, QObject *parent = nullptr);
     ~ClipPlayer() override;
 
-    std::chrono::milliseconds playClip(int identifier, ClipMode mode) override;
+    std::chrono::milliseconds playClip(Clip clip, ClipMode mode) override;
     void wakeOutput() override;
 
-    // The identifier of the clip most recently started, 0 before the first.
-    int currentClip() const { return currentIdentifier; }
+    // The clip most recently started, nothing before the first.
+    std::optional<Clip> currentClip() const { return current; }
     // Whether the current clip has not yet run its length.
     bool isSounding() const;
     // Whether a stream to the sound server is open (it may be resting while the game is quiet).
@@ -59,7 +61,7 @@ private:
     void restWhenQuiet();
 
     ClipStore store;
-    int currentIdentifier = 0;
+    std::optional<Clip> current;
     PulseOutput output;
     QElapsedTimer lastFailedOpen; // invalid while the last attempt succeeded
     QDeadlineTimer soundingUntil;

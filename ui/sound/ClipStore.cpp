@@ -8,37 +8,33 @@ ClipStore::ClipStore()
 {
     for (auto &clip : clips)
         clip.durationSeconds = FallbackSeconds;
-    unknown.durationSeconds = FallbackSeconds;
 }
 
 ClipStore ClipStore::fromResources()
 {
     ClipStore store;
-    for (int identifier = FirstClip; identifier <= LastClip; ++identifier) {
-        QFile file(resourcePath(identifier));
+    for (const Clip clip : AllClips) {
+        QFile file(resourcePath(clip));
         if (file.open(QIODevice::ReadOnly))
-            store.setImage(identifier, file.readAll());
+            store.setImage(clip, file.readAll());
     }
     return store;
 }
 
-QString ClipStore::resourcePath(int identifier)
+QString ClipStore::resourcePath(Clip clip)
 {
-    return QStringLiteral(":/clips/clip%1.wav").arg(identifier);
+    // The resources keep the clips' old identifiers, 10 to 15, in the order of Clip.
+    return QStringLiteral(":/clips/clip%1.wav").arg(10 + static_cast<int>(clip));
 }
 
-void ClipStore::setImage(int identifier, QByteArrayView image)
+void ClipStore::setImage(Clip clip, QByteArrayView image)
 {
-    if (identifier < FirstClip || identifier > LastClip)
-        return;
-    clips[size_t(identifier - FirstClip)] = load(image);
+    clips[static_cast<std::size_t>(clip)] = load(image);
 }
 
-const StoredClip &ClipStore::clip(int identifier) const
+const StoredClip &ClipStore::clip(Clip clip) const
 {
-    if (identifier < FirstClip || identifier > LastClip)
-        return unknown;
-    return clips[size_t(identifier - FirstClip)];
+    return clips[static_cast<std::size_t>(clip)];
 }
 
 StoredClip ClipStore::load(QByteArrayView image)

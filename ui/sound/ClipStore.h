@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/sound/Clips.h"
 #include "core/sound/WaveClip.h"
 
 #include <QByteArrayView>
@@ -28,27 +29,24 @@ class ClipStore {
 public:
     // The length given to a clip whose image tells none: about that of a pad note.
     static constexpr double FallbackSeconds = 0.5;
-    static constexpr int FirstClip = 10;
-    static constexpr int LastClip = 15;
 
     // An empty store: every clip unplayable with the fallback length.
     ClipStore();
 
-    // The clips stored in the program's resources (":/clips/clip10.wav" ...).
+    // The clips stored in the program's resources (":/clips/clip10.wav" ... "clip15.wav", the
+    // pads' notes, the failure rumble and the fanfare, numbered as they have always been).
     static ClipStore fromResources();
-    static QString resourcePath(int identifier);
+    static QString resourcePath(Clip clip);
 
-    // Puts an image in the place of a clip; an identifier outside 10..15 is ignored.
-    void setImage(int identifier, QByteArrayView image);
+    // Puts an image in the place of a clip.
+    void setImage(Clip clip, QByteArrayView image);
 
-    // An identifier outside 10..15 gives an unplayable clip of the fallback length.
-    const StoredClip &clip(int identifier) const;
+    const StoredClip &clip(Clip clip) const;
 
     static StoredClip load(QByteArrayView image);
 
 private:
-    std::array<StoredClip, LastClip - FirstClip + 1> clips;
-    StoredClip unknown;
+    std::array<StoredClip, AllClips.size()> clips;
 };
 
 } // namespace tonnix
