@@ -7,7 +7,7 @@
 // the offscreen platform and on a private X server.
 
 #include "support/CornerNumbers.h"
-#include "support/FakeGameParts.h"
+#include "support/FakeMainWindow.h"
 
 #include "core/game/BorderCycle.h"
 #include "ui/BoardView.h"
@@ -65,21 +65,12 @@ Colours coloursOf(const BoardView &board)
     return colours;
 }
 
-// A main window on fake waits, clips and chance, with its own settings file and the animation
-// on.
-struct Window {
-    QTemporaryDir dir;
-    EventLog log;
-    FakeClock clock{log};
-    RecordingClipPlayback clips = loggedClips(log);
-    ScriptedRandom random;
-    std::unique_ptr<MainWindow> form;
+// A main window on fakes, with the animation on.
+struct Window : FakeMainWindow {
     QTimer *animation = nullptr;
 
     Window()
     {
-        form = std::make_unique<MainWindow>(MainWindow::Replacements{
-            dir.filePath(QStringLiteral("TONNIX.INI")), &clock, &clips, &random});
         animation = form->findChild<QTimer *>(QStringLiteral("tmrChangeColours"));
         if (!animation)
             qFatal("the main window has no tmrChangeColours");

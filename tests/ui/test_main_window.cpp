@@ -1,5 +1,5 @@
 #include "support/CornerNumbers.h"
-#include "support/FakeGameParts.h"
+#include "support/FakeMainWindow.h"
 #include "support/ModalWatcher.h"
 
 #include "ui/BoardView.h"
@@ -77,32 +77,8 @@ QPoint cornerPoint(int corner)
     return QPoint((corner == 1 || corner == 4) ? 15 : 460, (corner == 1 || corner == 2) ? 15 : 398);
 }
 
-enum class Time { Fake, Real };
-
-// A main window on a fake clock, fake clips and chance, with its own settings file.
-struct Fixture {
-    QTemporaryDir dir;
-    EventLog log;
-    FakeClock clock{log};
-    RecordingClipPlayback clips = loggedClips(log);
-    ScriptedRandom random;
-    std::unique_ptr<MainWindow> form;
-
-    explicit Fixture(const QByteArray &ini = {}, Time time = Time::Fake)
-    {
-        if (!ini.isEmpty()) {
-            QFile file(path());
-            file.open(QIODevice::WriteOnly);
-            file.write(ini);
-        }
-        form = std::make_unique<MainWindow>(MainWindow::Replacements{
-            path(), time == Time::Fake ? &clock : nullptr, &clips, &random});
-    }
-
-    // The game runs on to the player's turn or its end.
-    void settle() { fakes::settle(clock, form->roundController()); }
-
-    QString path() const { return dir.filePath(QStringLiteral("TONNIX.INI")); }
+struct Fixture : FakeMainWindow {
+    using FakeMainWindow::FakeMainWindow;
 
     QByteArray saved() const
     {

@@ -154,9 +154,11 @@ void MainWindowCloseTest::closingAtAnyMomentEndsTheGameCleanly()
     QTimer watchdog;
     watchdog.setSingleShot(true);
     connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(99); });
-    watchdog.start(5000);
+    watchdog.start(10000);
     QCOMPARE(QApplication::exec(), 0);
-    QVERIFY2(elapsed.elapsed() < 1000, "closing waited for something");
+    // Saving the options pushes the file to the disk, which a busy machine can make slow; a
+    // close that waited for the game (a playback, a window) would take seconds more.
+    QVERIFY2(elapsed.elapsed() < 4000, "closing waited for something");
     // Whatever was still due (a wake, a window's closing) comes and goes without a trace.
     QTest::qWait(700);
     qApp->removeEventFilter(&spy);

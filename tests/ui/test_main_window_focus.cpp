@@ -1,7 +1,7 @@
 // The pads from the keyboard: New Game has the focus at start, Tab goes on round the four pads,
 // the board rings the pad with the focus, and Space or Enter presses it, judged like a click.
 
-#include "support/FakeGameParts.h"
+#include "support/FakeMainWindow.h"
 
 #include "ui/BoardView.h"
 #include "ui/MainWindow.h"
@@ -22,23 +22,11 @@ using namespace tonnix::fakes;
 
 namespace {
 
-// A main window on a fake clock, fake clips and chance, its corners still, shown and active.
-struct Fixture {
-    QTemporaryDir dir;
-    EventLog log;
-    FakeClock clock{log};
-    RecordingClipPlayback clips = loggedClips(log);
-    ScriptedRandom random;
-    std::unique_ptr<MainWindow> form;
-
+// A main window on fakes, its corners still.
+struct Fixture : FakeMainWindow {
     Fixture()
+        : FakeMainWindow("[Options]\nAniBorders= 0\n")
     {
-        const QString ini = dir.filePath(QStringLiteral("TONNIX.INI"));
-        QFile file(ini);
-        if (file.open(QIODevice::WriteOnly))
-            file.write("[Options]\nAniBorders= 0\n");
-        file.close();
-        form = std::make_unique<MainWindow>(MainWindow::Replacements{ini, &clock, &clips, &random});
     }
 
     BoardView &board() const { return form->board(); }
@@ -66,9 +54,6 @@ struct Fixture {
         form->findChild<QAction *>(QStringLiteral("menuItemNew"))->trigger();
         settle();
     }
-
-    // The game runs on to the player's turn or its end.
-    void settle() { fakes::settle(clock, form->roundController()); }
 };
 
 // The part of the board a pad's quarter covers, in board pixels.
