@@ -38,9 +38,11 @@ QPoint centreOnMainTarget(const QWidget &mainForm, QSize windowOuter)
                                 windowOuter);
 }
 
+// A window that belongs to another goes on the screen the player sees that one on.
 QRect screenArea(const QWidget &w)
 {
-    const QScreen *screen = w.screen() ? w.screen() : QGuiApplication::primaryScreen();
+    const QWidget &owner = w.parentWidget() ? *w.parentWidget()->window() : w;
+    const QScreen *screen = owner.screen() ? owner.screen() : QGuiApplication::primaryScreen();
     return screen ? screen->geometry() : QRect();
 }
 

@@ -35,9 +35,10 @@ constexpr QPoint centreOnScreenPosition(QRect screen, QSize windowOuter)
             screen.y() + (screen.height() - windowOuter.height()) / 2};
 }
 
-// Centres a top-level window on its screen by its outer size. A window manager's frame is known
-// only once the window is shown: the window is placed again, by its real frame, when it is first
-// exposed, and whenever its outer size changes while it is shown.
+// Centres a top-level window on its screen by its outer size; a window that belongs to another
+// (the About window) on the screen that one is on. A window manager's frame is known only once
+// the window is shown: the window is placed again, by its real frame, when it is first exposed,
+// and whenever its outer size changes while it is shown.
 void centreOnScreen(QWidget &w);
 
 // The main window's client area is the area below its menu bar: its central widget when it is a

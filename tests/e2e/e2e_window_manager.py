@@ -6,8 +6,9 @@ focus and placement as a player's desktop gives them.
   focus. After each window of the game closes (the name entry with its message and the table
   after it, the game-over window, About, the table from the menu) the focus is back on the main
   window and F2 starts a new game at once; Ctrl+X ends the program.
-- placement: over ten starts, the main window centred on the screen by its outer frame, and the
-  table window centred by its frame on the main window's frame, to the pixel, every time.
+- placement: over ten starts, the main window and the About window centred on the screen by
+  their outer frames, and the table window centred by its frame on the main window's frame, to
+  the pixel, every time.
 - corners: with the animation switched off from the menu by keys, the corners keep their last
   colours when the window is covered and painted again.
 - layout: the four letter keys are the keys at the places of Q, W, A and S, whatever the keyboard
@@ -205,6 +206,20 @@ def windows_centred_by_their_frames(binary, starts=10):
                 wait_focus_on(table, "the table window")
                 keys("Escape")
                 gone(pid, TABLE, "the table window")
+            # About goes in the middle of the screen, wherever the main window stands.
+            wait_focus_on(main, "the main window")
+            keys("alt+h", "a")
+            about = new_window(pid, ABOUT, "the About window")
+            x.wait_for(lambda: framed(about), 5, what="the About window's frame")
+            time.sleep(0.3)
+            got, wanted = centred_on_screen(about)
+            if got != wanted:
+                shot("about-misplaced-%d" % attempt)
+                misplaced.append("start %d, About: at %s, centred is %s" % (attempt, got, wanted))
+            wait_focus_on(about, "the About window")
+            keys("Return")
+            gone(pid, ABOUT, "the About window")
+            wait_focus_on(main, "the main window after About")
             keys("ctrl+x")
             assert program.wait_exit(10) == 0
         finally:

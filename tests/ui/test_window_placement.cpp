@@ -1,16 +1,44 @@
 #include "core/scores/HighScoreTable.h"
 #include "ui/WindowPlacement.h"
+#include "ui/dialogs/AboutDialog.h"
 #include "ui/dialogs/GameOverDialog.h"
 #include "ui/dialogs/HighScoresDialog.h"
 
+#include <QGuiApplication>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QScreen>
 #include <QTest>
 
+#include <memory>
+
 using namespace tonnix;
 
 namespace {
+
+// Where the formula puts a window of this outer size on this screen.
+QPoint centredOn(const QScreen &screen, QSize outer)
+{
+    const QRect area = screen.geometry();
+    return {area.x() + (area.width() - outer.width()) / 2,
+            area.y() + (area.height() - outer.height()) / 2};
+}
+
+// The windows the main window opens over the board, made as the main window makes them.
+enum class Window { Table, About };
+
+std::unique_ptr<QDialog> openOver(Window kind, QWidget &main, const HighScoreTable &table)
+{
+    std::unique_ptr<QDialog> window;
+    if (kind == Window::Table) {
+        window = std::make_unique<HighScoresDialog>(table, &main);
+        centreOnMain(*window, main);
+    } else {
+        window = std::make_unique<AboutDialog>(&main);
+    }
+    window->open();
+    return window;
+}
 
 // A main window of known place and size: a menu bar over a central area of 400 x 300.
 class FakeMainForm : public QMainWindow {
@@ -146,37 +174,61 @@ private Q_SLOTS:
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
 
-        const QRect screen = main.screen()->geometry();
-        const auto centred = [&] {
-            const QRect frame = main.frameGeometry();
-            return QPoint(screen.x() + (screen.width() - frame.width()) / 2,
-                          screen.y() + (screen.height() - frame.height()) / 2);
-        };
+        const auto centred = [&] { return centredOn(*main.screen(), main.frameGeometry().size()); };
         QTRY_COMPARE(main.frameGeometry().topLeft(), centred());
         // Nothing comes after that moves it away again.
         QTest::qWait(200);
         QCOMPARE(main.frameGeometry().topLeft(), centred());
     }
 
-    void playerMovingTheTableWindowIsNotUndone()
+    // The About window belongs to the main window but is centred on the screen the main window
+    // is on, by its own frame, wherever the main window stands on that screen.
+    void aboutWindowIsCentredOnTheMainWindowsScreenByItsFrame()
     {
+        // The last screen: on a desktop of two, not the one windows go to by default.
+        QScreen *screen = QGuiApplication::screens().constLast();
+        FakeMainForm main;
+        main.move(screen->geometry().topLeft() + QPoint(30, 20));
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QCOMPARE(main.screen(), screen);
+
+        HighScoreTable table;
+        const auto about = openOver(Window::About, main, table);
+        QVERIFY(QTest::qWaitForWindowExposed(about.get()));
+
+        QTRY_COMPARE(about->frameGeometry().topLeft(),
+                     centredOn(*screen, about->frameGeometry().size()));
+        QTest::qWait(200);
+        QCOMPARE(about->frameGeometry().topLeft(),
+                 centredOn(*screen, about->frameGeometry().size()));
+    }
+
+    void playerMovingAWindowIsNotUndone_data()
+    {
+        QTest::addColumn<Window>("kind");
+        QTest::newRow("table window") << Window::Table;
+        QTest::newRow("About window") << Window::About;
+    }
+
+    void playerMovingAWindowIsNotUndone()
+    {
+        QFETCH(Window, kind);
         FakeMainForm main;
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
 
         HighScoreTable table;
-        HighScoresDialog scores(table, &main);
-        centreOnMain(scores, main);
-        scores.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&scores));
+        const auto window = openOver(kind, main, table);
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         QCoreApplication::processEvents();
 
-        const QPoint dragged = scores.pos() + QPoint(37, 23);
-        scores.move(dragged);
+        const QPoint dragged = window->pos() + QPoint(37, 23);
+        window->move(dragged);
         // A window manager answers a move later, with the older answers first.
-        QTRY_COMPARE(scores.pos(), dragged);
+        QTRY_COMPARE(window->pos(), dragged);
         QTest::qWait(200);
-        QCOMPARE(scores.pos(), dragged);
+        QCOMPARE(window->pos(), dragged);
     }
 };
 

@@ -15,7 +15,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 #include <QUrl>
 
@@ -124,9 +123,8 @@ AboutDialog::AboutDialog(QWidget *parent, Pace timerPace)
     stepTimer->setSingleShot(true);
     connect(stepTimer, &QTimer::timeout, this, &AboutDialog::showNextStep);
 
-    // A first placement from the client size; the real frame corrects it once shown.
-    placedOuter = size();
-    centreOnScreen();
+    // Unlike the end and table windows, About is centred on the screen, not over the board.
+    centreOnScreen(*this);
 
     // The first entry goes up shortly after the window is created.
     waitForPendingStep();
@@ -295,43 +293,6 @@ void AboutDialog::hideEvent(QHideEvent *event)
     // Hiding ends the window just as closing does; a minimised window keeps its credits going.
     if (!event->spontaneous())
         stopAnimation();
-}
-
-bool AboutDialog::event(QEvent *event)
-{
-    switch (event->type()) {
-    case QEvent::Show:
-        centreOnScreen();
-        QTimer::singleShot(0, this, &AboutDialog::correctPlacement);
-        break;
-    case QEvent::Move:
-    case QEvent::Resize:
-        // The window manager's frame arrives after the window is shown; look once events settle.
-        if (isVisible())
-            QTimer::singleShot(0, this, &AboutDialog::correctPlacement);
-        break;
-    default: break;
-    }
-    return QDialog::event(event);
-}
-
-void AboutDialog::centreOnScreen()
-{
-    QScreen *target = parentWidget() ? parentWidget()->screen() : screen();
-    if (!target)
-        return;
-    const QRect area = target->geometry();
-    const QSize outer = isVisible() ? frameGeometry().size() : placedOuter;
-    placedOuter = outer;
-    move(centreOnScreenPosition(area, outer));
-}
-
-void AboutDialog::correctPlacement()
-{
-    // Only a change of the outer size moves the window, so a player dragging it is never fought.
-    if (!isVisible() || frameGeometry().size() == placedOuter)
-        return;
-    centreOnScreen();
 }
 
 } // namespace tonnix

@@ -63,7 +63,6 @@ public Q_SLOTS:
     void done(int result) override;
 
 protected:
-    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void hideEvent(QHideEvent *event) override;
@@ -77,8 +76,6 @@ private:
     void stopAnimation();
     void openLink(const QString &address);
     void openShownEntrysLink();
-    void centreOnScreen();
-    void correctPlacement();
 
     Pace pace;
     LinkOpener linkOpener;
@@ -101,10 +98,6 @@ private:
     QColor textColour;
     bool textUnderline = false;
     bool textDrawn = false;
-
-    // The outer size the window was last centred with; a different one means the window
-    // manager's frame has arrived and the window is centred again.
-    QSize placedOuter;
 };
 
 } // namespace tonnix
