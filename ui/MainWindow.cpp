@@ -288,16 +288,17 @@ void MainWindow::setNewGameEnabled(bool enabled)
 
 void MainWindow::showGameOver(const QString &reason)
 {
-    auto *end = new GameOverDialog(this);
-    centreOnMainClient(*end, *this);
-    end->setReason(reason);
-    connect(end, &QDialog::finished, this, [this] { controller.endOfGameWindowClosed(); });
-    openOverBoard(end);
+    openEndOfGame(new GameOverDialog(this), reason);
 }
 
 void MainWindow::showNewHighScore(const QString &reason, const PendingHighScore &entry)
 {
-    auto *end = new NameEntryDialog(scores, entry, settingsFile, clips, sound, this);
+    openEndOfGame(new NameEntryDialog(scores, entry, settingsFile, clips, sound, this), reason);
+}
+
+// The game is idle again once the window has closed.
+void MainWindow::openEndOfGame(EndOfGameDialog *end, const QString &reason)
+{
     centreOnMainClient(*end, *this);
     end->setReason(reason);
     connect(end, &QDialog::finished, this, [this] { controller.endOfGameWindowClosed(); });

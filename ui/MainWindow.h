@@ -25,6 +25,7 @@ class QTimer;
 namespace tonnix {
 
 class BoardView;
+class EndOfGameDialog;
 class ClipPlayback;
 
 // The game's main window (objectName "MainForm"): the board, the New Game button, the menus, and
@@ -86,6 +87,7 @@ private:
     // Opens a window of the game over the board, modal; the focus comes back to the main window
     // when it closes, so that the game's keys work at once.
     void openOverBoard(QDialog *window);
+    void openEndOfGame(EndOfGameDialog *end, const QString &reason);
     void closeWindowsOver(QWidget *owner);
 
     // RoundHost
