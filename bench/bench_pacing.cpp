@@ -28,12 +28,12 @@ double cpuSeconds()
 }
 
 // CPU time used per second of waiting, in per cent of one core.
-double cpuPercentDuring(bench::Waiter &pacer, double seconds)
+double cpuPercentDuring(bench::Waiter &waiter, double seconds)
 {
     QElapsedTimer wall;
     wall.start();
     const double cpu0 = cpuSeconds();
-    pacer.pause(seconds);
+    waiter.pause(seconds);
     return 100.0 * (cpuSeconds() - cpu0) / (double(wall.nsecsElapsed()) / 1e9);
 }
 
@@ -57,23 +57,23 @@ double flashSeconds(PadFlash &flash, Pad pad)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    bench::Waiter pacer;
+    bench::Waiter waiter;
 
     std::printf("# Pacing figures (Qt %s, platform %s)\n\n", qVersion(),
                 qPrintable(QGuiApplication::platformName()));
 
     std::printf("## CPU time per second of waiting (target: at most 2%% of one core)\n");
-    std::printf("  no sound output open:             %6.3f %%\n", cpuPercentDuring(pacer, 3.0));
+    std::printf("  no sound output open:             %6.3f %%\n", cpuPercentDuring(waiter, 3.0));
     {
         ClipPlayer player;
         player.playClip(padClip(Pad(1)), ClipMode::Asynchronous);
         std::printf("  sound output open, streaming:     %6.3f %%   (sink: %s)\n",
-                    cpuPercentDuring(pacer, 2.5),
+                    cpuPercentDuring(waiter, 2.5),
                     player.outputAvailable() ? qPrintable(player.outputSink()) : "none");
         while (player.outputAvailable() && !player.outputResting())
-            pacer.pause(0.1);
+            waiter.pause(0.1);
         std::printf("  sound output resting when quiet:  %6.3f %%   (resting: %s)\n",
-                    cpuPercentDuring(pacer, 3.0), player.outputResting() ? "yes" : "no");
+                    cpuPercentDuring(waiter, 3.0), player.outputResting() ? "yes" : "no");
     }
 
     ClipPlayer player;

@@ -120,11 +120,11 @@ public:
         qint64 index;
         qint64 arrivalNs;
     };
-    std::optional<Onset> onset(bench::Waiter &pacer, qint64 from, qint64 span, int level) const
+    std::optional<Onset> onset(bench::Waiter &waiter, qint64 from, qint64 span, int level) const
     {
         const QDeadlineTimer deadline(5000);
         while (count() < from + span && !deadline.hasExpired())
-            pacer.pause(0.02);
+            waiter.pause(0.02);
         std::lock_guard lock(mutex);
         const qint64 end = std::min<qint64>(from + span, qint64(samples.size()));
         for (qint64 i = std::max<qint64>(0, from); i < end; ++i) {
@@ -243,7 +243,7 @@ struct Note {
 };
 
 struct Bench {
-    bench::Waiter pacer;
+    bench::Waiter waiter;
     ClipPlayer player;
     Board board;
     bench::NoLock locker;
@@ -263,7 +263,7 @@ struct Bench {
         lastClipNs = nowNs();
         note.lightNs = board.litNs;
         const std::vector<qint16> &clip = player.clips().clip(padClip(Pad(pad))).samples;
-        note.onset = tap.onset(pacer, from, qint64(PulseOutput::SampleRate), 0);
+        note.onset = tap.onset(waiter, from, qint64(PulseOutput::SampleRate), 0);
         if (note.onset) {
             // The clip's own leading zeros, if any, are silence at the server too.
             const auto firstSound =
@@ -317,14 +317,14 @@ double cpuSecondsOf(const QString &statPath)
 }
 
 // Per cent of one core used by this program and by the sound server over `seconds` of waiting.
-void cpuDuring(const char *what, bench::Waiter &pacer, double seconds)
+void cpuDuring(const char *what, bench::Waiter &waiter, double seconds)
 {
     const QString self = QStringLiteral("/proc/self/stat");
     const QString server =
         QStringLiteral("/proc/%1/stat").arg(qEnvironmentVariable("TONNIX_PULSE_PID"));
     const double self0 = cpuSecondsOf(self), server0 = cpuSecondsOf(server);
     const qint64 start = nowNs();
-    pacer.pause(seconds);
+    waiter.pause(seconds);
     const double wall = double(nowNs() - start) / 1e9;
     std::printf("  %-44s game %5.2f %%, sound server %5.2f %%\n", what,
                 100.0 * (cpuSecondsOf(self) - self0) / wall,
@@ -361,7 +361,7 @@ int main(int argc, char **argv)
         std::vector<Note> notes;
         bench.flashAndListen(Pad(1), true); // wakes the stream
         for (int i = 0; i < 24; ++i) {
-            bench.pacer.pause(humanGap());
+            bench.waiter.pause(humanGap());
             notes.push_back(bench.flashAndListen(randomPad(), true));
         }
         report("while the stream runs (a press every 0.15-0.45 s):", notes);
@@ -371,8 +371,8 @@ int main(int argc, char **argv)
     std::vector<Note> pressesAfterQuiet, playbackAfterQuiet;
     for (int i = 0; i < 40; ++i) {
         while (!bench.player.outputResting() || nowNs() - bench.lastClipNs < 5'000'000'000)
-            bench.pacer.pause(0.1);
-        bench.pacer.pause(std::uniform_real_distribution<double>(0.0, 0.05)(chance));
+            bench.waiter.pause(0.1);
+        bench.waiter.pause(std::uniform_real_distribution<double>(0.0, 0.05)(chance));
         const bool press = i % 2 == 0;
         (press ? pressesAfterQuiet : playbackAfterQuiet)
             .push_back(bench.flashAndListen(randomPad(), press));
@@ -384,7 +384,7 @@ int main(int argc, char **argv)
         std::vector<Note> notes;
         for (int i = 0; i < 24; ++i) {
             notes.push_back(bench.flashAndListen(randomPad(), false));
-            bench.pacer.pause(0.25);
+            bench.waiter.pause(0.25);
         }
         report("a sequence of 24:", notes);
     }
@@ -398,13 +398,13 @@ int main(int argc, char **argv)
             sequence.push_back(randomPad());
             for (Pad pad : sequence) {
                 playback.push_back(bench.flashAndListen(pad, false));
-                bench.pacer.pause(0.25);
+                bench.waiter.pause(0.25);
             }
             for (Pad pad : sequence) {
-                bench.pacer.pause(humanGap());
+                bench.waiter.pause(humanGap());
                 presses.push_back(bench.flashAndListen(pad, true));
             }
-            bench.pacer.pause(0.5);
+            bench.waiter.pause(0.5);
         }
         report("playback:", playback);
         report("presses:", presses);
@@ -414,11 +414,11 @@ int main(int argc, char **argv)
                 "## null sink running, so the server's share is not its idle figure)\n");
     bench.board.hide();
     bench.tapOwner.reset();
-    bench.pacer.pause(bench.player.playClip(padClip(Pad(1)), ClipMode::Synchronous).count()
-                      / 1000.0);
-    cpuDuring("stream awake, between notes (2 s):", bench.pacer, 2.0);
+    bench.waiter.pause(bench.player.playClip(padClip(Pad(1)), ClipMode::Synchronous).count()
+                       / 1000.0);
+    cpuDuring("stream awake, between notes (2 s):", bench.waiter, 2.0);
     while (!bench.player.outputResting())
-        bench.pacer.pause(0.1);
-    cpuDuring("stream corked, no game running (10 s):", bench.pacer, 10.0);
+        bench.waiter.pause(0.1);
+    cpuDuring("stream corked, no game running (10 s):", bench.waiter, 10.0);
     return 0;
 }
