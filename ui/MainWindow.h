@@ -20,7 +20,6 @@ class QAction;
 class QDialog;
 class QMenu;
 class QPushButton;
-class QTimer;
 
 namespace tonnix {
 

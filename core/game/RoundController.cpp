@@ -203,10 +203,7 @@ void RoundController::endOfGameWindowClosed()
 
 void RoundController::resetGame()
 {
-    sequence.fill(Pad::None);
-    length = 0;
-    presses = 0;
-    current = RoundPhase::Idle;
+    clearGame();
     parts.host.setNewGameEnabled(true);
 }
 
@@ -215,6 +212,11 @@ void RoundController::stop()
     parts.clock.cancelWake();
     parts.flash.end();
     releasePlaybackLock();
+    clearGame();
+}
+
+void RoundController::clearGame()
+{
     sequence.fill(Pad::None);
     length = 0;
     presses = 0;

@@ -131,6 +131,7 @@ private:
     void timeOut();
     void gameOver(const QString &reason, int score);
     void resetGame();
+    void clearGame();
     void releasePlaybackLock();
     void playFailureClip();
     int score() const { return length - 1; }
