@@ -6,9 +6,7 @@ import sys
 import time
 
 import xdriver as x
-
-HIGH_SCORES = (410, 410)
-ABOUT = (300, 237)
+from xdriver import ABOUT, TABLE as HIGH_SCORES
 
 
 def caption(window):

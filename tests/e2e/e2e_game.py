@@ -11,12 +11,10 @@ import argparse
 import time
 
 import xdriver as x
+from xdriver import END_FORM, END_HIGH_SCORE, SOUND_OFF
 
 ROUNDS = 3
 PAD_KEYS = {1: "w", 2: "q", 3: "a", 4: "s"}
-END_FORM = (257, 65)
-END_HIGH_SCORE = (257, 105)
-SOUND_OFF = "[Options]\r\nSound= 11\r\nAniBorders= 0\r\n"
 
 
 def watch_playback(screen, board, flashes, timeout=15):

@@ -28,18 +28,7 @@ import time
 
 import xdriver as x
 from e2e_game import watch_playback
-
-END_HIGH_SCORE = (257, 105)
-TABLE = (410, 410)
-SOUND_OFF = "[Options]\r\nSound= 11\r\nAniBorders= 0\r\n"
-SHOTS = os.environ.get("TONNIX_E2E_SHOTS")
-
-
-def shot(name):
-    if SHOTS:
-        os.makedirs(SHOTS, exist_ok=True)
-        subprocess.run(["import", "-window", "root", os.path.join(SHOTS, name + ".png")],
-                       check=False)
+from xdriver import END_HIGH_SCORE, SOUND_OFF, TABLE, shot
 
 
 def windows_of(pid, name=""):

@@ -19,30 +19,17 @@ focus and placement as a player's desktop gives them.
 With TONNIX_E2E_SHOTS set to a folder, screenshots of the moments that matter land there."""
 
 import ctypes
-import os
 import subprocess
 import sys
 import time
 
 import xdriver as x
 from e2e_game import watch_playback
+from xdriver import ABOUT, END_FORM, END_HIGH_SCORE, SOUND_OFF, TABLE, shot
 
-END_FORM = (257, 65)
-END_HIGH_SCORE = (257, 105)
-TABLE = (410, 410)
-ABOUT = (300, 237)
-SOUND_OFF = "[Options]\r\nSound= 11\r\nAniBorders= 0\r\n"
 SOUND_OFF_ANIMATED = "[Options]\r\nSound= 11\r\nAniBorders=-1\r\n"
 # The pads by the letter a US keyboard shows at the key's place.
 PAD_PLACE = {1: "w", 2: "q", 3: "a", 4: "s"}
-SHOTS = os.environ.get("TONNIX_E2E_SHOTS")
-
-
-def shot(name):
-    if SHOTS:
-        os.makedirs(SHOTS, exist_ok=True)
-        subprocess.run(["import", "-window", "root", os.path.join(SHOTS, name + ".png")],
-                       check=False)
 
 
 def keys(*names):

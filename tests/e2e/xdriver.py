@@ -15,6 +15,23 @@ import subprocess
 import tempfile
 import time
 
+# The game's windows, known by their client sizes in pixels.
+END_FORM = (257, 65)
+END_HIGH_SCORE = (257, 105)
+TABLE = (410, 410)
+ABOUT = (300, 237)
+# A settings file for a game without sound or moving corners.
+SOUND_OFF = "[Options]\r\nSound= 11\r\nAniBorders= 0\r\n"
+SHOTS = os.environ.get("TONNIX_E2E_SHOTS")
+
+
+def shot(name):
+    """A screenshot of the whole screen, where TONNIX_E2E_SHOTS names a folder for them."""
+    if SHOTS:
+        os.makedirs(SHOTS, exist_ok=True)
+        subprocess.run(["import", "-window", "root", os.path.join(SHOTS, name + ".png")],
+                       check=False)
+
 
 class XImage(ctypes.Structure):
     pass
