@@ -8,6 +8,22 @@
 using namespace tonnix;
 using namespace tonnix::fakes;
 
+namespace {
+
+// A flash with everything it talks to recorded in one log.
+struct Flash {
+    EventLog log;
+    RecordingClipPlayback clips = loggedClips(log);
+    FakeSurface surface{log};
+    FakeLocker locker{log};
+    SoundOption sound;
+    PadFlash flash{surface, locker, clips, sound};
+
+    explicit Flash(Sound setting) { sound.setting = setting; }
+};
+
+} // namespace
+
 class PadFlashTest : public QObject {
     Q_OBJECT
 
@@ -45,12 +61,10 @@ void PadFlashTest::aFlashRunsItsStepsInOrder()
     QFETCH(QStringList, steps);
     QFETCH(int, litMs);
 
-    EventLog log;
-    RecordingClipPlayback clips = loggedClips(log);
-    FakeSurface surface(log);
-    FakeLocker locker(log);
-    SoundOption sound{soundSetting};
-    PadFlash flash(surface, locker, clips, sound);
+    Flash f(soundSetting);
+    PadFlash &flash = f.flash;
+    const EventLog &log = f.log;
+    const FakeLocker &locker = f.locker;
 
     QCOMPARE(flash.begin(Pad(pad), lock), milliseconds(litMs));
     QVERIFY(flash.lit());
@@ -63,12 +77,10 @@ void PadFlashTest::aFlashRunsItsStepsInOrder()
 
 void PadFlashTest::endingTwiceOrBeforeAnyFlashDoesNothing()
 {
-    EventLog log;
-    RecordingClipPlayback clips = loggedClips(log);
-    FakeSurface surface(log);
-    FakeLocker locker(log);
-    SoundOption sound{Sound::Off};
-    PadFlash flash(surface, locker, clips, sound);
+    Flash f(Sound::Off);
+    PadFlash &flash = f.flash;
+    const EventLog &log = f.log;
+    const FakeLocker &locker = f.locker;
 
     flash.end();
     QVERIFY(log.events.isEmpty());
@@ -81,12 +93,10 @@ void PadFlashTest::endingTwiceOrBeforeAnyFlashDoesNothing()
 
 void PadFlashTest::aNewFlashEndsTheOneBefore()
 {
-    EventLog log;
-    RecordingClipPlayback clips = loggedClips(log);
-    FakeSurface surface(log);
-    FakeLocker locker(log);
-    SoundOption sound{Sound::Off};
-    PadFlash flash(surface, locker, clips, sound);
+    Flash f(Sound::Off);
+    PadFlash &flash = f.flash;
+    const EventLog &log = f.log;
+    const FakeLocker &locker = f.locker;
 
     flash.begin(Pad(1), true);
     flash.begin(Pad(2), true);
