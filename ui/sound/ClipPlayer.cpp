@@ -3,7 +3,6 @@
 #include <QApplication>
 
 #include <chrono>
-#include <cmath>
 
 namespace tonnix {
 
@@ -35,8 +34,7 @@ std::chrono::milliseconds ClipPlayer::playClip(Clip which, ClipMode mode)
     current = which;
     if (!startOnOutput(clip, mode))
         QApplication::beep();
-    // Rounded up: a step that waits for the clip never ends before the note does.
-    return std::chrono::milliseconds(qint64(std::ceil(clip.durationSeconds * 1000.0)));
+    return clip.length();
 }
 
 void ClipPlayer::wakeOutput()
@@ -81,9 +79,9 @@ bool ClipPlayer::startOnOutput(const StoredClip &clip, ClipMode mode)
     // The silence after the clip lasts a second past the moment the stream is due to rest.
     if (!output.play(clip.samples, std::chrono::milliseconds(RestAfterMs + 1000)))
         return false;
-    const auto lengthMs = qint64(clip.durationSeconds * 1000.0);
-    soundingUntil = QDeadlineTimer(lengthMs, Qt::PreciseTimer);
-    restTimer.start(int(lengthMs) + RestAfterMs);
+    const std::chrono::milliseconds length = clip.length();
+    soundingUntil = QDeadlineTimer(length, Qt::PreciseTimer);
+    restTimer.start(length + std::chrono::milliseconds(RestAfterMs));
     return true;
 }
 

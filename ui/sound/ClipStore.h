@@ -7,6 +7,8 @@
 #include <QString>
 
 #include <array>
+#include <chrono>
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -20,6 +22,11 @@ struct StoredClip {
     double durationSeconds = 0.0;
 
     bool playable() const { return !samples.empty(); }
+    // Rounded up: a step that waits for the clip never ends before the note does.
+    std::chrono::milliseconds length() const
+    {
+        return std::chrono::milliseconds(qint64(std::ceil(durationSeconds * 1000.0)));
+    }
 };
 
 // The six clips that the program carries, loaded once for the whole run. A clip that cannot be
