@@ -26,28 +26,48 @@ constexpr int UsageError = 2;
 }
 
 // The options QGuiApplication and QApplication take from the command line themselves. They are
-// known here only so as not to be refused; help does not list them.
-QList<QCommandLineOption> qtOwnOptions()
+// known here so as not to be refused; --help leaves them out, --help-all lists them.
+struct QtOption {
+    const char *name;
+    const char *valueName; // nullptr for a flag
+    const char *description;
+};
+
+constexpr QtOption QtOwnOptions[] = {
+    {"platform", "name[:options]", "The window system to use: xcb, wayland, offscreen, ..."},
+    {"platformpluginpath", "path", "Where to look for the window system's plugins."},
+    {"platformtheme", "name", "The desktop's look and dialogs to follow."},
+    {"plugin", "name", "An extra plugin to load, such as an input device's."},
+    {"display", "name", "The X display to open (on X11)."},
+    {"geometry", "geometry", "Where to put the main window (on X11), as X11 writes it."},
+    {"qwindowgeometry", "geometry", "Where to put the main window, as X11 writes it."},
+    {"title", "title", "The main window's title (on X11)."},
+    {"qwindowtitle", "title", "The main window's title."},
+    {"icon", "file", "The windows' icon (on X11)."},
+    {"qwindowicon", "file", "The windows' icon."},
+    {"name", "name", "The program's name for the window system (on X11)."},
+    {"session", "id", "The desktop session to restore into."},
+    {"style", "name", "The widget style: Fusion, Windows, ..."},
+    {"stylesheet", "file", "A Qt style sheet to apply to every window."},
+    {"qmljsdebugger", "port", "Where a QML debugger connects (unused by the game)."},
+    {"reverse", nullptr, "Lay the windows out from right to left."},
+    {"widgetcount", nullptr, "Print how many widgets were made and left at the end."},
+    {"sync", nullptr, "Run X11 calls one at a time, for debugging (on X11)."},
+    {"nograb", nullptr, "Never grab the mouse or keyboard (on X11)."},
+    {"dograb", nullptr, "Grab even under a debugger (on X11)."},
+    {"testability", nullptr, "Load the testability driver."},
+};
+
+QList<QCommandLineOption> qtOwnOptions(bool listed)
 {
     QList<QCommandLineOption> options;
-    const QStringList withValue{
-        QStringLiteral("platform"),      QStringLiteral("platformpluginpath"),
-        QStringLiteral("platformtheme"), QStringLiteral("plugin"),
-        QStringLiteral("qmljsdebugger"), QStringLiteral("qwindowgeometry"),
-        QStringLiteral("qwindowicon"),   QStringLiteral("qwindowtitle"),
-        QStringLiteral("session"),       QStringLiteral("display"),
-        QStringLiteral("geometry"),      QStringLiteral("title"),
-        QStringLiteral("icon"),          QStringLiteral("name"),
-        QStringLiteral("style"),         QStringLiteral("stylesheet")};
-    for (const QString &name : withValue) {
-        QCommandLineOption option(name);
-        option.setValueName(QStringLiteral("value"));
-        option.setFlags(QCommandLineOption::HiddenFromHelp);
-        options << option;
-    }
-    for (const char *flag : {"reverse", "widgetcount", "sync", "nograb", "dograb", "testability"}) {
-        QCommandLineOption option(QString::fromLatin1(flag));
-        option.setFlags(QCommandLineOption::HiddenFromHelp);
+    for (const QtOption &qt : QtOwnOptions) {
+        QCommandLineOption option(QString::fromLatin1(qt.name),
+                                  QString::fromLatin1(qt.description));
+        if (qt.valueName)
+            option.setValueName(QString::fromLatin1(qt.valueName));
+        if (!listed)
+            option.setFlags(QCommandLineOption::HiddenFromHelp);
         options << option;
     }
     return options;
@@ -74,7 +94,7 @@ std::optional<int> answerCommandLine(int argc, char *argv[])
                        "More in the manual page: man 6 tonnix"));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
-    parser.addOptions(qtOwnOptions());
+    parser.addOptions(qtOwnOptions(false));
 
     const QStringList arguments = QCoreApplication::arguments();
     if (!parser.parse(arguments)) {
@@ -82,9 +102,19 @@ std::optional<int> answerCommandLine(int argc, char *argv[])
             qPrintable(parser.errorText()));
         return UsageError;
     }
-    // The game adds nothing to Qt's own options, so help with them is the same help.
-    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
+    if (parser.isSet(help)) {
         say(stdout, "%s", qPrintable(parser.helpText()));
+        return 0;
+    }
+    // Help with Qt's own options, as --help says: the same parser with those options listed.
+    if (parser.isSet(QStringLiteral("help-all"))) {
+        QCommandLineParser all;
+        all.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+        all.setApplicationDescription(parser.applicationDescription());
+        all.addHelpOption();
+        all.addVersionOption();
+        all.addOptions(qtOwnOptions(true));
+        say(stdout, "%s", qPrintable(all.helpText()));
         return 0;
     }
     if (parser.isSet(version)) {

@@ -11,6 +11,11 @@ endif()
 set(TONNIX_DEBIAN_RELEASE 1)
 set(TONNIX_DEBIAN_VERSION "${PROJECT_VERSION}-${TONNIX_DEBIAN_RELEASE}")
 set(TONNIX_MAINTAINER "Teodric <teodric@norvane.example>")
+# The date of this release's changelog entry, in seconds since 1970. As dpkg-buildpackage does, it
+# is also the time of every file in the package, so that the same sources give the same package.
+set(TONNIX_DEBIAN_DATE_EPOCH 1797163200)
+execute_process(COMMAND date -u -R -d @${TONNIX_DEBIAN_DATE_EPOCH}
+    OUTPUT_VARIABLE TONNIX_DEBIAN_DATE OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 
 install(TARGETS tonnix RUNTIME DESTINATION games COMPONENT debian EXCLUDE_FROM_ALL)
 
@@ -76,11 +81,22 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Qt's own words (the message boxes' buttons) in the player's language, beside the game's own
 # translations; without them those few words stay English. On a Wayland desktop Qt needs its
 # Wayland platform to run as a native client; without it the game runs through XWayland.
+# The windows' texts are laid out for Liberation Sans and Serif (metric twins of the faces the
+# layouts were drawn in); Qt finds them by name, so the program's libraries do not pull them in.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, qt6-wayland")
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 # Debian ships programs without their debugging symbols.
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# cpack stamps the files and archives of a package with SOURCE_DATE_EPOCH where it is set; the
+# release's date stands in where whoever runs cpack did not set it.
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/debian/CPackProjectConfig.cmake)
+file(CONFIGURE OUTPUT ${CPACK_PROJECT_CONFIG_FILE} CONTENT [[
+if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
+    set(ENV{SOURCE_DATE_EPOCH} @TONNIX_DEBIAN_DATE_EPOCH@)
+endif()
+]] @ONLY)
 
 # One package from every install component except the program in bin/. Components named by
 # install() calls anywhere in the project are found here, so a file installed later without a

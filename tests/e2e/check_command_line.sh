@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The program's command line, run as from a terminal with no display at all: --help and
-# --version answer and end with status 0, an unknown option or a stray argument is refused with
+# The program's command line, run as from a terminal with no display at all: --help, --help-all
+# and --version answer and end with status 0, an unknown option or a stray argument is refused with
 # status 2, and Qt's own options are let through. None of them may start the game.
 #
 # usage: check_command_line.sh <program> <version>
@@ -42,6 +42,15 @@ for option in --help -h; do
     done
     [ -z "$err" ] || fail "$option wrote to stderr: $err"
 done
+
+# --help-all keeps --help's promise of Qt's own options; --help leaves them out.
+run --help-all
+[ "$status" -eq 0 ] || fail "--help-all: exit status $status (stderr: $err)"
+for listed in --help --version --platform --style --display --reverse; do
+    grep -qE -- "^ *(-[a-z], )?$listed\b" <<<"$out" || fail "--help-all does not list $listed: $out"
+done
+run --help
+grep -q -- '--platform' <<<"$out" && fail "--help lists Qt's options: $out"
 
 # Refused with the reason on stderr and the way to help.
 for case in "--bogus|Unknown option 'bogus'" "-x|Unknown option 'x'" \

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a built tree and takes it through its life on this machine:
-# its name, fields and contents; lintian finds no errors; `apt-get install ./tonnix_*.deb`
-# installs it from the packages already here; the installed game, started by an ordinary user
+# its name, fields and contents, the same bytes from a second run; lintian finds no errors;
+# `apt-get install ./tonnix_*.deb` installs it from the packages already here; the installed game, started by an ordinary user
 # on a private X server, shows its window and keeps its files in that user's configuration
 # folder; `apt-get remove` takes away every file it installed.
 #
@@ -64,6 +64,13 @@ debs=("$work"/out/tonnix_*.deb)
 shopt -u nullglob
 [ "${#debs[@]}" -eq 1 ] || { echo "FAIL: expected one tonnix_*.deb, found: ${debs[*]:-none}" >&2; exit 1; }
 deb=${debs[0]}
+# The same sources give the same package: a second run, seconds later, makes the same bytes.
+quietly cpack -G DEB --config "$build_dir/CPackConfig.cmake" -B "$work/again" ||
+    { echo "FAIL: the second cpack -G DEB failed" >&2; exit 1; }
+first_sum=$(sha256sum <"$deb")
+second_sum=$(sha256sum <"$work/again/$(basename "$deb")")
+[ "$first_sum" = "$second_sum" ] ||
+    fail "two cpack runs gave different packages: ${first_sum%% *} and ${second_sum%% *}"
 arch=$(dpkg --print-architecture)
 version=$(dpkg-deb -f "$deb" Version)
 [ "$(basename "$deb")" = "tonnix_${version}_${arch}.deb" ] ||
@@ -72,8 +79,9 @@ version=$(dpkg-deb -f "$deb" Version)
 [ "$(dpkg-deb -f "$deb" Architecture)" = "$arch" ] || fail "the package is not for $arch"
 [ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "the package is not in the games section"
 depends=$(dpkg-deb -f "$deb" Depends)
-# Computed from the program's libraries: the C library, Qt's widgets and the sound server's client.
-for lib in libc6 libqt6widgets6 libpulse0; do
+# Computed from the program's libraries: the C library, Qt's widgets and the sound server's client;
+# and the fonts the windows are laid out for.
+for lib in libc6 libqt6widgets6 libpulse0 fonts-liberation; do
     grep -q "\b$lib\b" <<<"$depends" || fail "Depends lacks $lib: $depends"
 done
 # Qt links the OpenGL libraries into every program; the game calls neither.
