@@ -22,6 +22,9 @@ packages=(
     # the windows' frames, focus and placement under a real window manager; keyboard layouts
     openbox x11-xkb-utils
     pulseaudio pulseaudio-utils sox
+    # a game heard by the Orca screen reader: its speech server and voice, the accessibility
+    # bus, and a session bus of the test's own
+    orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng at-spi2-core dbus-daemon
     # validation of the installed desktop files and the manual page
     desktop-file-utils appstream man-db
     # the asset tests render the scalable icon
