@@ -9,6 +9,8 @@ packages=(
     # the run-time libraries of AddressSanitizer and UndefinedBehaviorSanitizer for the tests
     libclang-rt-14-dev
     qt6-base-dev qt6-base-dev-tools libgl-dev libpulse-dev
+    # the keyboard's layout, to name the pads' keys as the keyboard in use labels them
+    libxkbcommon-dev libxkbcommon-x11-dev
     # the translations: lupdate and lrelease with their CMake functions; Qt's own translations
     qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
     # runtime: fonts and the sound server client
@@ -20,6 +22,9 @@ packages=(
     # the windows' frames, focus and placement under a real window manager; keyboard layouts
     openbox x11-xkb-utils
     pulseaudio pulseaudio-utils sox
+    # a game heard by the Orca screen reader: its speech server and voice, the accessibility
+    # bus, and a session bus of the test's own
+    orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng at-spi2-core dbus-daemon
     # validation of the installed desktop files and the manual page
     desktop-file-utils appstream man-db
     # the asset tests render the scalable icon

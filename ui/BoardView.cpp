@@ -1,6 +1,7 @@
 #include "ui/BoardView.h"
 
 #include "core/game/BorderCycle.h"
+#include "ui/LayoutKeys.h"
 #include "ui/PreciseClock.h"
 #include "ui/Twips.h"
 
@@ -44,7 +45,6 @@ public:
         setFocusPolicy(Qt::TabFocus);
         setText(padName(pad));
         setAccessibleName(padName(pad));
-        setAccessibleDescription(padKeys(pad));
     }
 
 protected:
@@ -120,6 +120,7 @@ BoardView::BoardView(const BoardGeometry &board, QWidget *parent)
         button->installEventFilter(this);
         connect(button, &QAbstractButton::clicked, this, [this, pad] { Q_EMIT padActivated(pad); });
     }
+    describePadKeys();
 }
 
 BoardView::~BoardView() = default;
@@ -141,12 +142,28 @@ bool BoardView::eventFilter(QObject *watched, QEvent *event)
 {
     // A pad's button won or lost the focus: its ring comes or goes.
     if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+        // A screen reader reads the pad's keys as the pad takes the focus: they are those of the
+        // layout in use then, which the player may have switched since.
+        if (event->type() == QEvent::FocusIn)
+            describePadKeys();
         for (const Pad pad : AllPads) {
             if (watched == padButtons[indexOf(pad)])
                 update(padQuarter(pad).toAlignedRect());
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+// Each pad's description names its keys as the keyboard in use labels them.
+void BoardView::describePadKeys()
+{
+    const PadKeyLabels labels = padKeyLabelsInUse();
+    for (const Pad pad : AllPads) {
+        QAbstractButton *button = padButtons[indexOf(pad)];
+        const QString keys = padKeys(pad, labels[indexOf(pad)]);
+        if (button->accessibleDescription() != keys)
+            button->setAccessibleDescription(keys);
+    }
 }
 
 void BoardView::drawPadLit(Pad pad)

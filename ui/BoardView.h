@@ -66,6 +66,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void describePadKeys();
     QRectF padQuarter(Pad pad) const;
     QRect padSquare(Pad pad) const;
     void drawPadDisc(QPainter &painter, Pad pad, Rgb colour) const;

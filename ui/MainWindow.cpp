@@ -1,6 +1,7 @@
 #include "ui/MainWindow.h"
 
 #include "core/scores/Settings.h"
+#include "ui/Announcer.h"
 #include "ui/BoardView.h"
 #include "ui/DialogStyle.h"
 #include "ui/HelpDocument.h"
@@ -12,7 +13,6 @@
 #include "ui/dialogs/NameEntryDialog.h"
 #include "ui/sound/ClipPlayer.h"
 
-#include <QAccessible>
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
@@ -72,6 +72,7 @@ void MainWindow::buildBoard()
     boardView = new BoardView(geometry, this);
     boardView->setObjectName(QStringLiteral("board"));
     setCentralWidget(boardView);
+    announcer = new Announcer(boardView);
     connect(boardView, &BoardView::pressed, this, &MainWindow::handlePadPress);
     connect(boardView, &BoardView::padActivated, this,
             [this](Pad pad) { pressPad(pad, std::nullopt); });
@@ -223,12 +224,12 @@ void MainWindow::pressPad(Pad pad, std::optional<Instant> madeAt)
 
 void MainWindow::announce(const QString &message)
 {
-    announcement = message;
-    boardView->setAccessibleDescription(message);
-    QAccessibleEvent changed(boardView, QAccessible::DescriptionChanged);
-    QAccessible::updateAccessibility(&changed);
-    QAccessibleEvent alert(boardView, QAccessible::Alert);
-    QAccessible::updateAccessibility(&alert);
+    announcer->announce(message);
+}
+
+const QString &MainWindow::lastAnnouncement() const
+{
+    return announcer->lastMessage();
 }
 
 void MainWindow::openOverBoard(QDialog *window)
@@ -292,7 +293,9 @@ void MainWindow::showGameOver(const QString &reason)
 
 void MainWindow::showNewHighScore(const QString &reason, const PendingHighScore &entry)
 {
-    openEndOfGame(new NameEntryDialog(scores, entry, settingsFile, clips, sound, this), reason);
+    auto *nameEntry = new NameEntryDialog(scores, entry, settingsFile, clips, sound, this);
+    connect(nameEntry, &NameEntryDialog::announcement, announcer, &Announcer::announce);
+    openEndOfGame(nameEntry, reason);
 }
 
 // The game is idle again once the window has closed.

@@ -23,6 +23,7 @@ class QPushButton;
 
 namespace tonnix {
 
+class Announcer;
 class BoardView;
 class EndOfGameDialog;
 class ClipPlayback;
@@ -60,7 +61,7 @@ public:
     bool animatedBorders() const { return animated; }
     const QString &settingsPath() const { return settingsFile; }
     // What the game last told screen-reader users.
-    const QString &lastAnnouncement() const { return announcement; }
+    const QString &lastAnnouncement() const;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -104,7 +105,6 @@ private:
     HighScoreTable scores;
     SoundOption sound;
     bool animated = StoredOptions().animatedBorders;
-    QString announcement;
 
     std::unique_ptr<PreciseClock> realClock; // only when no replacement is given
     GameClock &clock;
@@ -120,6 +120,7 @@ private:
     BoardView *boardView = nullptr;
     QPushButton *newGameButton = nullptr;
     CornerAnimation *cornerAnimation = nullptr;
+    Announcer *announcer = nullptr;
     QAction *newAction = nullptr;
     QAction *animatedBordersAction = nullptr;
     QAction *soundAction = nullptr;

@@ -3,20 +3,24 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 
+#include <array>
+#include <utility>
+
 namespace tonnix {
 
 namespace {
 
 // The XKB key codes of the four keys, with the letter a US keyboard shows on each.
+constexpr std::array<std::pair<quint32, int>, PadCount> Places{
+    {{24, Qt::Key_Q}, {25, Qt::Key_W}, {38, Qt::Key_A}, {39, Qt::Key_S}}};
+
 int usLetterAtPlace(quint32 xkbKeyCode)
 {
-    switch (xkbKeyCode) {
-    case 24: return Qt::Key_Q;
-    case 25: return Qt::Key_W;
-    case 38: return Qt::Key_A;
-    case 39: return Qt::Key_S;
-    default: return 0;
+    for (const auto &[code, letter] : Places) {
+        if (code == xkbKeyCode)
+            return letter;
     }
+    return 0;
 }
 
 bool givesXkbKeyCodes()
@@ -34,6 +38,15 @@ Pad padForKeyPress(int key, Qt::KeyboardModifiers modifiers, quint32 xkbKeyCode)
         return padForKey(key, modifiers);
     // No key of another place counts, even one the layout labels Q, W, A or S.
     return padForKey(usLetterAtPlace(xkbKeyCode), modifiers);
+}
+
+quint32 xkbKeyCodeOf(Pad pad)
+{
+    for (const auto &[code, letter] : Places) {
+        if (padForKey(letter, Qt::NoModifier) == pad)
+            return code;
+    }
+    return 0;
 }
 
 Pad padForKeyEvent(const QKeyEvent &event)

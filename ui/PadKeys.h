@@ -15,6 +15,9 @@ namespace tonnix {
 // it is. The keypad goes by its keys, which lie alike on every layout.
 Pad padForKeyPress(int key, Qt::KeyboardModifiers modifiers, quint32 xkbKeyCode);
 
+// The XKB key code of the letter key that presses the pad, wherever the layout puts which letter.
+quint32 xkbKeyCodeOf(Pad pad);
+
 // The pad a key event presses, NoPad for any other key.
 Pad padForKeyEvent(const QKeyEvent &event);
 

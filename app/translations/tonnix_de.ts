@@ -172,6 +172,11 @@
         <source>Score</source>
         <translation>Punkte</translation>
     </message>
+    <message>
+        <source>Place</source>
+        <extracomment>The header of the column of places in the high-score table: 1 to 10.</extracomment>
+        <translation>Platz</translation>
+    </message>
 </context>
 <context>
     <name>tonnix::MainWindow</name>

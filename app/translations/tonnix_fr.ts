@@ -172,6 +172,11 @@
         <source>Score</source>
         <translation>Score</translation>
     </message>
+    <message>
+        <source>Place</source>
+        <extracomment>The header of the column of places in the high-score table: 1 to 10.</extracomment>
+        <translation>Rang</translation>
+    </message>
 </context>
 <context>
     <name>tonnix::MainWindow</name>

@@ -54,14 +54,19 @@ QString padName(Pad pad)
     return isPad(pad) ? QCoreApplication::translate("Pads", facts(pad).name) : QString();
 }
 
-QString padKeys(Pad pad)
+char padLetter(Pad pad)
+{
+    return isPad(pad) ? facts(pad).letter : '\0';
+}
+
+QString padKeys(Pad pad, const QString &letterKey)
 {
     if (!isPad(pad))
         return {};
     //: %1 is a letter key, %2 a digit on the numeric keypad.
     return QCoreApplication::translate("Pads", "Key %1 or keypad %2")
-        .arg(QChar::fromLatin1(facts(pad).letter))
-        .arg(QChar::fromLatin1(facts(pad).keypadDigit));
+        .arg(letterKey.isEmpty() ? QString(QChar::fromLatin1(facts(pad).letter)) : letterKey,
+             QString(QChar::fromLatin1(facts(pad).keypadDigit)));
 }
 
 Pad padForKey(int key, Qt::KeyboardModifiers modifiers)

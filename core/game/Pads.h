@@ -70,8 +70,13 @@ Rgb padLitColour(Pad pad);
 // How the pad is named to players who listen rather than look: "Blue pad, top right".
 QString padName(Pad pad);
 
-// The keys that press the pad, in words: "Key W or keypad 9".
-QString padKeys(Pad pad);
+// The letter a US keyboard shows on the key that presses the pad ('W' for the blue pad); 0 for no
+// pad.
+char padLetter(Pad pad);
+
+// The keys that press the pad, in words: "Key W or keypad 9". `letterKey` names the letter key as
+// the keyboard in use shows it (the key is taken by its place); the US letter when empty.
+QString padKeys(Pad pad, const QString &letterKey = QString());
 
 // The pad a key presses, Pad::None for any other key. The letters Q, W, A, S and the keypad's 7,
 // 9, 1, 3 sit on the keyboard as the pads sit on the board; with Num Lock off the keypad sends its

@@ -2,6 +2,7 @@
 #include "ui/dialogs/HighScoresDialog.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -77,18 +78,22 @@ private Q_SLOTS:
         QAccessibleTableInterface *grid = iface->tableInterface();
         QVERIFY(grid);
         QCOMPARE(grid->rowCount(), 10);
-        QCOMPARE(grid->columnCount(), 2);
-        QCOMPARE(grid->columnDescription(0), QStringLiteral("Name"));
-        QCOMPARE(grid->columnDescription(1), QStringLiteral("Score"));
+        QCOMPARE(grid->columnCount(), 3);
+        QCOMPARE(grid->columnDescription(0), QStringLiteral("Place"));
+        QCOMPARE(grid->columnDescription(1), QStringLiteral("Name"));
+        QCOMPARE(grid->columnDescription(2), QStringLiteral("Score"));
         QCOMPARE(grid->cellAt(10, 0), nullptr);
-        QCOMPARE(grid->cellAt(0, 2), nullptr);
+        QCOMPARE(grid->cellAt(0, 3), nullptr);
         QCOMPARE(grid->cellAt(-1, 0), nullptr);
         QCOMPARE(grid->selectedCellCount(), 0);
 
-        const QStringList columnTitles{QStringLiteral("Name"), QStringLiteral("Score")};
+        const QStringList columnTitles{QStringLiteral("Place"), QStringLiteral("Name"),
+                                       QStringLiteral("Score")};
         for (int row = 0; row < 10; ++row) {
             QCOMPARE(grid->rowDescription(row), QString::number(row + 1));
-            for (int column = 0; column < 2; ++column) {
+            // A screen reader reads a row as its cells: the place is one of them.
+            QCOMPARE(grid->cellAt(row, 0)->text(QAccessible::Name), QString::number(row + 1));
+            for (int column = 0; column < 3; ++column) {
                 QAccessibleTableCellInterface *cell =
                     grid->cellAt(row, column)->tableCellInterface();
                 QVERIFY(cell);
@@ -97,10 +102,6 @@ private Q_SLOTS:
                 QCOMPARE(columnHeaders[0]->role(), QAccessible::ColumnHeader);
                 QCOMPARE(columnHeaders[0]->text(QAccessible::Name), columnTitles[column]);
                 QCOMPARE(columnHeaders[0]->parent(), iface);
-                const QList<QAccessibleInterface *> rowHeaders = cell->rowHeaderCells();
-                QCOMPARE(rowHeaders.size(), 1);
-                QCOMPARE(rowHeaders[0]->role(), QAccessible::RowHeader);
-                QCOMPARE(rowHeaders[0]->text(QAccessible::Name), QString::number(row + 1));
             }
         }
     }
@@ -137,12 +138,12 @@ private Q_SLOTS:
         QVERIFY(iface);
 
         const QStringList expected{name, score};
-        for (int column = 0; column < 2; ++column) {
+        for (int column = 1; column < 3; ++column) {
             QAccessibleInterface *cell = iface->tableInterface()->cellAt(row, column);
             QVERIFY(cell);
             QCOMPARE(cell->role(), QAccessible::Cell);
-            QCOMPARE(cell->text(QAccessible::Name), expected[column]);
-            QCOMPARE(cell->text(QAccessible::Name), shownLabel(form, row, column)->text());
+            QCOMPARE(cell->text(QAccessible::Name), expected[column - 1]);
+            QCOMPARE(cell->text(QAccessible::Name), shownLabel(form, row, column - 1)->text());
             QVERIFY(cell->state().readOnly);
             QVERIFY(!cell->state().invisible);
             QCOMPARE(cell->parent(), iface);
@@ -152,7 +153,7 @@ private Q_SLOTS:
             QCOMPARE(iface->child(iface->indexOfChild(cell)), cell);
 
             // The cell covers its label on the screen, so pointing at the label finds it.
-            const QLabel *label = shownLabel(form, row, column);
+            const QLabel *label = shownLabel(form, row, column - 1);
             const QRect onScreen(label->mapToGlobal(QPoint(0, 0)), label->size());
             QCOMPARE(cell->rect(), onScreen);
             QCOMPARE(iface->childAt(onScreen.center().x(), onScreen.center().y()), cell);
@@ -175,10 +176,10 @@ private Q_SLOTS:
         QVERIFY(texts.contains(QStringLiteral("OK")));
 
         // Reading on from the headers: place, name, score, row after row.
-        const int first = texts.indexOf(QStringLiteral("Name"));
+        const int first = texts.indexOf(QStringLiteral("Place"));
         QVERIFY(first >= 0);
-        QCOMPARE(texts.mid(first, 8),
-                 QStringList({"Name", "Score", "1", "Bob", "15", "2", "Ann", "12"}));
+        QCOMPARE(texts.mid(first, 9),
+                 QStringList({"Place", "Name", "Score", "1", "Bob", "15", "2", "Ann", "12"}));
     }
 
     void theTableLeavesTheWindowLookingAndRespondingAsBefore()
@@ -198,18 +199,66 @@ private Q_SLOTS:
         QCOMPARE(form.focusWidget(), ok);
     }
 
+    void tabReachesTheTableAndTheArrowsGoFromPlaceToPlace()
+    {
+        const HighScoreTable table = sampleTable();
+        HighScoresDialog form(table, nullptr);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QAccessibleInterface *iface = accessibleTable(form);
+        QVERIFY(iface);
+        auto *ok = form.findChild<QPushButton *>(QStringLiteral("OKButton"));
+        QCOMPARE(form.focusWidget(), ok);
+        // Nothing in the table is focused while the keyboard is elsewhere.
+        QCOMPARE(iface->focusChild(), nullptr);
+        QVERIFY(!iface->tableInterface()->cellAt(0, 1)->state().focused);
+
+        // The cell in hand is its row's name; its row is read with it.
+        const auto focusedRow = [&]() -> int {
+            QAccessibleInterface *focused = iface->focusChild();
+            if (!focused || !focused->state().focused)
+                return -1;
+            QAccessibleTableCellInterface *cell = focused->tableCellInterface();
+            return cell && cell->columnIndex() == 1 ? cell->rowIndex() : -2;
+        };
+        QTest::keyClick(&form, Qt::Key_Tab);
+        QVERIFY(!ok->hasFocus());
+        QVERIFY(iface->state().focused);
+        QCOMPARE(focusedRow(), 0);
+        const struct {
+            Qt::Key key;
+            int row;
+        } steps[] = {{Qt::Key_Up, 0},   {Qt::Key_Down, 1},   {Qt::Key_Down, 2}, {Qt::Key_End, 9},
+                     {Qt::Key_Down, 9}, {Qt::Key_PageUp, 0}, {Qt::Key_Down, 1}};
+        for (const auto &step : steps) {
+            QTest::keyClick(QApplication::focusWidget(), step.key);
+            QCOMPARE(focusedRow(), step.row);
+            for (int row = 0; row < 10; ++row)
+                QCOMPARE(iface->tableInterface()->cellAt(row, 1)->state().focused, row == step.row);
+        }
+        // On to OK, and the table keeps its place for the next visit.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(ok->hasFocus());
+        QCOMPARE(iface->focusChild(), nullptr);
+        QTest::keyClick(ok, Qt::Key_Tab);
+        QCOMPARE(focusedRow(), 1);
+        // Enter still closes the window by its default button.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(!form.isVisible());
+    }
+
     void aNewWindowReadsTheCurrentTableAndTheOldOneLeavesNothingBehind()
     {
         HighScoreTable table = sampleTable();
         auto form = std::make_unique<HighScoresDialog>(table, nullptr);
         QAccessibleInterface *iface = accessibleTable(*form);
         QVERIFY(iface);
-        QCOMPARE(iface->tableInterface()->cellAt(0, 0)->text(QAccessible::Name),
+        QCOMPARE(iface->tableInterface()->cellAt(0, 1)->text(QAccessible::Name),
                  QStringLiteral("Bob"));
         QList<QAccessible::Id> ids{QAccessible::uniqueId(iface)};
         for (int i = 0; i < iface->childCount(); ++i)
             ids << QAccessible::uniqueId(iface->child(i));
-        QCOMPARE(ids.size(), 1 + 2 + 10 * 3);
+        QCOMPARE(ids.size(), 1 + 3 + 10 * 3);
 
         form.reset();
         for (const QAccessible::Id id : ids)
@@ -221,11 +270,11 @@ private Q_SLOTS:
         iface = accessibleTable(*form);
         QVERIFY(iface);
         QAccessibleTableInterface *grid = iface->tableInterface();
-        QCOMPARE(grid->cellAt(0, 0)->text(QAccessible::Name), QStringLiteral("Cy"));
-        QCOMPARE(grid->cellAt(0, 1)->text(QAccessible::Name), QStringLiteral("20"));
-        QCOMPARE(grid->cellAt(1, 0)->text(QAccessible::Name), QString());
+        QCOMPARE(grid->cellAt(0, 1)->text(QAccessible::Name), QStringLiteral("Cy"));
+        QCOMPARE(grid->cellAt(0, 2)->text(QAccessible::Name), QStringLiteral("20"));
         QCOMPARE(grid->cellAt(1, 1)->text(QAccessible::Name), QString());
-        QCOMPARE(grid->cellAt(9, 0)->text(QAccessible::Name), QStringLiteral("Zed"));
+        QCOMPARE(grid->cellAt(1, 2)->text(QAccessible::Name), QString());
+        QCOMPARE(grid->cellAt(9, 1)->text(QAccessible::Name), QStringLiteral("Zed"));
     }
 };
 

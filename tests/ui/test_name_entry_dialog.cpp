@@ -453,6 +453,7 @@ private Q_SLOTS:
         const QByteArray before = testing::readBytes(settingsPath);
         f.open(settingsPath);
         QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        QSignalSpy told(f.window.get(), &NameEntryDialog::announcement);
 
         QStringList messages;
         QStringList titles;
@@ -481,6 +482,9 @@ private Q_SLOTS:
                  qPrintable(messages[0]));
         QVERIFY2(messages[0].contains(settingsPath), qPrintable(messages[0]));
         QVERIFY2(messages[0].contains(reason), qPrintable(messages[0]));
+        // Screen-reader users hear it too, once.
+        QCOMPARE(told.size(), 1);
+        QCOMPARE(told[0][0].toString(), QStringLiteral("Your high score could not be saved."));
         QTRY_COMPARE(seen.size(), 1);
         QCOMPARE(seen[0].names.mid(0, 3), QStringList({"Old0", "Kim", "Old1"}));
         QTRY_VERIFY(!f.window->isVisible());
@@ -492,6 +496,7 @@ private Q_SLOTS:
         Fixture f;
         f.open();
         QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        QSignalSpy told(f.window.get(), &NameEntryDialog::announcement);
         int messages = 0;
         QList<TableWindowSeen> seen;
         auto tables = closeTableWindows(seen, f.window.get());
@@ -506,6 +511,7 @@ private Q_SLOTS:
         QTest::keyClick(f.nameBox(), Qt::Key_Return);
         QTRY_COMPARE(seen.size(), 1);
         QCOMPARE(messages, 0);
+        QCOMPARE(told.size(), 0);
     }
 
     void theTableWindowShowsWhatAnotherCopySavedMeanwhile()

@@ -2,13 +2,28 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
+
+#include <algorithm>
 
 namespace tonnix {
 
 namespace {
 
-enum class CellKind { ColumnHeader, RowHeader, Data };
+enum class CellKind { ColumnHeader, Data };
+
+constexpr int TableColumns = HighScoresTableArea::TableColumns;
+// The column of the place, which no label shows, and the first of the labels' columns.
+constexpr int PlaceColumn = 0;
+constexpr int FirstLabelColumn = 1;
+
+// A cell's index among the table's children: the column headers, then each row's cells.
+constexpr int childIndex(int row, int column)
+{
+    return TableColumns + row * TableColumns + column;
+}
 
 QRect screenRect(const QWidget *widget)
 {
@@ -43,29 +58,30 @@ public:
     {
         if (t != QAccessible::Name)
             return {};
-        switch (kind) {
-        case CellKind::ColumnHeader: return HighScoresTableArea::columnTitle(column);
-        case CellKind::RowHeader: return HighScoresTableArea::placeTitle(row);
-        case CellKind::Data:
-            if (const QLabel *shown = label())
-                return shown->text();
-            return {};
-        }
+        if (kind == CellKind::ColumnHeader)
+            return HighScoresTableArea::columnTitle(column);
+        if (column == PlaceColumn)
+            return HighScoresTableArea::placeTitle(row);
+        if (const QLabel *shown = label())
+            return shown->text();
         return {};
     }
 
     void setText(QAccessible::Text, const QString &) override {}
 
-    QRect rect() const override { return screenRect(label()); }
+    QRect rect() const override
+    {
+        if (kind == CellKind::Data && column == PlaceColumn) {
+            // The place is not shown: a line at the left edge of its row's name.
+            const QRect name = screenRect(rowLabel(0));
+            return QRect(name.topLeft(), QSize(name.isEmpty() ? 0 : 1, name.height()));
+        }
+        return screenRect(label());
+    }
 
     QAccessible::Role role() const override
     {
-        switch (kind) {
-        case CellKind::ColumnHeader: return QAccessible::ColumnHeader;
-        case CellKind::RowHeader: return QAccessible::RowHeader;
-        case CellKind::Data: return QAccessible::Cell;
-        }
-        return QAccessible::Cell;
+        return kind == CellKind::ColumnHeader ? QAccessible::ColumnHeader : QAccessible::Cell;
     }
 
     QAccessible::State state() const override
@@ -73,6 +89,12 @@ public:
         QAccessible::State s;
         s.readOnly = true;
         s.invisible = tableInterface->state().invisible;
+        if (kind == CellKind::Data) {
+            // The keyboard goes from place to place: a row's name cell stands for its row.
+            s.focusable = column == FirstLabelColumn;
+            const auto *area = qobject_cast<const HighScoresTableArea *>(tableInterface->object());
+            s.focused = s.focusable && area && area->hasFocus() && area->currentRow() == row;
+        }
         return s;
     }
 
@@ -90,11 +112,7 @@ public:
         return {tableInterface->child(column)};
     }
 
-    QList<QAccessibleInterface *> rowHeaderCells() const override
-    {
-        return {tableInterface->child(HighScoresTableArea::Columns
-                                      + row * (HighScoresTableArea::Columns + 1))};
-    }
+    QList<QAccessibleInterface *> rowHeaderCells() const override { return {}; }
 
     int columnIndex() const override { return column; }
     int rowIndex() const override { return row; }
@@ -105,10 +123,15 @@ public:
 private:
     QLabel *label() const
     {
-        if (kind != CellKind::Data)
+        if (kind != CellKind::Data || column < FirstLabelColumn)
             return nullptr;
+        return rowLabel(column - FirstLabelColumn);
+    }
+
+    QLabel *rowLabel(int labelColumn) const
+    {
         const auto *area = qobject_cast<const HighScoresTableArea *>(tableInterface->object());
-        return area ? area->cellLabel(row, column) : nullptr;
+        return area ? area->cellLabel(row, labelColumn) : nullptr;
     }
 
     QAccessibleInterface *tableInterface;
@@ -118,27 +141,22 @@ private:
 };
 
 // The area as a table: the column headers come first among its children, then each row as its
-// place followed by its name and score, the order a screen reader walks them in.
+// place, name and score, the order a screen reader walks them in.
 class HighScoresTableAccessible : public QAccessibleWidget, public QAccessibleTableInterface {
 public:
     static constexpr int Rows = HighScoresTableArea::Rows;
-    static constexpr int Columns = HighScoresTableArea::Columns;
-    static constexpr int Children = Columns + Rows * (Columns + 1);
+    static constexpr int Columns = TableColumns;
+    static constexpr int Children = childIndex(Rows, 0);
 
     explicit HighScoresTableAccessible(HighScoresTableArea *area)
         : QAccessibleWidget(area, QAccessible::Table)
     {
         for (int i = 0; i < Children; ++i) {
-            CellKind kind = CellKind::ColumnHeader;
-            int row = -1, column = i;
-            if (i >= Columns) {
-                row = (i - Columns) / (Columns + 1);
-                const int place = (i - Columns) % (Columns + 1);
-                kind = place == 0 ? CellKind::RowHeader : CellKind::Data;
-                column = place - 1;
-            }
-            childIds[i] = QAccessible::registerAccessibleInterface(
-                new HighScoresCellAccessible(this, kind, row, column));
+            const bool header = i < Columns;
+            const int row = header ? -1 : (i - Columns) / Columns;
+            const int column = header ? i : (i - Columns) % Columns;
+            childIds[i] = QAccessible::registerAccessibleInterface(new HighScoresCellAccessible(
+                this, header ? CellKind::ColumnHeader : CellKind::Data, row, column));
         }
     }
 
@@ -171,8 +189,9 @@ public:
 
     QAccessibleInterface *childAt(int x, int y) const override
     {
+        // The shown cells; the place has only a line at the left of its name.
         for (int row = 0; row < Rows; ++row) {
-            for (int column = 0; column < Columns; ++column) {
+            for (int column = FirstLabelColumn; column < Columns; ++column) {
                 QAccessibleInterface *cell = cellAt(row, column);
                 if (cell && cell->rect().contains(x, y))
                     return cell;
@@ -181,7 +200,12 @@ public:
         return nullptr;
     }
 
-    QAccessibleInterface *focusChild() const override { return nullptr; }
+    QAccessibleInterface *focusChild() const override
+    {
+        if (!area() || !area()->hasFocus())
+            return nullptr;
+        return cellAt(area()->currentRow(), FirstLabelColumn);
+    }
 
     // The area spans the whole window so the labels keep their places; the table itself is only
     // where its cells are.
@@ -189,7 +213,7 @@ public:
     {
         QRect united;
         for (int row = 0; row < Rows; ++row) {
-            for (int column = 0; column < Columns; ++column)
+            for (int column = 0; column < HighScoresTableArea::Columns; ++column)
                 united |= screenRect(area() ? area()->cellLabel(row, column) : nullptr);
         }
         return united;
@@ -209,7 +233,7 @@ public:
     {
         if (row < 0 || row >= Rows || column < 0 || column >= Columns)
             return nullptr;
-        return child(Columns + row * (Columns + 1) + 1 + column);
+        return child(childIndex(row, column));
     }
 
     QString columnDescription(int column) const override
@@ -263,6 +287,7 @@ HighScoresTableArea::HighScoresTableArea(QWidget *window)
     QAccessible::installFactory(&highScoresAccessibleFactory);
     setObjectName(QStringLiteral("HighScoresTable"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::TabFocus);
     setParent(window);
     setGeometry(QRect(QPoint(0, 0), window->size()));
     setAccessibleName(window->windowTitle());
@@ -282,11 +307,95 @@ QLabel *HighScoresTableArea::cellLabel(int row, int column) const
     return labels[row][column];
 }
 
-QString HighScoresTableArea::columnTitle(int column)
+void HighScoresTableArea::setCurrentRow(int row)
 {
-    switch (column) {
-    case 0: return tr("Name");
-    case 1: return tr("Score");
+    row = std::clamp(row, 0, Rows - 1);
+    if (row == current)
+        return;
+    update(rowRect(current));
+    current = row;
+    update(rowRect(current));
+    if (hasFocus())
+        tellScreenReadersTheRow();
+}
+
+void HighScoresTableArea::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    update(rowRect(current));
+    // Qt tells screen readers that the table took the focus once this handler has returned; the
+    // row comes after that, so that the row is what they read.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (hasFocus())
+                tellScreenReadersTheRow();
+        },
+        Qt::QueuedConnection);
+}
+
+void HighScoresTableArea::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    update(rowRect(current));
+}
+
+void HighScoresTableArea::keyPressEvent(QKeyEvent *event)
+{
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Up: setCurrentRow(current - 1); break;
+    case Qt::Key_Down: setCurrentRow(current + 1); break;
+    case Qt::Key_Home:
+    case Qt::Key_PageUp: setCurrentRow(0); break;
+    case Qt::Key_End:
+    case Qt::Key_PageDown: setCurrentRow(Rows - 1); break;
+    default: QWidget::keyPressEvent(event); return;
+    }
+    event->accept();
+}
+
+void HighScoresTableArea::paintEvent(QPaintEvent *)
+{
+    // The ring round the place in hand, in white on the dark picture, only while the keyboard
+    // is in the table.
+    if (!hasFocus())
+        return;
+    QPainter painter(this);
+    QPen pen(Qt::white, 1, Qt::DotLine);
+    painter.setPen(pen);
+    painter.drawRect(rowRect(current).adjusted(0, 0, -1, -1));
+}
+
+QRect HighScoresTableArea::rowRect(int row) const
+{
+    QRect united;
+    for (int column = 0; column < Columns; ++column) {
+        if (const QLabel *label = cellLabel(row, column))
+            united |= label->geometry();
+    }
+    return united;
+}
+
+void HighScoresTableArea::tellScreenReadersTheRow()
+{
+    // As a table view tells its current cell: the focus event names the cell by its index among
+    // the table's children.
+    QAccessibleEvent focus(this, QAccessible::Focus);
+    focus.setChild(childIndex(current, FirstLabelColumn));
+    QAccessible::updateAccessibility(&focus);
+}
+
+QString HighScoresTableArea::columnTitle(int tableColumn)
+{
+    switch (tableColumn) {
+    //: The header of the column of places in the high-score table: 1 to 10.
+    case PlaceColumn: return tr("Place");
+    case FirstLabelColumn: return tr("Name");
+    case FirstLabelColumn + 1: return tr("Score");
     default: return {};
     }
 }

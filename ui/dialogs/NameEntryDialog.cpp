@@ -147,7 +147,9 @@ QMessageBox *NameEntryDialog::openMessage(QMessageBox::Icon icon, const QString 
 // look for it in vain next time. The table follows once the player has read it.
 void NameEntryDialog::reportUnsaved(const QString &reason)
 {
-    QMessageBox *box = openMessage(QMessageBox::Warning, tr("Your high score could not be saved."));
+    const QString unsaved = tr("Your high score could not be saved.");
+    Q_EMIT announcement(unsaved);
+    QMessageBox *box = openMessage(QMessageBox::Warning, unsaved);
     box->setObjectName(QStringLiteral("scoreNotSaved"));
     //: %1 is the path of the settings file, %2 the reason the system gave.
     box->setInformativeText(tr("File: %1\nReason: %2\n\n"

@@ -33,6 +33,10 @@ public:
     // once: each window along the way is opened modal and the next step follows its closing.
     void commitHighScore();
 
+Q_SIGNALS:
+    // Something screen-reader users are told beside what the window shows: a failed save.
+    void announcement(const QString &message);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
