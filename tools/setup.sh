@@ -9,6 +9,8 @@ packages=(
     # the run-time libraries of AddressSanitizer and UndefinedBehaviorSanitizer for the tests
     libclang-rt-14-dev
     qt6-base-dev qt6-base-dev-tools libgl-dev libpulse-dev
+    # the X server's event layout, read to tell input another program sent from the player's
+    libxcb1-dev
     # the translations: lupdate and lrelease with their CMake functions; Qt's own translations
     qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
     # runtime: fonts and the sound server client
