@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QValidator>
 
+#include <cstdio>
+
 namespace tonnix {
 
 namespace {
@@ -128,11 +130,26 @@ void NameEntryDialog::commitHighScore()
         return;
     }
 
+    entered = true;
     const FileResult saved = saveNewHighScore(settingsPath, table, entry, name);
     if (saved)
         showTable();
     else
         reportUnsaved(saved.reason());
+}
+
+void NameEntryDialog::done(int result)
+{
+    if (!entered && result == QDialog::Rejected) {
+        entered = true;
+        const FileResult saved = saveNewHighScore(settingsPath, table, entry, nameBox->text());
+        if (!saved) {
+            std::fprintf(stderr, "tonnix: the new high score could not be saved in %s: %s\n",
+                         qPrintable(QDir::toNativeSeparators(settingsPath)),
+                         qPrintable(saved.reason()));
+        }
+    }
+    EndOfGameDialog::done(result);
 }
 
 QMessageBox *NameEntryDialog::openMessage(QMessageBox::Icon icon, const QString &text)

@@ -33,6 +33,11 @@ public:
     // once: each window along the way is opened modal and the next step follows its closing.
     void commitHighScore();
 
+    // Closed from outside before the name was entered (the game told to end by a logout, `kill`
+    // or its terminal going away): the score goes into the table with the name as it stands in
+    // the box, an empty one as an empty name, and no further window opens.
+    void done(int result) override;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -48,6 +53,7 @@ private:
     const SoundOption &sound;
     QPointer<QWidget> mainForm;
     bool committing = false;
+    bool entered = false; // the score has gone to the table, saved or not
 
     QLabel *question = nullptr;
     QLineEdit *nameBox = nullptr;
