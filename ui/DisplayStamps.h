@@ -20,6 +20,8 @@ namespace tonnix {
 // one another program sent, or one made inside the program, is timed when it is handled. One per
 // application, as the display is.
 class DisplayStamps : public QObject, public QAbstractNativeEventFilter {
+    Q_OBJECT
+
 public:
     // The application's, made and set watching on first use.
     static DisplayStamps &forApplication();
