@@ -8,7 +8,10 @@
 //
 //   bench_long_play [GAMES]     (default 500)
 //
-// Run it on the offscreen platform (bench/run_bench.sh does) or on an X server.
+// Run it on the offscreen platform (bench/run_bench.sh does) or on an X server, without a sound
+// server (PULSE_SERVER naming none): on the fake clock a game's notes are started within
+// milliseconds, many times faster than a server plays them, and the notes waiting to be sent
+// would pile up in the stream's queue, which real play never does.
 
 #include "support/FakeGameParts.h"
 #include "ui/MainWindow.h"

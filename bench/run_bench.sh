@@ -19,5 +19,7 @@ for name in bench_pacing bench_sound_latency; do
     bash "$here/../tests/ui/with_private_pulse.sh" "$build/bench/$name"
     echo
 done
-# 500 games on the fake clock, the clip player's stream on the same private sound server.
-bash "$here/../tests/ui/with_private_pulse.sh" "$build/bench/bench_long_play"
+# 500 games on the fake clock, without a sound server: the fake clock starts a game's notes
+# within milliseconds, far faster than any server plays them, and the stream's unsent notes
+# would be what is measured.
+PULSE_SERVER=unix:/nonexistent/tonnix-no-sound "$build/bench/bench_long_play"
