@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QSessionManager>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -109,7 +110,7 @@ private Q_SLOTS:
 
     void aNameInTheBoxIsEnteredBeforeTheGameEnds_data()
     {
-        QTest::addColumn<int>("signalNumber");
+        QTest::addColumn<int>("signalNumber"); // 0: the desktop session's request before a logout
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("okPressedFirst"); // "Please enter your name" is on screen
         QTest::addColumn<QString>("stored");
@@ -118,6 +119,8 @@ private Q_SLOTS:
         QTest::newRow("SIGTERM, the box empty") << SIGTERM << "" << false << "";
         QTest::newRow("SIGTERM, blanks only") << SIGTERM << "   " << false << "";
         QTest::newRow("SIGHUP, asked for a name") << SIGHUP << "" << true << "";
+        QTest::newRow("logout, a name typed") << 0 << "Cy" << false << "Cy";
+        QTest::newRow("logout, asked for a name") << 0 << "" << true << "";
     }
 
     void aNameInTheBoxIsEnteredBeforeTheGameEnds()
@@ -141,7 +144,8 @@ private Q_SLOTS:
         f.settle();
         QTest::keyClick(&m, Qt::Key_S); // round 2 wrong: a score of 1 makes the empty table
         f.settle();
-        auto *entry = qobject_cast<NameEntryDialog *>(QApplication::activeModalWidget());
+        QPointer<NameEntryDialog> entry =
+            qobject_cast<NameEntryDialog *>(QApplication::activeModalWidget());
         QVERIFY(entry);
         auto *nameBox = entry->findChild<QLineEdit *>(QStringLiteral("name1"));
         QTest::keyClicks(nameBox, typed);
@@ -150,20 +154,29 @@ private Q_SLOTS:
             QTRY_VERIFY(qobject_cast<QMessageBox *>(QApplication::activeModalWidget()));
         }
 
-        QCOMPARE(::raise(signalNumber), 0);
-        QTRY_VERIFY(!m.isVisible());
-        QVERIFY(!entry->isVisible());
+        if (signalNumber != 0) {
+            QCOMPARE(::raise(signalNumber), 0);
+            QTRY_VERIFY(!m.isVisible());
+        } else {
+            auto *manager = qApp->findChild<QSessionManager *>();
+            QVERIFY(manager);
+            Q_EMIT qApp->commitDataRequest(*manager);
+            // The logout may yet be cancelled: the game stays, ready for a new game.
+            QVERIFY(m.isVisible());
+            QTRY_COMPARE(m.roundController().phase(), RoundPhase::Idle);
+        }
+        QTRY_VERIFY(!entry || !entry->isVisible());
 
         HighScoreTable onDisk;
         loadSettings(f.path(), onDisk);
         QCOMPARE(onDisk.score(0), qint16(1));
         QCOMPARE(onDisk.displayName(0), stored);
         QCOMPARE(onDisk.score(1), qint16(0)); // entered once
-        // No window opened on the way out, the table window included.
+        // No window opened on the way, the table window included.
         QTest::qWait(100);
         const auto windows = QApplication::topLevelWidgets();
         QVERIFY(std::none_of(windows.begin(), windows.end(),
-                             [](QWidget *w) { return w->isVisible(); }));
+                             [&m](QWidget *w) { return w != &m && w->isVisible(); }));
     }
 };
 

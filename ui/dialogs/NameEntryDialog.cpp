@@ -8,6 +8,7 @@
 #include "ui/WindowPlacement.h"
 #include "ui/dialogs/HighScoresDialog.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QKeyEvent>
@@ -110,6 +111,9 @@ NameEntryDialog::NameEntryDialog(HighScoreTable &table, const PendingHighScore &
 
     setTabOrder(nameBox, okButton());
     nameBox->setFocus();
+
+    // A logout may end the game without a word once this request is answered.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, &NameEntryDialog::enterBeforeLogout);
 }
 
 void NameEntryDialog::commitHighScore()
@@ -150,6 +154,17 @@ void NameEntryDialog::done(int result)
         }
     }
     EndOfGameDialog::done(result);
+}
+
+void NameEntryDialog::enterBeforeLogout()
+{
+    if (entered)
+        return;
+    // "Please enter your name" may be up; it goes first.
+    const auto boxes = findChildren<QDialog *>(QString(), Qt::FindDirectChildrenOnly);
+    for (QDialog *box : boxes)
+        box->done(QDialog::Rejected);
+    done(QDialog::Rejected);
 }
 
 QMessageBox *NameEntryDialog::openMessage(QMessageBox::Icon icon, const QString &text)

@@ -35,13 +35,15 @@ public:
 
     // Closed from outside before the name was entered (the game told to end by a logout, `kill`
     // or its terminal going away): the score goes into the table with the name as it stands in
-    // the box, an empty one as an empty name, and no further window opens.
+    // the box, an empty one as an empty name, and no further window opens. The desktop session's
+    // request for data before a logout closes it so too.
     void done(int result) override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void enterBeforeLogout();
     QMessageBox *openMessage(QMessageBox::Icon icon, const QString &text);
     void reportUnsaved(const QString &reason);
     void showTable();
