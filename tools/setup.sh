@@ -11,6 +11,8 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev libpulse-dev
     # the keyboard's layout, to name the pads' keys as the keyboard in use labels them
     libxkbcommon-dev libxkbcommon-x11-dev
+    # the X server's event layout, read to tell input another program sent from the player's
+    libxcb1-dev
     # the translations: lupdate and lrelease with their CMake functions; Qt's own translations
     qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
     # runtime: fonts and the sound server client

@@ -1,19 +1,10 @@
 #include "ui/PreciseClock.h"
 
-#include <QGuiApplication>
-#include <QInputEvent>
+#include "ui/DisplayStamps.h"
 
 #include <chrono>
 
 namespace tonnix {
-
-namespace {
-
-// An input stamp older than this is not believed: it comes from another clock (synthetic
-// events, a platform that counts from elsewhere).
-constexpr milliseconds OldestBelievableStamp{10'000};
-
-} // namespace
 
 PreciseClock::PreciseClock(QObject *parent)
     : QObject(parent)
@@ -23,6 +14,8 @@ PreciseClock::PreciseClock(QObject *parent)
     timer.setTimerType(Qt::PreciseTimer);
     timer.setSingleShot(true);
     connect(&timer, &QTimer::timeout, this, &PreciseClock::fire);
+    // The display's clock is learnt from its events from now on, before the first press.
+    DisplayStamps::forApplication();
 }
 
 Instant PreciseClock::monotonicNow()
@@ -58,18 +51,7 @@ void PreciseClock::fire()
 
 std::optional<Instant> PreciseClock::madeAt(const QInputEvent &event)
 {
-    static const bool stampsOnMonotonicClock =
-        QGuiApplication::platformName() == u"xcb"
-        || QGuiApplication::platformName().startsWith(u"wayland");
-    if (!stampsOnMonotonicClock)
-        return std::nullopt;
-    // The stamps are milliseconds in 32 bits, which wrap every 49.7 days.
-    const Instant current = monotonicNow();
-    const auto age = static_cast<quint32>(static_cast<quint32>(current.count())
-                                          - static_cast<quint32>(event.timestamp()));
-    if (milliseconds(age) > OldestBelievableStamp)
-        return std::nullopt;
-    return current - milliseconds(age);
+    return DisplayStamps::forApplication().madeAt(event);
 }
 
 } // namespace tonnix

@@ -29,9 +29,10 @@ public:
     // The monotonic clock the game runs on.
     static Instant monotonicNow();
 
-    // When the player made an input, on that clock: X11 and Wayland stamp their input events
-    // with the same monotonic milliseconds, so a press made in time is known as such however
-    // late it is handled. Nothing when the event carries no usable stamp.
+    // When the player made an input, on that clock, so that a press made in time is known as
+    // such however late it is handled: the display's stamp where it can be believed (see
+    // DisplayStamps), otherwise the moment it is handled. Nothing where input is not stamped by
+    // a display.
     static std::optional<Instant> madeAt(const QInputEvent &event);
 
 private:

@@ -1,13 +1,19 @@
 // How the game ends when it is asked to from outside: a signal from a logout, `kill` or a
 // terminal, and the desktop session's request for its data.
 
+#include "core/scores/HighScoreTable.h"
 #include "core/scores/Settings.h"
+#include "support/FakeMainWindow.h"
 #include "support/TestFiles.h"
 #include "ui/MainWindow.h"
 #include "ui/TerminationSignals.h"
+#include "ui/dialogs/NameEntryDialog.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
 #include <QSessionManager>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -16,6 +22,7 @@
 #include <csignal>
 
 using namespace tonnix;
+using namespace tonnix::fakes;
 
 namespace {
 
@@ -99,6 +106,77 @@ private Q_SLOTS:
         QCOMPARE(testing::readBytes(replacements.settingsPath),
                  QByteArray("[Options]\nSound= 11\nAniBorders= 0\n"));
         QVERIFY(window.isVisible());
+    }
+
+    void aNameInTheBoxIsEnteredBeforeTheGameEnds_data()
+    {
+        QTest::addColumn<int>("signalNumber"); // 0: the desktop session's request before a logout
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("okPressedFirst"); // "Please enter your name" is on screen
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("SIGTERM, a name typed") << SIGTERM << "Ann" << false << "Ann";
+        QTest::newRow("SIGHUP, a name typed") << SIGHUP << "Bo Li" << false << "Bo Li";
+        QTest::newRow("SIGTERM, the box empty") << SIGTERM << "" << false << "";
+        QTest::newRow("SIGTERM, blanks only") << SIGTERM << "   " << false << "";
+        QTest::newRow("SIGHUP, asked for a name") << SIGHUP << "" << true << "";
+        QTest::newRow("logout, a name typed") << 0 << "Cy" << false << "Cy";
+        QTest::newRow("logout, asked for a name") << 0 << "" << true << "";
+    }
+
+    void aNameInTheBoxIsEnteredBeforeTheGameEnds()
+    {
+        QFETCH(int, signalNumber);
+        QFETCH(QString, typed);
+        QFETCH(bool, okPressedFirst);
+        QFETCH(QString, stored);
+
+        FakeMainWindow f(QByteArray("[Options]\nSound= 11\nAniBorders= 0\n"));
+        MainWindow &m = *f.form;
+        // As the program is wired: a signal closes the main window.
+        TerminationSignals termination;
+        connect(&termination, &TerminationSignals::received, &m, &QWidget::close);
+        m.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&m));
+        f.random.pads = {1, 2};
+        m.findChild<QAction *>(QStringLiteral("menuItemNew"))->trigger();
+        f.settle();
+        QTest::keyClick(&m, Qt::Key_W); // round 1 right
+        f.settle();
+        QTest::keyClick(&m, Qt::Key_S); // round 2 wrong: a score of 1 makes the empty table
+        f.settle();
+        QPointer<NameEntryDialog> entry =
+            qobject_cast<NameEntryDialog *>(QApplication::activeModalWidget());
+        QVERIFY(entry);
+        auto *nameBox = entry->findChild<QLineEdit *>(QStringLiteral("name1"));
+        QTest::keyClicks(nameBox, typed);
+        if (okPressedFirst) {
+            entry->commitHighScore();
+            QTRY_VERIFY(qobject_cast<QMessageBox *>(QApplication::activeModalWidget()));
+        }
+
+        if (signalNumber != 0) {
+            QCOMPARE(::raise(signalNumber), 0);
+            QTRY_VERIFY(!m.isVisible());
+        } else {
+            auto *manager = qApp->findChild<QSessionManager *>();
+            QVERIFY(manager);
+            Q_EMIT qApp->commitDataRequest(*manager);
+            // The logout may yet be cancelled: the game stays, ready for a new game.
+            QVERIFY(m.isVisible());
+            QTRY_COMPARE(m.roundController().phase(), RoundPhase::Idle);
+        }
+        QTRY_VERIFY(!entry || !entry->isVisible());
+
+        HighScoreTable onDisk;
+        loadSettings(f.path(), onDisk);
+        QCOMPARE(onDisk.score(0), qint16(1));
+        QCOMPARE(onDisk.displayName(0), stored);
+        QCOMPARE(onDisk.score(1), qint16(0)); // entered once
+        // No window opened on the way, the table window included.
+        QTest::qWait(100);
+        const auto windows = QApplication::topLevelWidgets();
+        QVERIFY(std::none_of(windows.begin(), windows.end(),
+                             [&m](QWidget *w) { return w != &m && w->isVisible(); }));
     }
 };
 

@@ -41,13 +41,23 @@ void fitNameToLabel(QLabel &label)
     label.setFont(fitting);
 }
 
+// The background picture at `size`. QIcon takes highscores@2x.png on a screen of device-pixel
+// ratio 2 (QPixmap would not), and keeps the pixmap it hands out in Qt's pixmap cache under the
+// key of the picture it loaded: a new icon for each table window would load the picture anew
+// and leave one more copy of it (650 kB) in the cache each time, until the cache is full. One
+// icon for the run is found there again.
+QPixmap backgroundPicture(QSize size)
+{
+    static const QIcon picture(QStringLiteral(":/pictures/highscores.png"));
+    return picture.pixmap(size);
+}
+
 } // namespace
 
 HighScoresDialog::HighScoresDialog(const HighScoreTable &table, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowCloseButtonHint)
-    // QIcon takes highscores@2x.png on a screen of device-pixel ratio 2 (QPixmap would not).
-    , background(QIcon(QStringLiteral(":/pictures/highscores.png")).pixmap(twipsSize(6150, 6150)))
+    , background(backgroundPicture(twipsSize(6150, 6150)))
 {
     setObjectName(QStringLiteral("HighScoresForm"));
     setWindowTitle(tr("High Scores"));

@@ -8,6 +8,7 @@
 #include "ui/WindowPlacement.h"
 #include "ui/dialogs/HighScoresDialog.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QKeyEvent>
@@ -16,6 +17,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QValidator>
+
+#include <cstdio>
 
 namespace tonnix {
 
@@ -108,6 +111,9 @@ NameEntryDialog::NameEntryDialog(HighScoreTable &table, const PendingHighScore &
 
     setTabOrder(nameBox, okButton());
     nameBox->setFocus();
+
+    // A logout may end the game without a word once this request is answered.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, &NameEntryDialog::enterBeforeLogout);
 }
 
 void NameEntryDialog::commitHighScore()
@@ -128,11 +134,37 @@ void NameEntryDialog::commitHighScore()
         return;
     }
 
+    entered = true;
     const FileResult saved = saveNewHighScore(settingsPath, table, entry, name);
     if (saved)
         showTable();
     else
         reportUnsaved(saved.reason());
+}
+
+void NameEntryDialog::done(int result)
+{
+    if (!entered && result == QDialog::Rejected) {
+        entered = true;
+        const FileResult saved = saveNewHighScore(settingsPath, table, entry, nameBox->text());
+        if (!saved) {
+            std::fprintf(stderr, "tonnix: the new high score could not be saved in %s: %s\n",
+                         qPrintable(QDir::toNativeSeparators(settingsPath)),
+                         qPrintable(saved.reason()));
+        }
+    }
+    EndOfGameDialog::done(result);
+}
+
+void NameEntryDialog::enterBeforeLogout()
+{
+    if (entered)
+        return;
+    // "Please enter your name" may be up; it goes first.
+    const auto boxes = findChildren<QDialog *>(QString(), Qt::FindDirectChildrenOnly);
+    for (QDialog *box : boxes)
+        box->done(QDialog::Rejected);
+    done(QDialog::Rejected);
 }
 
 QMessageBox *NameEntryDialog::openMessage(QMessageBox::Icon icon, const QString &text)

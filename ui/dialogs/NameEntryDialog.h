@@ -33,6 +33,12 @@ public:
     // once: each window along the way is opened modal and the next step follows its closing.
     void commitHighScore();
 
+    // Closed from outside before the name was entered (the game told to end by a logout, `kill`
+    // or its terminal going away): the score goes into the table with the name as it stands in
+    // the box, an empty one as an empty name, and no further window opens. The desktop session's
+    // request for data before a logout closes it so too.
+    void done(int result) override;
+
 Q_SIGNALS:
     // Something screen-reader users are told beside what the window shows: a failed save.
     void announcement(const QString &message);
@@ -41,6 +47,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void enterBeforeLogout();
     QMessageBox *openMessage(QMessageBox::Icon icon, const QString &text);
     void reportUnsaved(const QString &reason);
     void showTable();
@@ -52,6 +59,7 @@ private:
     const SoundOption &sound;
     QPointer<QWidget> mainForm;
     bool committing = false;
+    bool entered = false; // the score has gone to the table, saved or not
 
     QLabel *question = nullptr;
     QLineEdit *nameBox = nullptr;
