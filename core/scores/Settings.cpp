@@ -153,7 +153,13 @@ StoredName decodeName(QByteArrayView value)
 // them would change it (blanks at its start, or a pair of quotes around it).
 QByteArray encodeName(const QString &field, NameEncoding encoding)
 {
-    const QByteArray bytes = encoding == NameEncoding::Utf8 ? field.toUtf8() : toWindows1252(field);
+    QByteArray bytes = encoding == NameEncoding::Utf8 ? field.toUtf8() : toWindows1252(field);
+    // A Windows-1252 name cut to its field may have lost the very bytes that kept it from being
+    // UTF-8: "Ren\xC3\xA9e M\xFCller" is "RenÃ©e Müller", cut to "RenÃ©e M", whose bytes would read
+    // back as "Renée M". Such a name is written in UTF-8, which reads back as the same characters.
+    if (encoding == NameEncoding::Windows1252 && QByteArrayView(bytes).isValidUtf8()
+        && std::any_of(bytes.cbegin(), bytes.cend(), [](char c) { return uchar(c) >= 0x80; }))
+        bytes = field.toUtf8();
     qsizetype end = bytes.size();
     while (end > 0 && bytes[end - 1] == ' ')
         --end;

@@ -122,6 +122,8 @@ private Q_SLOTS:
     void storedNamesReadAsAtMostEightCharacters_data();
     void storedNamesReadAsAtMostEightCharacters();
     void namesNotInUtf8KeepTheirBytesThroughASave();
+    void aCutNameReadsBackAsTheSameCharacters_data();
+    void aCutNameReadsBackAsTheSameCharacters();
     void aUtf16FileStaysUtf16ThroughTheGamesSaves();
     void aNameSavedReadsBackAsItWasTyped_data();
     void aNameSavedReadsBackAsItWasTyped();
@@ -449,6 +451,56 @@ void TestSettings::namesNotInUtf8KeepTheirBytesThroughASave()
     for (const QByteArray &line : expected)
         QVERIFY2(saved.contains(line), saved.constData());
     QCOMPARE(storedTable(path), table);
+}
+
+void TestSettings::aCutNameReadsBackAsTheSameCharacters_data()
+{
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QByteArray>("written");
+
+    // Cut to eight characters, these Windows-1252 bytes are valid UTF-8 of other characters.
+    QTest::newRow("cut into UTF-8 of another name") << QByteArray("Ren\xC3\xA9"
+                                                                  "e M\xFC"
+                                                                  "ller")
+                                                    << QStringLiteral("Ren\u00C3\u00A9"
+                                                                      "e M")
+                                                    << QByteArray("Ren\xC3\x83\xC2\xA9"
+                                                                  "e M ");
+    QTest::newRow("cut into UTF-8 of other characters throughout")
+        << QByteArray("\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xFF")
+        << QStringLiteral("\u00C3\u00A9\u00C3\u00A9\u00C3\u00A9\u00C3\u00A9")
+        << QByteArray("\xC3\x83\xC2\xA9\xC3\x83\xC2\xA9\xC3\x83\xC2\xA9\xC3\x83\xC2\xA9 ");
+    QTest::newRow("cut into UTF-8, in quotes for its leading blanks")
+        << QByteArray("\"  \xC3\xA9"
+                      "abcdefg\xFF\"")
+        << QStringLiteral("\u00C3\u00A9"
+                          "abcd")
+        << QByteArray("\"  \xC3\x83\xC2\xA9"
+                      "abcd \"");
+    QTest::newRow("cut, still no UTF-8: its own bytes")
+        << QByteArray("M\xFCller Hans") << QStringLiteral("M\u00FCller H")
+        << QByteArray("M\xFCller H ");
+}
+
+void TestSettings::aCutNameReadsBackAsTheSameCharacters()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(QString, shown);
+    QFETCH(QByteArray, written);
+
+    QVERIFY(writeBytes(path, "[HighScores]\nName0=" + stored + "\nScore0= 9\n"));
+    HighScoreTable table = storedTable(path);
+    QCOMPARE(table.displayName(0), shown);
+
+    // Every save writes all ten names; the second one writes what the first one read back.
+    for (const qint16 score : {qint16(2), qint16(1)}) {
+        QVERIFY(saveNewHighScore(path, table, *table.pendingEntryFor(score), QStringLiteral("Al"))
+                    .ok());
+        const QByteArray saved = readBytes(path);
+        QVERIFY2(saved.contains("\nName0=" + written + "\n"), saved.constData());
+        QCOMPARE(storedTable(path).displayName(0), shown);
+    }
 }
 
 void TestSettings::aUtf16FileStaysUtf16ThroughTheGamesSaves()
