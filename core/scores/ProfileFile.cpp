@@ -7,7 +7,6 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cstring>
 
@@ -127,9 +126,8 @@ void forEachLine(const QByteArray &text, WantsKeys &&wantsKeys, Visit &&visit)
     }
 }
 
-// The distinct sections of a set of keys and the keys asked for in each, so that the pass can
-// tell with a few comparisons whether a section line is one that matters (and the first of its
-// name), and whether a key line in it may be one of ours.
+// The distinct sections of a set of keys and the keys asked for in each: whether a section line
+// is one that matters (and the first of its name), and which of ours a key line in it is.
 class SectionTracker {
 public:
     int addSection(const QByteArray &section)
@@ -146,9 +144,7 @@ public:
 
     void addKey(int section, const QByteArray &key, size_t id)
     {
-        Section &s = sections[size_t(section)];
-        s.keys.push_back({key, id});
-        s.lengthsByFirst[firstIndex(key)] |= lengthBit(key);
+        sections[size_t(section)].keys.push_back({key, id});
     }
 
     // The section a section line opens, or -1 when it is none of ours or a repeat.
@@ -165,15 +161,11 @@ public:
         return -1;
     }
 
-    // The ids of the keys of `section` named `name`. The first letter and the length turn away
-    // nearly every foreign key before any name is compared.
+    // The ids of the keys of `section` named `name`.
     template <typename Found>
     void match(int section, QByteArrayView name, Found &&found) const
     {
-        const Section &s = sections[size_t(section)];
-        if (!(s.lengthsByFirst[firstIndex(name)] & lengthBit(name)))
-            return;
-        for (const auto &[key, id] : s.keys) {
+        for (const auto &[key, id] : sections[size_t(section)].keys) {
             if (sameName(key, name))
                 found(id);
         }
@@ -183,20 +175,10 @@ public:
     int count() const { return int(sections.size()); }
 
 private:
-    static size_t firstIndex(QByteArrayView name)
-    {
-        return name.isEmpty() ? 0 : size_t(uchar(asciiLower(name[0])) & 0x7f);
-    }
-    static quint64 lengthBit(QByteArrayView name)
-    {
-        return quint64(1) << std::min<qsizetype>(name.size(), 63);
-    }
-
     struct Section {
         QByteArray name;
         bool seen = false;
         std::vector<std::pair<QByteArray, size_t>> keys;
-        std::array<quint64, 128> lengthsByFirst{};
     };
     std::vector<Section> sections;
 };

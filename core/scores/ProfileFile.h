@@ -103,8 +103,9 @@ enum class ProfileEncoding { Bytes, Utf16LE, Utf16BE };
 // the file. Every other byte stays as it was. New key lines end as the line they follow does, a
 // new section as the file's first line does, so a file keeps its own line ends.
 //
-// Every lookup and every batch of changes is one pass over the text, so a huge or hostile file
-// costs time in proportion to its size and no memory beyond a copy of it.
+// Every lookup and every batch of changes is one pass over the text (of at most MaxFileSize
+// bytes), so a hostile file costs time in proportion to its size and no memory beyond a copy of
+// it.
 class ProfileFile {
 public:
     ProfileFile() = default;
@@ -115,8 +116,9 @@ public:
     // never appended to. `whyNot` gets the reason then.
     static std::optional<ProfileFile> fromFileBytes(QByteArray data, QString *whyNot = nullptr);
 
-    // A file larger than this is nothing the game wrote; it is neither read nor rewritten.
-    static constexpr qint64 MaxFileSize = 64 * 1024 * 1024;
+    // A file larger than this is nothing the game wrote (its own are a few hundred bytes); it is
+    // neither read nor rewritten.
+    static constexpr qint64 MaxFileSize = 1024 * 1024;
 
     // The file at `path`; an empty profile when there is no such file. Nothing when something is
     // there that cannot be read whole (a directory, a device, no permission, too large): such a

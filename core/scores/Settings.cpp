@@ -592,10 +592,10 @@ QString prepareSettingsFile()
     return prepareSettingsFile(QCoreApplication::applicationDirPath(), configurationFolder());
 }
 
-StoredOptions loadSettings(const QString &path, HighScoreTable &table)
+StoredOptions loadSettings(const QString &path, HighScoreTable &table, QString *whyNot)
 {
     // A file that cannot be read gives the defaults, as a missing one does.
-    const ProfileFile file = ProfileFile::read(path).value_or(ProfileFile());
+    const ProfileFile file = ProfileFile::read(path, whyNot).value_or(ProfileFile());
     const std::vector<std::optional<QByteArray>> values = file.values(keysInReadingOrder());
 
     StoredOptions options;

@@ -435,7 +435,7 @@ void TestSettings::storedNamesReadAsAtMostEightCharacters_data()
     QTest::newRow("single quotes") << QByteArray("'Bob'") << "Bob      ";
     QTest::newRow("quotes that do not pair stay") << QByteArray("\"Bob'") << "\"Bob'    ";
     QTest::newRow("a quote alone stays") << QByteArray("\"") << "\"        ";
-    QTest::newRow("a megabyte") << QByteArray(1 << 20, 'z') << "zzzzzzzz ";
+    QTest::newRow("half a megabyte") << QByteArray(1 << 19, 'z') << "zzzzzzzz ";
     QTest::newRow("blanks only") << QByteArray("    ") << "         ";
 }
 
@@ -608,15 +608,24 @@ void TestSettings::storedScoresReadLikeIntegersOfSixteenBits()
 void TestSettings::aBadFileGivesTheDefaults_data()
 {
     QTest::addColumn<QString>("kind");
-    QTest::newRow("empty file") << "empty";
-    QTest::newRow("random bytes") << "random";
-    QTest::newRow("directory named TONNIX.INI") << "directory";
-    QTest::newRow("file without read permission") << "unreadable";
+    QTest::addColumn<QString>("reason"); // why it cannot be read; empty where it can
+    QTest::newRow("empty file") << "empty"
+                                << "";
+    QTest::newRow("random bytes") << "random"
+                                  << "";
+    QTest::newRow("directory named TONNIX.INI") << "directory"
+                                                << "Is a directory";
+    QTest::newRow("file without read permission") << "unreadable"
+                                                  << "Permission denied";
+    QTest::newRow("larger than any settings file") << "huge"
+                                                   << "File too large";
 }
 
 void TestSettings::aBadFileGivesTheDefaults()
 {
     QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    const QByteArray game = "[Options]\nSound=11\nAniBorders=0\n[HighScores]\nScore0=5\n";
     if (kind == "empty") {
         QVERIFY(writeBytes(path, QByteArray()));
     } else if (kind == "random") {
@@ -627,19 +636,33 @@ void TestSettings::aBadFileGivesTheDefaults()
         QVERIFY(writeBytes(path, noise));
     } else if (kind == "directory") {
         QVERIFY(QDir().mkdir(path));
+    } else if (kind == "huge") {
+        // The game's own keys first, then a byte more than any settings file may hold.
+        QVERIFY(
+            writeBytes(path, game + QByteArray(ProfileFile::MaxFileSize + 1 - game.size(), ';')));
     } else {
         // Root reads any file: a user whom the permission bits bind plays the case.
         TONNIX_AS_ORDINARY_USER(dir->path(), aBadFileGivesTheDefaults());
-        QVERIFY(writeBytes(path, "[Options]\nSound=11\nAniBorders=0\n[HighScores]\nScore0=5\n"));
+        QVERIFY(writeBytes(path, game));
         QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
     }
+    const QByteArray before = kind == "huge" ? readBytes(path) : QByteArray();
 
     HighScoreTable table;
-    const StoredOptions options = loadSettings(path, table);
+    QString whyNot;
+    const StoredOptions options = loadSettings(path, table, &whyNot);
     QVERIFY(options.animatedBorders);
     QCOMPARE(options.sound, Sound::On);
     QCOMPARE(scoresOf(table), zeros);
     QCOMPARE(namesOf(table), emptyNames);
+    QCOMPARE(whyNot, reason);
+    if (kind == "huge") {
+        // Left as it is: the save says so rather than cut it to what it read.
+        const FileResult saved = saveOptions(path, {false, Sound::Off});
+        QVERIFY(!saved.ok());
+        QCOMPARE(saved.reason(), reason);
+        QCOMPARE(readBytes(path), before);
+    }
 }
 
 void TestSettings::aNewHighScoreGoesIntoTheTableOnDisk_data()
