@@ -245,8 +245,9 @@ constexpr time_t lockLeftOverSeconds = 10;
 //
 // Where the file system has no such locks (flock fails with ENOLCK, as on some network file
 // systems), the lock file itself is the lock, as mail spools do it: whoever creates it with
-// O_EXCL holds it, writes its process id into it and removes it when done. One whose process is
-// gone, or one left empty for longer than any save takes, is removed as left over.
+// O_EXCL holds it, writes its process id and machine into it and removes it when done. One whose
+// process is gone, or one of another machine or naming nobody that is older than any save takes,
+// is removed as left over.
 class SaveLock {
 public:
     enum class State { Held, Busy, InTheWay, NoFolder };
@@ -392,28 +393,41 @@ private:
     }
 
     // Without flock: a lock file whose process has ended, or that names none long after it was
-    // made, is taken away, so that the next attempt can make its own.
+    // made, is taken away, so that the next attempt can make its own. A process of another
+    // machine (the file system may be shared over the network) cannot be asked after: its lock
+    // is left over only once it is older than any save takes.
     void removeIfLeftOver(int handle) const
     {
-        char text[32] = {};
+        char text[300] = {};
         const ssize_t got = ::pread(handle, text, sizeof text - 1, 0);
-        const qint64 pid = got > 0 ? QByteArray(text).trimmed().toLongLong() : 0;
+        const QList<QByteArray> holder =
+            QByteArray(text, got > 0 ? got : 0).simplified().split(' ');
+        const qint64 pid = holder.value(0).toLongLong();
+        const bool here = holder.size() < 2 || holder[1] == thisMachine();
         struct stat info {};
         if (::fstat(handle, &info) != 0)
             return;
-        const bool ended = pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
-        const bool silent = pid <= 0 && ::time(nullptr) - info.st_mtime > lockLeftOverSeconds;
-        if ((ended || silent) && isStillAtItsName(handle))
+        const bool ended = pid > 0 && here && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+        const bool old =
+            (pid <= 0 || !here) && ::time(nullptr) - info.st_mtime > lockLeftOverSeconds;
+        if ((ended || old) && isStillAtItsName(handle))
             ::unlinkat(dir, name.constData(), 0);
     }
 
-    // Which process holds it: for a person who finds the file, and, without flock, for the next
-    // copy to tell a lock left over from one that is held. Only a file of our own is written.
+    static QByteArray thisMachine()
+    {
+        char host[256] = {};
+        return ::gethostname(host, sizeof host - 1) == 0 ? QByteArray(host) : QByteArray();
+    }
+
+    // Which process holds it, and on which machine: for a person who finds the file, and,
+    // without flock, for the next copy to tell a lock left over from one that is held. Only a
+    // file of our own is written.
     void sayWhoHoldsIt() const
     {
         if (!writable)
             return;
-        const QByteArray text = QByteArray::number(qint64(::getpid())) + '\n';
+        const QByteArray text = QByteArray::number(qint64(::getpid())) + ' ' + thisMachine() + '\n';
         if (::ftruncate(fd, 0) == 0) {
             [[maybe_unused]] const ssize_t written =
                 ::pwrite(fd, text.constData(), size_t(text.size()), 0);

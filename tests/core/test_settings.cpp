@@ -914,6 +914,7 @@ void TestSettings::withoutFlockTheLockFileItselfKeepsCopiesApart_data()
     QTest::newRow("nothing: copies at once") << "" << true;
     QTest::newRow("left by a copy that ended") << "ended" << true;
     QTest::newRow("held by a copy that runs") << "running" << false;
+    QTest::newRow("held by a copy on another machine") << "elsewhere" << false;
 }
 
 void TestSettings::withoutFlockTheLockFileItselfKeepsCopiesApart()
@@ -934,6 +935,9 @@ void TestSettings::withoutFlockTheLockFileItselfKeepsCopiesApart()
         QVERIFY(writeBytes(path + ".lock", QByteArray::number(pid) + '\n'));
     } else if (lockFile == "running") {
         QVERIFY(writeBytes(path + ".lock", QByteArray::number(QCoreApplication::applicationPid())));
+    } else if (lockFile == "elsewhere") {
+        // Whether that process runs cannot be known here; no process of this machine has its id.
+        QVERIFY(writeBytes(path + ".lock", "2147483646 some-other-machine\n"));
     }
 
     QObject children;
@@ -960,7 +964,7 @@ void TestSettings::withoutFlockTheLockFileItselfKeepsCopiesApart()
     } else {
         QCOMPARE(readBytes(path), before);
     }
-    QCOMPARE(QFileInfo::exists(path + ".lock"), lockFile == "running");
+    QCOMPARE(QFileInfo::exists(path + ".lock"), !saved);
 }
 
 void TestSettings::whateverIsAtTheLocksNameNothingHangsAndNothingElseIsWritten_data()
