@@ -1,15 +1,12 @@
 #include "core/scores/ProfileFile.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-
 #include <ctime>
 #include <utility>
 
