@@ -159,8 +159,13 @@ void MainWindow::buildTimers()
 void MainWindow::loadOptions()
 {
     // The table comes with the options, and the menus' check marks with them; a file that cannot
-    // be read gives the defaults.
-    const StoredOptions stored = loadSettings(settingsFile, scores);
+    // be read gives the defaults, and is left as it is.
+    QString unreadable;
+    const StoredOptions stored = loadSettings(settingsFile, scores, &unreadable);
+    if (!unreadable.isEmpty()) {
+        std::fprintf(stderr, "tonnix: %s could not be read, the game starts on its defaults: %s\n",
+                     qPrintable(QDir::toNativeSeparators(settingsFile)), qPrintable(unreadable));
+    }
 
     animated = stored.animatedBorders;
     animatedBordersAction->setChecked(animated);

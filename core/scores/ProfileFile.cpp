@@ -1,18 +1,16 @@
 #include "core/scores/ProfileFile.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cstring>
-
 #include <ctime>
+#include <utility>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -125,9 +123,8 @@ void forEachLine(const QByteArray &text, WantsKeys &&wantsKeys, Visit &&visit)
     }
 }
 
-// The distinct sections of a set of keys and the keys asked for in each, so that the pass can
-// tell with a few comparisons whether a section line is one that matters (and the first of its
-// name), and whether a key line in it may be one of ours.
+// The distinct sections of a set of keys and the keys asked for in each: whether a section line
+// is one that matters (and the first of its name), and which of ours a key line in it is.
 class SectionTracker {
 public:
     int addSection(const QByteArray &section)
@@ -144,9 +141,7 @@ public:
 
     void addKey(int section, const QByteArray &key, size_t id)
     {
-        Section &s = sections[size_t(section)];
-        s.keys.push_back({key, id});
-        s.lengthsByFirst[firstIndex(key)] |= lengthBit(key);
+        sections[size_t(section)].keys.push_back({key, id});
     }
 
     // The section a section line opens, or -1 when it is none of ours or a repeat.
@@ -163,15 +158,11 @@ public:
         return -1;
     }
 
-    // The ids of the keys of `section` named `name`. The first letter and the length turn away
-    // nearly every foreign key before any name is compared.
+    // The ids of the keys of `section` named `name`.
     template <typename Found>
     void match(int section, QByteArrayView name, Found &&found) const
     {
-        const Section &s = sections[size_t(section)];
-        if (!(s.lengthsByFirst[firstIndex(name)] & lengthBit(name)))
-            return;
-        for (const auto &[key, id] : s.keys) {
+        for (const auto &[key, id] : sections[size_t(section)].keys) {
             if (sameName(key, name))
                 found(id);
         }
@@ -181,20 +172,10 @@ public:
     int count() const { return int(sections.size()); }
 
 private:
-    static size_t firstIndex(QByteArrayView name)
-    {
-        return name.isEmpty() ? 0 : size_t(uchar(asciiLower(name[0])) & 0x7f);
-    }
-    static quint64 lengthBit(QByteArrayView name)
-    {
-        return quint64(1) << std::min<qsizetype>(name.size(), 63);
-    }
-
     struct Section {
         QByteArray name;
         bool seen = false;
         std::vector<std::pair<QByteArray, size_t>> keys;
-        std::array<quint64, 128> lengthsByFirst{};
     };
     std::vector<Section> sections;
 };
@@ -356,40 +337,78 @@ bool isSaveSuffix(QStringView suffix)
 
 // New files of saves that were killed before they renamed theirs into place. One of another
 // copy's save that is still under way is a few milliseconds old, never a minute.
-void removeLeftoverSaves(const QString &dir, const QString &name)
+void removeLeftoverSaves(int folder, const QByteArray &name)
 {
-    const QString prefix = name + QLatin1String(saveInfix);
-    const QStringList found = QDir(dir).entryList({prefix + QStringLiteral("*")},
-                                                  QDir::Files | QDir::Hidden | QDir::System);
+    const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listing < 0)
+        return;
+    DIR *entries = ::fdopendir(listing);
+    if (!entries) {
+        ::close(listing);
+        return;
+    }
+    const QByteArray prefix = name + saveInfix;
     const qint64 now = ::time(nullptr);
-    for (const QString &entry : found) {
-        if (!entry.startsWith(prefix) || !isSaveSuffix(QStringView(entry).sliced(prefix.size())))
+    while (const dirent *entry = ::readdir(entries)) {
+        const QByteArrayView found(entry->d_name);
+        if (!found.startsWith(prefix)
+            || !isSaveSuffix(QString::fromLatin1(found.sliced(prefix.size()))))
             continue;
-        const QByteArray path = QFile::encodeName(QDir(dir).filePath(entry));
         struct stat info {};
-        if (::lstat(path.constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        if (::fstatat(folder, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0
+            || !S_ISREG(info.st_mode))
             continue;
         if (now - qint64(info.st_mtime) > leftoverAgeSeconds)
-            ::unlink(path.constData());
+            ::unlinkat(folder, entry->d_name, 0);
     }
+    ::closedir(entries);
 }
 
-// A new file beside `target`, opened for writing, with its name; -1 and errno set on failure.
-int createSaveFile(const QString &target, QByteArray *name)
+// A new file beside `target` in `folder`, opened for writing, with its name; -1 and errno set on
+// failure.
+int createSaveFile(int folder, const QByteArray &target, QByteArray *name)
 {
     static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     for (int attempt = 0; attempt < 100; ++attempt) {
         QByteArray suffix(saveSuffixLength, Qt::Uninitialized);
         for (char &c : suffix)
             c = letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)];
-        *name = QFile::encodeName(target) + saveInfix + suffix;
-        const int fd =
-            ::open(name->constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        *name = target + saveInfix + suffix;
+        const int fd = ::openat(folder, name->constData(),
+                                O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
     errno = EEXIST;
     return -1;
+}
+
+QString danglingReason(const QString &target)
+{
+    return QCoreApplication::translate("ProfileFile", "It is a link to %1, which does not exist")
+        .arg(target);
+}
+
+// Whether a link may be followed, as the kernel's protected_symlinks decides in a shared folder:
+// always in a folder that only the player can write; elsewhere only a link of the player's own or
+// of the folder's owner, who could replace anything in it anyway.
+bool mayFollow(const struct stat &link, const struct stat &folder)
+{
+    const uid_t player = ::geteuid();
+    if (link.st_uid == player || link.st_uid == folder.st_uid)
+        return true;
+    const bool othersMayWrite =
+        folder.st_uid != player || (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+    return !othersMayWrite;
+}
+
+// The folder part and the last part of a path; "." for a bare name.
+std::pair<QByteArray, QByteArray> splitPath(const QByteArray &path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return {QByteArrayLiteral("."), path};
+    return {slash == 0 ? QByteArrayLiteral("/") : path.first(slash), path.sliced(slash + 1)};
 }
 
 } // namespace
@@ -400,6 +419,100 @@ FileResult FileResult::failure(const QString &reason)
     result.failed = true;
     result.why = reason;
     return result;
+}
+
+ProfilePlace ProfilePlace::open(const QString &path)
+{
+    ProfilePlace place;
+    auto [folderPath, name] = splitPath(QFile::encodeName(path));
+    int folder = ::open(folderPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) {
+        place.absent = errno == ENOENT;
+        place.why = systemReason(errno);
+        return place;
+    }
+    auto refuse = [&](const QString &reason) {
+        ::close(folder);
+        place.why = reason;
+        return std::move(place);
+    };
+    // As many links in a row as the system itself follows.
+    for (int links = 0;; ++links) {
+        if (name.isEmpty() || name == "." || name == "..")
+            return refuse(systemReason(EISDIR));
+        struct stat at {};
+        if (::fstatat(folder, name.constData(), &at, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno != ENOENT)
+                return refuse(systemReason(errno));
+            break; // nothing there yet, or a link that leads nowhere
+        }
+        if (!S_ISLNK(at.st_mode)) {
+            place.dangling.clear();
+            break;
+        }
+        if (links == 40)
+            return refuse(systemReason(ELOOP));
+        struct stat folderInfo {};
+        if (::fstat(folder, &folderInfo) != 0)
+            return refuse(systemReason(errno));
+        if (!mayFollow(at, folderInfo)) {
+            return refuse(QCoreApplication::translate(
+                "ProfileFile", "It is a link that another user made in a folder that others can "
+                               "write, and Tonnix does not follow it"));
+        }
+        QByteArray target(PATH_MAX, Qt::Uninitialized);
+        const ssize_t length = ::readlinkat(folder, name.constData(), target.data(), PATH_MAX);
+        if (length < 0)
+            return refuse(systemReason(errno));
+        target.truncate(length);
+        place.dangling = QFile::decodeName(target);
+        auto [targetFolder, targetName] = splitPath(target);
+        if (targetFolder != ".") {
+            const int next =
+                ::openat(folder, targetFolder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (next < 0 && errno == ENOENT) {
+                place.absent = true;
+                return refuse(danglingReason(place.dangling));
+            }
+            if (next < 0)
+                return refuse(systemReason(errno));
+            ::close(folder);
+            folder = next;
+        }
+        name = targetName;
+    }
+    place.folderFd = folder;
+    place.fileName = name;
+    return place;
+}
+
+ProfilePlace::ProfilePlace(ProfilePlace &&other) noexcept
+    : folderFd(std::exchange(other.folderFd, -1))
+    , fileName(std::move(other.fileName))
+    , why(std::move(other.why))
+    , dangling(std::move(other.dangling))
+    , absent(other.absent)
+{
+}
+
+ProfilePlace &ProfilePlace::operator=(ProfilePlace &&other) noexcept
+{
+    if (this != &other) {
+        if (folderFd >= 0)
+            ::close(folderFd);
+        folderFd = std::exchange(other.folderFd, -1);
+        fileName = std::move(other.fileName);
+        why = std::move(other.why);
+        dangling = std::move(other.dangling);
+        absent = other.absent;
+    }
+    return *this;
+}
+
+ProfilePlace::~ProfilePlace()
+{
+    if (folderFd >= 0)
+        ::close(folderFd);
 }
 
 ProfileFile::ProfileFile(QByteArray text, ProfileEncoding encoding)
@@ -444,44 +557,60 @@ QByteArray ProfileFile::fileBytes() const
 
 std::optional<ProfileFile> ProfileFile::read(const QString &path, QString *whyNot)
 {
+    return read(ProfilePlace::open(path), whyNot);
+}
+
+std::optional<ProfileFile> ProfileFile::read(const ProfilePlace &place, QString *whyNot)
+{
     auto fail = [&](const QString &reason) -> std::optional<ProfileFile> {
         if (whyNot)
             *whyNot = reason;
         return std::nullopt;
     };
-    const QFileInfo info(path);
-    if (!info.exists())
-        return ProfileFile();
+    if (!place.usable())
+        return place.fileAbsent() ? std::optional(ProfileFile()) : fail(place.whyNot());
+    // Never through a link (the place has followed those that may be followed), and never
+    // waiting: a FIFO opened without O_NONBLOCK waits for a writer for ever.
+    const int fd = ::openat(place.folder(), place.name().constData(),
+                            O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT ? std::optional(ProfileFile()) : fail(systemReason(errno));
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        return fail(systemReason(errno));
     // A FIFO or a device would block or never end; a directory has no text.
-    if (info.isDir())
+    if (S_ISDIR(info.st_mode))
         return fail(systemReason(EISDIR));
-    if (!info.isFile())
+    if (!S_ISREG(info.st_mode))
         return fail(QCoreApplication::translate("ProfileFile", "It is not a regular file"));
-    if (info.size() > MaxFileSize)
+    if (info.st_size > MaxFileSize)
         return fail(systemReason(EFBIG));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return fail(file.errorString());
-    // Straight into the text, sized as the file was found (one read of the largest size would
-    // reserve 64 MB for a tiny file).
-    QByteArray data(info.size(), Qt::Uninitialized);
+    // Straight into the text, sized as the file was found; a file that grew while it was read
+    // goes on past that size.
+    QByteArray data(qsizetype(info.st_size), Qt::Uninitialized);
     qsizetype have = 0;
-    while (have < data.size()) {
-        const qint64 got = file.read(data.data() + have, data.size() - have);
-        if (got <= 0)
+    while (true) {
+        if (have == data.size()) {
+            if (data.size() > MaxFileSize)
+                return fail(systemReason(EFBIG));
+            data.resize(data.size() + 64 * 1024);
+        }
+        const ssize_t got = ::read(fd, data.data() + have, size_t(data.size() - have));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return fail(systemReason(errno));
+        if (got == 0)
             break;
         have += qsizetype(got);
     }
     data.truncate(have);
-    // A file that grew while it was read goes on past that size.
-    char more[64 * 1024];
-    for (qint64 got; (got = file.read(more, sizeof more)) > 0;) {
-        data.append(more, qsizetype(got));
-        if (data.size() > MaxFileSize)
-            return fail(systemReason(EFBIG));
-    }
-    if (file.error() != QFileDevice::NoError)
-        return fail(file.errorString());
+    if (data.size() > MaxFileSize)
+        return fail(systemReason(EFBIG));
     return fromFileBytes(std::move(data), whyNot);
 }
 
@@ -693,15 +822,31 @@ void ProfileFile::setValue(const QByteArray &section, const QByteArray &key,
 
 FileResult ProfileFile::write(const QString &path) const
 {
-    const QFileInfo info(path);
-    if (info.isSymLink() && !info.exists()) {
-        return FileResult::failure(
-            QCoreApplication::translate("ProfileFile", "It is a link to %1, which does not exist")
-                .arg(info.symLinkTarget()));
-    }
-    // stat() follows a link to the file that will be replaced.
+    return write(ProfilePlace::open(path));
+}
+
+FileResult ProfileFile::write(const ProfilePlace &place) const
+{
+    if (!place.usable())
+        return FileResult::failure(place.whyNot());
+    if (!place.danglingLink().isEmpty())
+        return FileResult::failure(danglingReason(place.danglingLink()));
+    const int folder = place.folder();
+    const QByteArray &name = place.name();
+    // The owner and mode of what is there now, the name itself and never through a link.
     struct stat old {};
-    const bool replacing = ::stat(QFile::encodeName(path).constData(), &old) == 0;
+    bool replacing = false;
+    if (const int oldFd = ::openat(folder, name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        oldFd >= 0) {
+        const bool known = ::fstat(oldFd, &old) == 0;
+        const int error = errno;
+        ::close(oldFd);
+        if (!known)
+            return FileResult::failure(systemReason(error));
+        replacing = true;
+    } else if (errno != ENOENT) {
+        return FileResult::failure(systemReason(errno));
+    }
     if (replacing) {
         if (S_ISDIR(old.st_mode))
             return FileResult::failure(systemReason(EISDIR));
@@ -713,23 +858,20 @@ FileResult ProfileFile::write(const QString &path) const
         if ((old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
             return FileResult::failure(
                 QCoreApplication::translate("ProfileFile", "The file is read-only"));
-        if (::access(QFile::encodeName(path).constData(), W_OK) != 0)
+        if (::faccessat(folder, name.constData(), W_OK, 0) != 0)
             return FileResult::failure(systemReason(errno));
     }
-    // A link keeps pointing where it did: the file it leads to is replaced, in its own folder.
-    const QString target = info.isSymLink() ? info.canonicalFilePath() : info.absoluteFilePath();
-    const QFileInfo targetInfo(target);
-    removeLeftoverSaves(targetInfo.absolutePath(), targetInfo.fileName());
+    removeLeftoverSaves(folder, name);
 
     QByteArray newName;
-    const int fd = createSaveFile(target, &newName);
+    const int fd = createSaveFile(folder, name, &newName);
     if (fd < 0)
         return FileResult::failure(systemReason(errno));
     bool stillOpen = true;
     auto cancel = [&](const QString &reason) {
         if (stillOpen)
             ::close(fd);
-        ::unlink(newName.constData());
+        ::unlinkat(folder, newName.constData(), 0);
         return FileResult::failure(reason);
     };
     if (replacing) {
@@ -764,15 +906,10 @@ FileResult ProfileFile::write(const QString &path) const
     stillOpen = false;
     if (::close(fd) != 0)
         return cancel(systemReason(errno));
-    if (::rename(newName.constData(), QFile::encodeName(target).constData()) != 0)
+    if (::renameat(folder, newName.constData(), folder, name.constData()) != 0)
         return cancel(systemReason(errno));
     // The rename itself reaches the disk with its folder.
-    const int dirFd = ::open(QFile::encodeName(targetInfo.absolutePath()).constData(),
-                             O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
+    ::fsync(folder);
     return {};
 }
 

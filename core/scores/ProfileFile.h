@@ -39,6 +39,48 @@ private:
     QString why;
 };
 
+// Where a settings file is, looked up once: its folder, held open, and the file's name in it. Every
+// step of a save (the lock, the read, the new file, the rename) then works inside that folder, so
+// that nobody can move the file elsewhere between the steps.
+//
+// A link at the name is followed to the file it points to, where the link may be trusted: in a
+// folder that no other user can write, or when the link belongs to the player or to the folder's
+// owner (the rule the kernel's protected_symlinks applies in shared folders). A player's own link
+// to a dotfile kept elsewhere works; a link another user planted in a shared folder is refused,
+// and what it points to is neither read nor written.
+class ProfilePlace {
+public:
+    // The place of the file at `path`. Not usable when its folder cannot be opened or a link on
+    // the way may not be followed; `whyNot()` says why then.
+    static ProfilePlace open(const QString &path);
+
+    ProfilePlace(ProfilePlace &&other) noexcept;
+    ProfilePlace &operator=(ProfilePlace &&other) noexcept;
+    ProfilePlace(const ProfilePlace &) = delete;
+    ProfilePlace &operator=(const ProfilePlace &) = delete;
+    ~ProfilePlace();
+
+    bool usable() const { return folderFd >= 0; }
+    const QString &whyNot() const { return why; }
+    // The open folder and the file's name in it (after the links).
+    int folder() const { return folderFd; }
+    const QByteArray &name() const { return fileName; }
+    // Where a link that leads nowhere points, as it says; empty when the name is no such link.
+    const QString &danglingLink() const { return dangling; }
+    // Not usable because nothing is there: its folder does not exist (yet), or a link on the way
+    // leads into a folder that does not. Such a file reads as empty.
+    bool fileAbsent() const { return absent; }
+
+private:
+    ProfilePlace() = default;
+
+    int folderFd = -1;
+    QByteArray fileName;
+    QString why;
+    QString dangling;
+    bool absent = false;
+};
+
 // How a file's text is stored: 8-bit bytes (UTF-8, or any other 8-bit text, as Windows reads
 // a file without a byte-order mark), or UTF-16 with its byte-order mark, as Windows'
 // private-profile functions read and write a file that starts with one.
@@ -61,8 +103,9 @@ enum class ProfileEncoding { Bytes, Utf16LE, Utf16BE };
 // the file. Every other byte stays as it was. New key lines end as the line they follow does, a
 // new section as the file's first line does, so a file keeps its own line ends.
 //
-// Every lookup and every batch of changes is one pass over the text, so a huge or hostile file
-// costs time in proportion to its size and no memory beyond a copy of it.
+// Every lookup and every batch of changes is one pass over the text (of at most MaxFileSize
+// bytes), so a hostile file costs time in proportion to its size and no memory beyond a copy of
+// it.
 class ProfileFile {
 public:
     ProfileFile() = default;
@@ -73,14 +116,16 @@ public:
     // never appended to. `whyNot` gets the reason then.
     static std::optional<ProfileFile> fromFileBytes(QByteArray data, QString *whyNot = nullptr);
 
-    // A file larger than this is nothing the game wrote; it is neither read nor rewritten.
-    static constexpr qint64 MaxFileSize = 64 * 1024 * 1024;
+    // A file larger than this is nothing the game wrote (its own are a few hundred bytes); it is
+    // neither read nor rewritten.
+    static constexpr qint64 MaxFileSize = 1024 * 1024;
 
     // The file at `path`; an empty profile when there is no such file. Nothing when something is
     // there that cannot be read whole (a directory, a device, no permission, too large): such a
     // file gives the defaults when read and must not be replaced when written. `whyNot` gets the
     // reason then.
     static std::optional<ProfileFile> read(const QString &path, QString *whyNot = nullptr);
+    static std::optional<ProfileFile> read(const ProfilePlace &place, QString *whyNot = nullptr);
 
     // The values of `keys` (trimmed), nothing for a key that is not there. One pass for all.
     std::vector<std::optional<QByteArray>> values(const std::vector<ProfileKey> &keys) const;
@@ -111,8 +156,9 @@ public:
     // cannot be done the old file is left alone. It fails, writing nothing, for
     // a file that nobody may write by its mode (also for root, whom the system would let through),
     // and for a link to a file that does not exist (the save would create one wherever it
-    // points). A link to a file replaces that file and keeps the link.
+    // points). A link to a file (see ProfilePlace) replaces that file and keeps the link.
     FileResult write(const QString &path) const;
+    FileResult write(const ProfilePlace &place) const;
 
 private:
     QByteArray bytes;

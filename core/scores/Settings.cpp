@@ -12,10 +12,14 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <ctime>
 #include <thread>
 #include <vector>
 
 #include <fcntl.h>
+#include <pwd.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -153,7 +157,13 @@ StoredName decodeName(QByteArrayView value)
 // them would change it (blanks at its start, or a pair of quotes around it).
 QByteArray encodeName(const QString &field, NameEncoding encoding)
 {
-    const QByteArray bytes = encoding == NameEncoding::Utf8 ? field.toUtf8() : toWindows1252(field);
+    QByteArray bytes = encoding == NameEncoding::Utf8 ? field.toUtf8() : toWindows1252(field);
+    // A Windows-1252 name cut to its field may have lost the very bytes that kept it from being
+    // UTF-8: "Ren\xC3\xA9e M\xFCller" is "RenÃ©e Müller", cut to "RenÃ©e M", whose bytes would read
+    // back as "Renée M". Such a name is written in UTF-8, which reads back as the same characters.
+    if (encoding == NameEncoding::Windows1252 && QByteArrayView(bytes).isValidUtf8()
+        && std::any_of(bytes.cbegin(), bytes.cend(), [](char c) { return uchar(c) >= 0x80; }))
+        bytes = field.toUtf8();
     qsizetype end = bytes.size();
     while (end > 0 && bytes[end - 1] == ' ')
         --end;
@@ -206,13 +216,9 @@ std::vector<ProfileEntry> entriesOf(const StoredTable &stored)
     return entries;
 }
 
-// The lock lies beside the file that is really replaced, which for a link is the file it points
-// to: the new file is made in that folder too.
-QString lockPathFor(const QString &path)
+QString systemReason(int error)
 {
-    const QFileInfo info(path);
-    const bool link = info.isSymLink() && info.exists();
-    return (link ? info.canonicalFilePath() : info.absoluteFilePath()) + QStringLiteral(".lock");
+    return QString::fromLocal8Bit(std::strerror(error));
 }
 
 bool sameFile(const struct stat &a, const struct stat &b)
@@ -220,48 +226,69 @@ bool sameFile(const struct stat &a, const struct stat &b)
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// The lock beside the settings file: an advisory lock (flock) on TONNIX.INI.lock, held by the
-// open file. The system lets it go the moment its holder ends, however it ends, so a lock left by
-// a copy that died or was killed is never in the way, and what the file holds, or who owns it,
-// does not matter. A lock file we may not write (another user's) is locked through a read-only
-// handle; one we may not open at all is replaced.
+// A lock file whose holder says nothing for this long is left over: a save takes milliseconds.
+constexpr time_t lockLeftOverSeconds = 10;
+
+// The lock beside the settings file, TONNIX.INI.lock in the file's own folder (for a link, the
+// folder of the file it leads to, where the new file is made too).
+//
+// Normally an advisory lock (flock) on that file, held by the open file. The system lets it go
+// the moment its holder ends, however it ends, so a lock left by a copy that died or was killed
+// is never in the way, and what the file holds does not matter. A lock file of another user is
+// locked through a handle that never writes it.
+//
+// Only a plain file of our own making is ever written: the lock file is created with O_EXCL, and
+// one that was there already is used only if it is a regular file with a single name. Anything
+// else at that name (a link, a FIFO, a folder, a second name of some other file) is removed and
+// a new file made in its place, as is a file we cannot open at all; where even that is not
+// allowed, the save fails and says why. Opening never follows a link and never waits.
+//
+// Where the file system has no such locks (flock fails with ENOLCK, as on some network file
+// systems), the lock file itself is the lock, as mail spools do it: whoever creates it with
+// O_EXCL holds it, writes its process id and machine into it and removes it when done. One whose
+// process is gone, or one of another machine or naming nobody that is older than any save takes,
+// is removed as left over.
 class SaveLock {
 public:
-    enum class State { Held, Busy, Unavailable };
+    enum class State { Held, Busy, InTheWay, NoFolder };
 
-    explicit SaveLock(const QString &lockPath)
-        : name(QFile::encodeName(lockPath))
+    SaveLock(int folder, QByteArray lockName)
+        : dir(folder)
+        , name(std::move(lockName))
     {
         QElapsedTimer clock;
         clock.start();
         while (true) {
-            const int handle = openLockFile();
-            if (handle < 0) {
-                state = State::Unavailable;
+            const Opened lockFile = openLockFile();
+            if (lockFile.fd < 0) {
+                state = lockFile.inTheWay ? State::InTheWay : State::NoFolder;
+                why = systemReason(lockFile.error);
                 return;
             }
-            while (::flock(handle, LOCK_EX | LOCK_NB) != 0) {
-                if (errno != EWOULDBLOCK && errno != EINTR) {
-                    // A file system without locks: nothing to wait for.
-                    ::close(handle);
-                    state = State::Unavailable;
-                    return;
+            const int handle = lockFile.fd;
+            bool locked = false;
+            while (true) {
+                if (::flock(handle, LOCK_EX | LOCK_NB) == 0) {
+                    locked = true;
+                    break;
                 }
-                if (clock.elapsed() >= lockWaitMs) {
-                    ::close(handle);
-                    state = State::Busy;
-                    return;
+                if (errno == EWOULDBLOCK || errno == EINTR) {
+                    if (clock.elapsed() >= lockWaitMs)
+                        break;
+                    std::this_thread::sleep_for(lockPoll);
+                    continue;
                 }
-                std::this_thread::sleep_for(lockPoll);
+                // No locks on this file system: the file is the lock, held by whoever made it.
+                if (lockFile.created) {
+                    locked = true;
+                } else {
+                    removeIfLeftOver(handle);
+                }
+                break;
             }
-            // The copy that held the lock removes its file before it lets go, and a file we could
-            // not open may have been replaced meanwhile: a lock on a file that is no longer at its
-            // place keeps nobody out, so it is taken again on the file that is there now.
-            struct stat held {};
-            struct stat there {};
-            if (::fstat(handle, &held) == 0 && ::lstat(name.constData(), &there) == 0
-                && sameFile(held, there)) {
+            if (locked && isStillAtItsName(handle)) {
                 fd = handle;
+                writable = lockFile.writable;
                 state = State::Held;
                 sayWhoHoldsIt();
                 return;
@@ -271,6 +298,8 @@ public:
                 state = State::Busy;
                 return;
             }
+            if (!locked)
+                std::this_thread::sleep_for(lockPoll);
         }
     }
 
@@ -281,52 +310,142 @@ public:
         // Removed while still held, so that whoever waits on this file finds it gone and takes
         // the lock on a new one. A file that we may not remove (another user's in a folder with
         // the sticky bit) stays; it is in nobody's way.
-        ::unlink(name.constData());
+        if (isStillAtItsName(fd))
+            ::unlinkat(dir, name.constData(), 0);
         ::close(fd);
     }
 
     SaveLock(const SaveLock &) = delete;
     SaveLock &operator=(const SaveLock &) = delete;
 
-    State state = State::Unavailable;
+    State state = State::NoFolder;
+    QString why;
 
 private:
-    // For a person who finds the file: which process holds it. Nothing depends on it, so a file
-    // opened only for reading, or a full disk, simply leaves it out.
+    struct Opened {
+        int fd = -1;
+        bool created = false;  // made now, with O_EXCL
+        bool writable = false; // our own, opened for writing
+        bool inTheWay = false; // something we may not remove is at the lock's name
+        int error = 0;
+    };
+
+    static constexpr int openFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+
+    Opened openLockFile() const
+    {
+        for (int attempt = 0; attempt < 8; ++attempt) {
+            const int made =
+                ::openat(dir, name.constData(), O_RDWR | O_CREAT | O_EXCL | openFlags, 0666);
+            if (made >= 0)
+                return {made, true, true};
+            if (errno != EEXIST)
+                return {-1, false, false, false, errno};
+            struct stat there {};
+            if (::fstatat(dir, name.constData(), &there, AT_SYMLINK_NOFOLLOW) != 0) {
+                if (errno == ENOENT)
+                    continue; // let go of meanwhile
+                return {-1, false, false, false, errno};
+            }
+            if (isPlainFile(there)) {
+                bool readOnly = false;
+                int handle = ::openat(dir, name.constData(), O_RDWR | openFlags);
+                if (handle < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) {
+                    readOnly = true;
+                    handle = ::openat(dir, name.constData(), O_RDONLY | openFlags);
+                }
+                if (handle < 0 && errno == ENOENT)
+                    continue;
+                if (handle >= 0) {
+                    struct stat opened {};
+                    if (::fstat(handle, &opened) == 0 && sameFile(opened, there)
+                        && isPlainFile(opened)) {
+                        return {handle, false, !readOnly && opened.st_uid == ::geteuid()};
+                    }
+                    ::close(handle);
+                    continue; // replaced while we looked
+                }
+            }
+            // No lock file we may use: a link, a FIFO, a folder, a second name of another file,
+            // or a file we cannot open. Only its name goes; what it leads to stays as it was.
+            if (::unlinkat(dir, name.constData(), S_ISDIR(there.st_mode) ? AT_REMOVEDIR : 0) != 0
+                && errno != ENOENT) {
+                return {-1, false, false, true, errno};
+            }
+        }
+        return {-1, false, false, true, EEXIST};
+    }
+
+    static bool isPlainFile(const struct stat &info)
+    {
+        return S_ISREG(info.st_mode) && info.st_nlink == 1;
+    }
+
+    // The copy that held the lock removes its file before it lets go, and a file may have been
+    // replaced meanwhile: a lock on a file that is no longer at its place keeps nobody out.
+    bool isStillAtItsName(int handle) const
+    {
+        struct stat held {};
+        struct stat there {};
+        return ::fstat(handle, &held) == 0
+               && ::fstatat(dir, name.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0
+               && sameFile(held, there);
+    }
+
+    // Without flock: a lock file whose process has ended, or that names none long after it was
+    // made, is taken away, so that the next attempt can make its own. A process of another
+    // machine (the file system may be shared over the network) cannot be asked after: its lock
+    // is left over only once it is older than any save takes.
+    void removeIfLeftOver(int handle) const
+    {
+        char text[300] = {};
+        const ssize_t got = ::pread(handle, text, sizeof text - 1, 0);
+        const QList<QByteArray> holder =
+            QByteArray(text, got > 0 ? got : 0).simplified().split(' ');
+        const qint64 pid = holder.value(0).toLongLong();
+        const bool here = holder.size() < 2 || holder[1] == thisMachine();
+        struct stat info {};
+        if (::fstat(handle, &info) != 0)
+            return;
+        const bool ended = pid > 0 && here && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+        const bool old =
+            (pid <= 0 || !here) && ::time(nullptr) - info.st_mtime > lockLeftOverSeconds;
+        if ((ended || old) && isStillAtItsName(handle))
+            ::unlinkat(dir, name.constData(), 0);
+    }
+
+    static QByteArray thisMachine()
+    {
+        char host[256] = {};
+        return ::gethostname(host, sizeof host - 1) == 0 ? QByteArray(host) : QByteArray();
+    }
+
+    // Which process holds it, and on which machine: for a person who finds the file, and,
+    // without flock, for the next copy to tell a lock left over from one that is held. Only a
+    // file of our own is written.
     void sayWhoHoldsIt() const
     {
-        const QByteArray text = QByteArray::number(qint64(::getpid())) + '\n';
+        if (!writable)
+            return;
+        const QByteArray text = QByteArray::number(qint64(::getpid())) + ' ' + thisMachine() + '\n';
         if (::ftruncate(fd, 0) == 0) {
             [[maybe_unused]] const ssize_t written =
                 ::pwrite(fd, text.constData(), size_t(text.size()), 0);
         }
     }
 
-    int openLockFile() const
-    {
-        // Never through a link: a link planted in a shared folder would make us create files
-        // wherever it points.
-        constexpr int flags = O_CLOEXEC | O_NOFOLLOW;
-        int handle = ::open(name.constData(), O_RDWR | O_CREAT | flags, 0666);
-        if (handle < 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
-            handle = ::open(name.constData(), O_RDONLY | flags);
-        if (handle < 0 && (errno == EACCES || errno == EPERM || errno == ELOOP)) {
-            // Nothing we can lock: put a file of our own in its place.
-            if (::unlink(name.constData()) == 0)
-                handle = ::open(name.constData(), O_RDWR | O_CREAT | flags, 0666);
-        }
-        return handle;
-    }
-
+    int dir;
     QByteArray name;
     int fd = -1;
+    bool writable = false;
 };
 
-// Runs `work` (a read, a change and a write of the file) while no other copy of the game does
-// the same. A copy that holds the lock for more than a second makes the save fail. Where there is
-// no lock to be had (a full disk, a folder we may not write, a file system without locks), the
-// save goes ahead without it: where it fails, it fails for the same reason, and that reason is
-// the one the player should read.
+// Runs `work` (a read, a change and a write of the file at `place`) while no other copy of the
+// game does the same. A copy that holds the lock for more than a second makes the save fail, and
+// so does something in the lock's place that cannot be cleared. Where no lock file can be made
+// because the folder cannot be written (or the disk is full), the save goes ahead: it must make
+// its new file in that same folder, so it fails for the same reason, and that reason is the one
+// the player should read.
 template <typename Work>
 FileResult underLock(const QString &path, Work &&work)
 {
@@ -335,14 +454,25 @@ FileResult underLock(const QString &path, Work &&work)
     if (!QDir().mkpath(dir))
         return FileResult::failure(
             QCoreApplication::translate("Settings", "The folder %1 could not be made").arg(dir));
-    const SaveLock lock(lockPathFor(path));
-    if (lock.state == SaveLock::State::Busy) {
+    const ProfilePlace place = ProfilePlace::open(path);
+    if (!place.usable())
+        return FileResult::failure(place.whyNot());
+    const SaveLock lock(place.folder(), place.name() + ".lock");
+    switch (lock.state) {
+    case SaveLock::State::Held:
+    case SaveLock::State::NoFolder: break;
+    case SaveLock::State::Busy:
         return FileResult::failure(QCoreApplication::translate(
             "Settings", "Another copy of Tonnix kept the file locked for more than a second"));
+    case SaveLock::State::InTheWay:
+        return FileResult::failure(
+            QCoreApplication::translate("Settings",
+                                        "Something that is no lock file is at %1.lock and cannot "
+                                        "be removed: %2")
+                .arg(QFile::decodeName(place.name()), lock.why));
     }
-    return work();
+    return work(place);
 }
-
 } // namespace
 
 namespace {
@@ -373,8 +503,14 @@ bool isInstalledProgramFolder(const QString &programDir, const QString &installD
         const QString realFolder = QFileInfo(folder).canonicalFilePath();
         return !real.isEmpty() && realFolder == real;
     };
-    return isFolder(installDir)
-           || std::any_of(systemFolders.begin(), systemFolders.end(), isFolder);
+    if (isFolder(installDir) || std::any_of(systemFolders.begin(), systemFolders.end(), isFolder))
+        return true;
+    // Installed under any other prefix (`cmake --install --prefix DIR`, a package's own tree):
+    // the program in its bin/ or games/, the game's data in its share/tonnix. A build tree has
+    // no such data beside it.
+    const QString folderName = QFileInfo(program).fileName();
+    return (folderName == QLatin1String("bin") || folderName == QLatin1String("games"))
+           && QFileInfo(program + QStringLiteral("/../share/tonnix")).isDir();
 }
 
 QString settingsFilePath(const QString &programDir, const QString &installDir,
@@ -393,19 +529,39 @@ QString settingsFilePath(const QString &programDir, const QString &configDir)
                             isWritableFolder(programDir), configDir);
 }
 
+namespace {
+
+QString homeFolder()
+{
+    // A HOME that is not an absolute path would put the file below whatever folder the game was
+    // started from, or at the root ("//.config"): the account's own home is meant.
+    const QString home = qEnvironmentVariable("HOME");
+    if (!home.isEmpty() && QDir::isAbsolutePath(home))
+        return QDir::cleanPath(home);
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd *found = nullptr;
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found
+        && found->pw_dir && QDir::isAbsolutePath(QFile::decodeName(found->pw_dir)))
+        return QDir::cleanPath(QFile::decodeName(found->pw_dir));
+    return QDir::cleanPath(QDir::homePath());
+}
+
+} // namespace
+
 QString configurationFolder()
 {
     const QString appFolder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-    const QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (configHome.isEmpty() || QDir::isAbsolutePath(configHome))
-        return appFolder;
-    // Qt 6.4 takes a relative XDG_CONFIG_HOME as it is, which would put the file below whatever
-    // folder the game was started from; the XDG rules say to ignore it.
     const QString generic = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     const QString own = appFolder.startsWith(generic)
                             ? appFolder.mid(generic.size())
                             : QLatin1Char('/') + QFileInfo(appFolder).fileName();
-    return QDir::homePath() + QStringLiteral("/.config") + own;
+    // Qt 6.4 takes a relative XDG_CONFIG_HOME (or HOME) as it is, which would put the file below
+    // whatever folder the game was started from; the XDG rules say to ignore it.
+    const QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (QDir::isAbsolutePath(configHome))
+        return QDir::cleanPath(configHome) + own;
+    return homeFolder() + QStringLiteral("/.config") + own;
 }
 
 QString prepareSettingsFile(const QString &programDir, const QString &configDir)
@@ -428,9 +584,10 @@ QString prepareSettingsFile(const QString &programDir, const QString &installDir
         return path;
 
     bool besideUnreadable = false;
-    const FileResult seeded = underLock(path, [&] {
+    const FileResult seeded = underLock(path, [&](const ProfilePlace &place) {
         // Another copy may have made the copy while this one waited for the lock.
-        if (QFileInfo::exists(path))
+        struct stat there {};
+        if (::fstatat(place.folder(), place.name().constData(), &there, AT_SYMLINK_NOFOLLOW) == 0)
             return FileResult();
         QString whyNot;
         const std::optional<ProfileFile> old = ProfileFile::read(beside, &whyNot);
@@ -438,7 +595,7 @@ QString prepareSettingsFile(const QString &programDir, const QString &installDir
             besideUnreadable = true;
             return FileResult::failure(whyNot);
         }
-        return old->write(path);
+        return old->write(place);
     });
     // A file beside the program that cannot be read holds nothing that could be kept.
     return (seeded || besideUnreadable) ? path : beside;
@@ -449,10 +606,10 @@ QString prepareSettingsFile()
     return prepareSettingsFile(QCoreApplication::applicationDirPath(), configurationFolder());
 }
 
-StoredOptions loadSettings(const QString &path, HighScoreTable &table)
+StoredOptions loadSettings(const QString &path, HighScoreTable &table, QString *whyNot)
 {
     // A file that cannot be read gives the defaults, as a missing one does.
-    const ProfileFile file = ProfileFile::read(path).value_or(ProfileFile());
+    const ProfileFile file = ProfileFile::read(path, whyNot).value_or(ProfileFile());
     const std::vector<std::optional<QByteArray>> values = file.values(keysInReadingOrder());
 
     StoredOptions options;
@@ -464,9 +621,9 @@ StoredOptions loadSettings(const QString &path, HighScoreTable &table)
 
 FileResult saveOptions(const QString &path, const StoredOptions &options)
 {
-    return underLock(path, [&] {
+    return underLock(path, [&](const ProfilePlace &place) {
         QString whyNot;
-        std::optional<ProfileFile> file = ProfileFile::read(path, &whyNot);
+        std::optional<ProfileFile> file = ProfileFile::read(place, &whyNot);
         if (!file)
             return FileResult::failure(whyNot);
         // Another copy may have written the file since this one read it: what it says now counts.
@@ -477,7 +634,7 @@ FileResult saveOptions(const QString &path, const StoredOptions &options)
         file->setValues({{optionsSection, soundKey, formatProfileInt(sound)},
                          {optionsSection, aniBordersKey,
                           formatProfileInt(storedAnimation(options.animatedBorders))}});
-        return file->write(path);
+        return file->write(place);
     });
 }
 
@@ -487,15 +644,15 @@ FileResult saveNewHighScore(const QString &path, HighScoreTable &table,
     // What the player sees for the rest of the run if the file cannot be consulted.
     table.insert(entry.slot, entry.score, name);
 
-    return underLock(path, [&] {
+    return underLock(path, [&](const ProfilePlace &place) {
         QString whyNot;
-        std::optional<ProfileFile> file = ProfileFile::read(path, &whyNot);
+        std::optional<ProfileFile> file = ProfileFile::read(place, &whyNot);
         if (!file)
             return FileResult::failure(whyNot);
         StoredTable merged = tableOf(file->values(keysInReadingOrder()));
         insert(merged, entry.score, name);
         file->setValues(entriesOf(merged));
-        const FileResult written = file->write(path);
+        const FileResult written = file->write(place);
         // Even unwritten, the table on disk with the new entry is the truest picture there is.
         table = merged.table;
         return written;

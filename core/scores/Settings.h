@@ -50,8 +50,10 @@ QString prepareSettingsFile();
 
 // Reads AniBorders, then Sound, then Name0/Score0 ... Name9/Score9. Never fails: anything that
 // cannot be read gives the key's default. Any AniBorders but 0 means on; only a Sound of 10 means
-// on.
-StoredOptions loadSettings(const QString &path, HighScoreTable &table);
+// on. Where something is at `path` that cannot be read safely (a folder, a file we may not read,
+// one far larger than a settings file), `whyNot` gets the reason; it stays empty otherwise, also
+// for a file that is missing.
+StoredOptions loadSettings(const QString &path, HighScoreTable &table, QString *whyNot = nullptr);
 
 // Writes Sound, then AniBorders ("-1" for on, " 0" for off), keeping everything else in the file
 // as it is on disk now. A Sound that already says what the option says is written back as it is

@@ -20,10 +20,9 @@ Q_DECLARE_METATYPE(Entries)
 
 namespace {
 
-// The large files are made in one buffer each, with room kept for what follows them: every
-// further copy of 50 MB would cost the sanitized build seconds.
+// The large files are made in one buffer each, with room kept for what follows them.
 
-// A cheap generator: 50 MB of noise must not take longer to make than to read.
+// A cheap generator: a megabyte of noise.
 QByteArray randomBytes(qsizetype size, quint64 seed, qsizetype room = 0)
 {
     QByteArray bytes;
@@ -98,8 +97,8 @@ private Q_SLOTS:
     void aFileInAnEncodingTheGameCannotReadIsLeftAlone_data();
     void aFileInAnEncodingTheGameCannotReadIsLeftAlone();
     void aNewFileLeftByAKilledSaveIsRemovedByTheNextSave();
-    void largeFilesAreReadAndRewrittenInTimeProportionalToTheirSize_data();
-    void largeFilesAreReadAndRewrittenInTimeProportionalToTheirSize();
+    void filesUpToTheSizeLimitAreReadAndRewrittenWhole_data();
+    void filesUpToTheSizeLimitAreReadAndRewrittenWhole();
 };
 
 void TestProfileFile::aKeyReadsAsTheTrimmedValueOfItsFirstLineInTheFirstSectionOfItsName_data()
@@ -558,28 +557,29 @@ void TestProfileFile::aNewFileLeftByAKilledSaveIsRemovedByTheNextSave()
     QCOMPARE(readBytes(path), QByteArray("[Options]\nSound= 11\n"));
 }
 
-void TestProfileFile::largeFilesAreReadAndRewrittenInTimeProportionalToTheirSize_data()
+void TestProfileFile::filesUpToTheSizeLimitAreReadAndRewrittenWhole_data()
 {
     QTest::addColumn<QString>("kind");
-    QTest::newRow("50 MB of keys in our own section") << "keys";
-    QTest::newRow("50 MB of random bytes") << "random";
-    QTest::newRow("50 MB of section headers") << "headers";
-    QTest::newRow("50 MB without a line break") << "oneline";
-    QTest::newRow("a line of one megabyte") << "megaline";
-    QTest::newRow("50 MB of old Mac lines") << "crlines";
-    QTest::newRow("50 MB of lines ending in CR and LF by turns") << "alternating";
+    QTest::newRow("keys in our own section") << "keys";
+    QTest::newRow("random bytes") << "random";
+    QTest::newRow("section headers") << "headers";
+    QTest::newRow("no line break") << "oneline";
+    QTest::newRow("one long foreign line") << "megaline";
+    QTest::newRow("old Mac lines") << "crlines";
+    QTest::newRow("lines ending in CR and LF by turns") << "alternating";
 }
 
-void TestProfileFile::largeFilesAreReadAndRewrittenInTimeProportionalToTheirSize()
+void TestProfileFile::filesUpToTheSizeLimitAreReadAndRewrittenWhole()
 {
     QFETCH(QString, kind);
-    constexpr qsizetype size = 50 * 1000 * 1000;
+    // As large as a settings file may be, with room for the keys after it.
+    constexpr qsizetype size = ProfileFile::MaxFileSize - 4096;
     // Our keys after the bulk, in sections of their own, so they must be found past it.
     const QByteArray tail("\n[HighScores]\nScore0= 42\n[Options]\nSound= 7\n");
     QByteArray text;
     if (kind == "keys") {
         QByteArray block;
-        for (int i = 0; block.size() < 1000 * 1000; ++i)
+        for (int i = 0; block.size() < 100 * 1000; ++i)
             block += "K" + QByteArray::number(i) + "=1\r\n";
         const QByteArray header("[Options]\r\n");
         text = repeatedTo(header.size() + size / block.size() * block.size(), header, block,
@@ -588,7 +588,7 @@ void TestProfileFile::largeFilesAreReadAndRewrittenInTimeProportionalToTheirSize
         text = randomBytes(size, 20240601, tail.size());
     } else if (kind == "headers") {
         const QByteArray piece("[Zz]\n[HighScoresX]\n");
-        text = repeatedTo(size / 18 * piece.size(), {}, piece, tail.size());
+        text = repeatedTo(size / piece.size() * piece.size(), {}, piece, tail.size());
     } else if (kind == "oneline") {
         text = repeatedTo(size, {}, "=", tail.size());
     } else if (kind == "crlines") {
@@ -596,7 +596,7 @@ void TestProfileFile::largeFilesAreReadAndRewrittenInTimeProportionalToTheirSize
     } else if (kind == "alternating") {
         text = repeatedTo(size / 9 * 9, {}, "[Zz]\rK=1\n", tail.size());
     } else {
-        text = "[Other]\nJunk=" + QByteArray(1 << 20, 'x');
+        text = "[Other]\nJunk=" + QByteArray(size - 16, 'x');
     }
     const qsizetype bulkSize = text.size();
     const bool bulkIsOurOptions = text.startsWith("[Options]");
@@ -607,10 +607,9 @@ void TestProfileFile::largeFilesAreReadAndRewrittenInTimeProportionalToTheirSize
     const QString path = dir.filePath("TONNIX.INI");
     QVERIFY(writeBytes(path, text));
 
-    // A reader that went back over the text for every line would take hours on these millions of
-    // lines; one pass takes a fraction of a second in a release build (bench_profile_file prints
-    // the figures). The bound only has to tell the two apart, also in a loaded debug or
-    // sanitized build (a few seconds a file there).
+    // A reader that went back over the text for every line would take minutes on these tens of
+    // thousands of lines; one pass takes milliseconds. The bound only has to tell the two apart,
+    // also in a loaded sanitized build.
     constexpr qint64 boundMs = 60000;
     QElapsedTimer clock;
     clock.start();

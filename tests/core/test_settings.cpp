@@ -22,7 +22,9 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
 
@@ -75,11 +77,23 @@ int runChildRole()
     return -1;
 }
 
-QProcess *startChild(const char *variable, const QString &value, QObject *parent)
+// The library that, preloaded, makes every flock of a child fail (a file system without locks).
+QString flockFailsLibrary()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/libtonnix_flock_fails.so");
+}
+
+QProcess *startChild(const char *variable, const QString &value, QObject *parent,
+                     bool withoutFlock = false)
 {
     auto *child = new QProcess(parent);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QString::fromLatin1(variable), value);
+    if (withoutFlock) {
+        env.insert(QStringLiteral("LD_PRELOAD"), flockFailsLibrary());
+        // A sanitized build wants its own runtime first; the preloaded library needs none.
+        env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("verify_asan_link_order=0"));
+    }
     child->setProcessEnvironment(env);
     child->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child->start(QCoreApplication::applicationFilePath(), {});
@@ -122,6 +136,8 @@ private Q_SLOTS:
     void storedNamesReadAsAtMostEightCharacters_data();
     void storedNamesReadAsAtMostEightCharacters();
     void namesNotInUtf8KeepTheirBytesThroughASave();
+    void aCutNameReadsBackAsTheSameCharacters_data();
+    void aCutNameReadsBackAsTheSameCharacters();
     void aUtf16FileStaysUtf16ThroughTheGamesSaves();
     void aNameSavedReadsBackAsItWasTyped_data();
     void aNameSavedReadsBackAsItWasTyped();
@@ -140,6 +156,12 @@ private Q_SLOTS:
     void aSaveWaitsASecondAtMostForACopyHoldingTheLock_data();
     void aSaveWaitsASecondAtMostForACopyHoldingTheLock();
     void optionsSavedByTheLastCopyToCloseWinAndKeepTheTable();
+    void withoutFlockTheLockFileItselfKeepsCopiesApart_data();
+    void withoutFlockTheLockFileItselfKeepsCopiesApart();
+    void whateverIsAtTheLocksNameNothingHangsAndNothingElseIsWritten_data();
+    void whateverIsAtTheLocksNameNothingHangsAndNothingElseIsWritten();
+    void aLinkIsFollowedOnlyWhereItCanBeTrusted_data();
+    void aLinkIsFollowedOnlyWhereItCanBeTrusted();
 
     void aFailedSaveSaysWhyAndLeavesTheFileWhole_data();
     void aFailedSaveSaysWhyAndLeavesTheFileWhole();
@@ -158,6 +180,10 @@ private Q_SLOTS:
     void aFileBesideAnInstalledProgramIsNobodysToTakeAlong();
     void theConfigurationFolderFollowsOnlyAnAbsoluteXdgConfigHome_data();
     void theConfigurationFolderFollowsOnlyAnAbsoluteXdgConfigHome();
+    void anUnusableHomeGivesWayToTheAccountsHome_data();
+    void anUnusableHomeGivesWayToTheAccountsHome();
+    void aCopyInstalledUnderAnyPrefixKeepsItsFileInTheConfigurationFolder_data();
+    void aCopyInstalledUnderAnyPrefixKeepsItsFileInTheConfigurationFolder();
 
 private:
     std::unique_ptr<QTemporaryDir> dir;
@@ -409,7 +435,7 @@ void TestSettings::storedNamesReadAsAtMostEightCharacters_data()
     QTest::newRow("single quotes") << QByteArray("'Bob'") << "Bob      ";
     QTest::newRow("quotes that do not pair stay") << QByteArray("\"Bob'") << "\"Bob'    ";
     QTest::newRow("a quote alone stays") << QByteArray("\"") << "\"        ";
-    QTest::newRow("a megabyte") << QByteArray(1 << 20, 'z') << "zzzzzzzz ";
+    QTest::newRow("half a megabyte") << QByteArray(1 << 19, 'z') << "zzzzzzzz ";
     QTest::newRow("blanks only") << QByteArray("    ") << "         ";
 }
 
@@ -449,6 +475,56 @@ void TestSettings::namesNotInUtf8KeepTheirBytesThroughASave()
     for (const QByteArray &line : expected)
         QVERIFY2(saved.contains(line), saved.constData());
     QCOMPARE(storedTable(path), table);
+}
+
+void TestSettings::aCutNameReadsBackAsTheSameCharacters_data()
+{
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QByteArray>("written");
+
+    // Cut to eight characters, these Windows-1252 bytes are valid UTF-8 of other characters.
+    QTest::newRow("cut into UTF-8 of another name") << QByteArray("Ren\xC3\xA9"
+                                                                  "e M\xFC"
+                                                                  "ller")
+                                                    << QStringLiteral("Ren\u00C3\u00A9"
+                                                                      "e M")
+                                                    << QByteArray("Ren\xC3\x83\xC2\xA9"
+                                                                  "e M ");
+    QTest::newRow("cut into UTF-8 of other characters throughout")
+        << QByteArray("\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xFF")
+        << QStringLiteral("\u00C3\u00A9\u00C3\u00A9\u00C3\u00A9\u00C3\u00A9")
+        << QByteArray("\xC3\x83\xC2\xA9\xC3\x83\xC2\xA9\xC3\x83\xC2\xA9\xC3\x83\xC2\xA9 ");
+    QTest::newRow("cut into UTF-8, in quotes for its leading blanks")
+        << QByteArray("\"  \xC3\xA9"
+                      "abcdefg\xFF\"")
+        << QStringLiteral("\u00C3\u00A9"
+                          "abcd")
+        << QByteArray("\"  \xC3\x83\xC2\xA9"
+                      "abcd \"");
+    QTest::newRow("cut, still no UTF-8: its own bytes")
+        << QByteArray("M\xFCller Hans") << QStringLiteral("M\u00FCller H")
+        << QByteArray("M\xFCller H ");
+}
+
+void TestSettings::aCutNameReadsBackAsTheSameCharacters()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(QString, shown);
+    QFETCH(QByteArray, written);
+
+    QVERIFY(writeBytes(path, "[HighScores]\nName0=" + stored + "\nScore0= 9\n"));
+    HighScoreTable table = storedTable(path);
+    QCOMPARE(table.displayName(0), shown);
+
+    // Every save writes all ten names; the second one writes what the first one read back.
+    for (const qint16 score : {qint16(2), qint16(1)}) {
+        QVERIFY(saveNewHighScore(path, table, *table.pendingEntryFor(score), QStringLiteral("Al"))
+                    .ok());
+        const QByteArray saved = readBytes(path);
+        QVERIFY2(saved.contains("\nName0=" + written + "\n"), saved.constData());
+        QCOMPARE(storedTable(path).displayName(0), shown);
+    }
 }
 
 void TestSettings::aUtf16FileStaysUtf16ThroughTheGamesSaves()
@@ -532,15 +608,24 @@ void TestSettings::storedScoresReadLikeIntegersOfSixteenBits()
 void TestSettings::aBadFileGivesTheDefaults_data()
 {
     QTest::addColumn<QString>("kind");
-    QTest::newRow("empty file") << "empty";
-    QTest::newRow("random bytes") << "random";
-    QTest::newRow("directory named TONNIX.INI") << "directory";
-    QTest::newRow("file without read permission") << "unreadable";
+    QTest::addColumn<QString>("reason"); // why it cannot be read; empty where it can
+    QTest::newRow("empty file") << "empty"
+                                << "";
+    QTest::newRow("random bytes") << "random"
+                                  << "";
+    QTest::newRow("directory named TONNIX.INI") << "directory"
+                                                << "Is a directory";
+    QTest::newRow("file without read permission") << "unreadable"
+                                                  << "Permission denied";
+    QTest::newRow("larger than any settings file") << "huge"
+                                                   << "File too large";
 }
 
 void TestSettings::aBadFileGivesTheDefaults()
 {
     QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    const QByteArray game = "[Options]\nSound=11\nAniBorders=0\n[HighScores]\nScore0=5\n";
     if (kind == "empty") {
         QVERIFY(writeBytes(path, QByteArray()));
     } else if (kind == "random") {
@@ -551,19 +636,33 @@ void TestSettings::aBadFileGivesTheDefaults()
         QVERIFY(writeBytes(path, noise));
     } else if (kind == "directory") {
         QVERIFY(QDir().mkdir(path));
+    } else if (kind == "huge") {
+        // The game's own keys first, then a byte more than any settings file may hold.
+        QVERIFY(
+            writeBytes(path, game + QByteArray(ProfileFile::MaxFileSize + 1 - game.size(), ';')));
     } else {
         // Root reads any file: a user whom the permission bits bind plays the case.
         TONNIX_AS_ORDINARY_USER(dir->path(), aBadFileGivesTheDefaults());
-        QVERIFY(writeBytes(path, "[Options]\nSound=11\nAniBorders=0\n[HighScores]\nScore0=5\n"));
+        QVERIFY(writeBytes(path, game));
         QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
     }
+    const QByteArray before = kind == "huge" ? readBytes(path) : QByteArray();
 
     HighScoreTable table;
-    const StoredOptions options = loadSettings(path, table);
+    QString whyNot;
+    const StoredOptions options = loadSettings(path, table, &whyNot);
     QVERIFY(options.animatedBorders);
     QCOMPARE(options.sound, Sound::On);
     QCOMPARE(scoresOf(table), zeros);
     QCOMPARE(namesOf(table), emptyNames);
+    QCOMPARE(whyNot, reason);
+    if (kind == "huge") {
+        // Left as it is: the save says so rather than cut it to what it read.
+        const FileResult saved = saveOptions(path, {false, Sound::Off});
+        QVERIFY(!saved.ok());
+        QCOMPARE(saved.reason(), reason);
+        QCOMPARE(readBytes(path), before);
+    }
 }
 
 void TestSettings::aNewHighScoreGoesIntoTheTableOnDisk_data()
@@ -806,6 +905,215 @@ void TestSettings::optionsSavedByTheLastCopyToCloseWinAndKeepTheTable()
     QCOMPARE(options.sound, Sound::On);
     QVERIFY(options.animatedBorders);
     QCOMPARE(tableText(table), QStringLiteral("Alpha:6 Bravo:2 : : : : : : : :"));
+}
+
+void TestSettings::withoutFlockTheLockFileItselfKeepsCopiesApart_data()
+{
+    QTest::addColumn<QString>("lockFile"); // what is at the lock's name before the copies start
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("nothing: copies at once") << "" << true;
+    QTest::newRow("left by a copy that ended") << "ended" << true;
+    QTest::newRow("held by a copy that runs") << "running" << false;
+    QTest::newRow("held by a copy on another machine") << "elsewhere" << false;
+}
+
+void TestSettings::withoutFlockTheLockFileItselfKeepsCopiesApart()
+{
+    QFETCH(QString, lockFile);
+    QFETCH(bool, saved);
+    QVERIFY2(QFileInfo::exists(flockFailsLibrary()), qPrintable(flockFailsLibrary()));
+
+    const QByteArray before = "[HighScores]\nName0=Ann\nScore0= 30\n";
+    QVERIFY(writeBytes(path, before));
+    if (lockFile == "ended") {
+        // A process that has ended: a child of ours, waited for.
+        QProcess ended;
+        ended.start(QStringLiteral("true"), {});
+        QVERIFY(ended.waitForStarted(30000));
+        const qint64 pid = ended.processId();
+        QVERIFY(ended.waitForFinished(30000));
+        QVERIFY(writeBytes(path + ".lock", QByteArray::number(pid) + '\n'));
+    } else if (lockFile == "running") {
+        QVERIFY(writeBytes(path + ".lock", QByteArray::number(QCoreApplication::applicationPid())));
+    } else if (lockFile == "elsewhere") {
+        // Whether that process runs cannot be known here; no process of this machine has its id.
+        QVERIFY(writeBytes(path + ".lock", "2147483646 some-other-machine\n"));
+    }
+
+    QObject children;
+    QList<QProcess *> copies;
+    const int copyCount = lockFile.isEmpty() ? 3 : 1;
+    for (int copy = 0; copy < copyCount; ++copy) {
+        copies << startChild(saverVariable,
+                             QStringLiteral("%1;C%2_;%3;3").arg(path).arg(copy).arg(1 + 3 * copy),
+                             &children, true);
+    }
+    for (QProcess *copy : copies) {
+        QVERIFY(copy->waitForFinished(60000));
+        QCOMPARE(copy->exitStatus(), QProcess::NormalExit);
+        // A save that could not take the lock says so; none goes ahead without it.
+        QCOMPARE(copy->exitCode(), saved ? 0 : 1);
+    }
+    if (lockFile.isEmpty()) {
+        QCOMPARE(tableText(storedTable(path)),
+                 QStringLiteral("Ann:30 C2_9:9 C2_8:8 C2_7:7 C1_6:6 C1_5:5 C1_4:4 C0_3:3 C0_2:2 "
+                                "C0_1:1"));
+    } else if (saved) {
+        QCOMPARE(tableText(storedTable(path)),
+                 QStringLiteral("Ann:30 C0_3:3 C0_2:2 C0_1:1 : : : : : :"));
+    } else {
+        QCOMPARE(readBytes(path), before);
+    }
+    QCOMPARE(QFileInfo::exists(path + ".lock"), !saved);
+}
+
+void TestSettings::whateverIsAtTheLocksNameNothingHangsAndNothingElseIsWritten_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("a FIFO") << "fifo" << true;
+    QTest::newRow("an empty folder") << "folder" << true;
+    QTest::newRow("a second name of another file") << "hardlink" << true;
+    QTest::newRow("a link to another file") << "symlink" << true;
+    QTest::newRow("a folder with files in it: the save says why") << "fullfolder" << false;
+    QTest::newRow("another user's FIFO in a shared folder: the save says why")
+        << "othersfifo" << false;
+}
+
+void TestSettings::whateverIsAtTheLocksNameNothingHangsAndNothingElseIsWritten()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, saved);
+
+    const QString folder = dir->filePath("shared");
+    QVERIFY(QDir().mkdir(folder));
+    const QString file = folder + "/TONNIX.INI";
+    const QString lockPath = file + ".lock";
+    const QByteArray lockName = QFile::encodeName(lockPath);
+    const QString other = dir->filePath("notes.txt");
+    const QByteArray otherText = "the player's own notes\n";
+    QVERIFY(writeBytes(other, otherText));
+    QVERIFY(writeBytes(file, "[HighScores]\nName0=Ann\nScore0= 3\n"));
+    if (kind == "fifo" || kind == "othersfifo") {
+        QVERIFY(::mkfifo(lockName.constData(), 0666) == 0);
+    } else if (kind == "folder") {
+        QVERIFY(QDir().mkdir(lockPath));
+    } else if (kind == "fullfolder") {
+        QVERIFY(QDir().mkdir(lockPath));
+        QVERIFY(writeBytes(lockPath + "/kept", otherText));
+    } else if (kind == "hardlink") {
+        QVERIFY(::link(QFile::encodeName(other).constData(), lockName.constData()) == 0);
+    } else if (kind == "symlink") {
+        QVERIFY(QFile::link(other, lockPath));
+    }
+    if (kind == "othersfifo") {
+        // A folder with the sticky bit that everybody may write, as /tmp: the FIFO's owner alone
+        // may remove it.
+        if (!isSystemRoot())
+            QSKIP("only the system's root can make a file of another user");
+        QVERIFY(::lchown(lockName.constData(), 12345, 12345) == 0);
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), 01777) == 0);
+        QVERIFY(handOver(dir->path()) && ::lchown(lockName.constData(), 12345, 12345) == 0
+                && ::lchown(QFile::encodeName(folder).constData(), 0, 0) == 0);
+        QVERIFY(::chmod(QFile::encodeName(dir->path()).constData(), 0755) == 0);
+    }
+
+    auto save = [&] {
+        HighScoreTable table;
+        loadSettings(file, table);
+        QElapsedTimer clock;
+        clock.start();
+        const FileResult result = saveNewHighScore(file, table, {0, 4}, QStringLiteral("Dee"));
+        // No wait at all: a FIFO opened to wait for a writer would never return.
+        QVERIFY2(clock.elapsed() < 3000, qPrintable(QStringLiteral("%1 ms").arg(clock.elapsed())));
+        QVERIFY2(result.ok() == saved, qPrintable(result.reason()));
+        if (saved) {
+            QCOMPARE(tableText(storedTable(file)), QStringLiteral("Dee:4 Ann:3 : : : : : : : :"));
+            QVERIFY(!QFileInfo::exists(lockPath) && !QFileInfo(lockPath).isSymLink());
+        } else {
+            QVERIFY2(result.reason().contains(QLatin1String("TONNIX.INI.lock")),
+                     qPrintable(result.reason()));
+            QCOMPARE(tableText(storedTable(file)), QStringLiteral("Ann:3 : : : : : : : : :"));
+        }
+        QCOMPARE(readBytes(other), otherText);
+        if (kind == "fullfolder")
+            QCOMPARE(readBytes(lockPath + "/kept"), otherText);
+    };
+    if (kind == "othersfifo") {
+        const QString failed = runAsOrdinaryUser(save);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    } else {
+        save();
+    }
+}
+
+void TestSettings::aLinkIsFollowedOnlyWhereItCanBeTrusted_data()
+{
+    QTest::addColumn<bool>("sharedFolder"); // everybody may write it, as /tmp
+    QTest::addColumn<QString>("linkOwner"); // "player", "other" or "folder owner"
+    QTest::addColumn<bool>("followed");
+    QTest::newRow("the player's own link in their own folder") << false << "player" << true;
+    QTest::newRow("the player's own link in a shared folder") << true << "player" << true;
+    QTest::newRow("another user's link in a shared folder") << true << "other" << false;
+    QTest::newRow("the shared folder's owner's link") << true << "folder owner" << true;
+}
+
+void TestSettings::aLinkIsFollowedOnlyWhereItCanBeTrusted()
+{
+    QFETCH(bool, sharedFolder);
+    QFETCH(QString, linkOwner);
+    QFETCH(bool, followed);
+
+    // Another user's link (and a shared folder of another user) can only be made by root; the
+    // save then runs as an ordinary user, the player.
+    const bool asPlayer = isSystemRoot();
+    if (!asPlayer && (linkOwner != "player" || sharedFolder))
+        QSKIP("only the system's root can make files of other users");
+    const uid_t player = asPlayer ? ordinaryUser().uid : ::getuid();
+    const uid_t folderOwner = sharedFolder ? 12346 : player;
+    const uid_t owner =
+        linkOwner == "player" ? player : (linkOwner == "other" ? 12345 : folderOwner);
+
+    // The player's file that the link points to, kept in a folder of their own.
+    const QString dotfile = dir->filePath("home/dotfile.ini");
+    QVERIFY(QDir().mkpath(dir->filePath("home")));
+    const QByteArray original = "; the player's own\n[Options]\nSound= 11\n";
+    QVERIFY(writeBytes(dotfile, original));
+    const QString folder = dir->filePath("game");
+    QVERIFY(QDir().mkdir(folder));
+    const QString link = folder + "/TONNIX.INI";
+    QVERIFY(QFile::link(dotfile, link));
+    if (asPlayer) {
+        QVERIFY(handOver(dir->path()));
+        QVERIFY(::chmod(QFile::encodeName(dir->path()).constData(), 0755) == 0);
+        QVERIFY(::lchown(QFile::encodeName(folder).constData(), folderOwner, folderOwner) == 0);
+        QVERIFY(::lchown(QFile::encodeName(link).constData(), owner, owner) == 0);
+    }
+    QVERIFY(::chmod(QFile::encodeName(folder).constData(), sharedFolder ? 01777 : 0755) == 0);
+
+    auto save = [&] {
+        const FileResult result = saveOptions(link, {true, Sound::On});
+        QVERIFY2(result.ok() == followed, qPrintable(result.reason()));
+        QVERIFY(QFileInfo(link).isSymLink());
+        HighScoreTable table;
+        const StoredOptions read = loadSettings(link, table);
+        if (followed) {
+            QCOMPARE(readBytes(dotfile),
+                     QByteArray(original).replace("Sound= 11", "Sound= 10") + "AniBorders=-1\n");
+        } else {
+            QVERIFY2(result.reason().contains(QLatin1String("link")), qPrintable(result.reason()));
+            QCOMPARE(readBytes(dotfile), original);
+            // Nor is it read: the game starts from the defaults (the file says sound off).
+            QCOMPARE(read.sound, Sound::On);
+            QCOMPARE(entriesOf(folder), QStringList{"TONNIX.INI"});
+        }
+    };
+    if (asPlayer) {
+        const QString failed = runAsOrdinaryUser(save);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    } else {
+        save();
+    }
 }
 
 void TestSettings::aFailedSaveSaysWhyAndLeavesTheFileWhole_data()
@@ -1240,6 +1548,83 @@ void TestSettings::theConfigurationFolderFollowsOnlyAnAbsoluteXdgConfigHome()
     if (QDir::isRelativePath(expected))
         expected = home + "/" + expected;
     QCOMPARE(folder, expected + "/" + QCoreApplication::applicationName());
+}
+
+void TestSettings::anUnusableHomeGivesWayToTheAccountsHome_data()
+{
+    QTest::addColumn<QString>("home"); // null: not set
+    QTest::addColumn<bool>("used");
+    QTest::newRow("absolute") << dir->filePath("home") << true;
+    QTest::newRow("relative") << "players/ann" << false;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("not set") << QString() << false;
+}
+
+void TestSettings::anUnusableHomeGivesWayToTheAccountsHome()
+{
+    QFETCH(QString, home);
+    QFETCH(bool, used);
+
+    const QByteArray oldHome = qgetenv("HOME");
+    const bool hadHome = qEnvironmentVariableIsSet("HOME");
+    const QByteArray oldConfigHome = qgetenv("XDG_CONFIG_HOME");
+    const bool hadConfigHome = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+    qunsetenv("XDG_CONFIG_HOME");
+    if (home.isNull())
+        qunsetenv("HOME");
+    else
+        qputenv("HOME", QFile::encodeName(home));
+
+    const QString folder = configurationFolder();
+
+    if (hadHome)
+        qputenv("HOME", oldHome);
+    else
+        qunsetenv("HOME");
+    if (hadConfigHome)
+        qputenv("XDG_CONFIG_HOME", oldConfigHome);
+    const passwd *account = ::getpwuid(::getuid());
+    QVERIFY(account && account->pw_dir);
+    const QString expected = used ? home : QFile::decodeName(account->pw_dir);
+    QCOMPARE(folder, expected + "/.config/" + QCoreApplication::applicationName());
+}
+
+void TestSettings::aCopyInstalledUnderAnyPrefixKeepsItsFileInTheConfigurationFolder_data()
+{
+    QTest::addColumn<QString>("programDir"); // below the test's folder
+    QTest::addColumn<QString>("dataDir");    // made there too; empty for none
+    QTest::addColumn<bool>("beside");
+
+    QTest::newRow("bin under a custom prefix") << "prefix/bin"
+                                               << "prefix/share/tonnix" << false;
+    QTest::newRow("games under a custom prefix") << "prefix/games"
+                                                 << "prefix/share/tonnix" << false;
+    QTest::newRow("bin with no data installed") << "prefix/bin"
+                                                << "" << true;
+    QTest::newRow("bin beside some other game's data") << "prefix/bin"
+                                                       << "prefix/share/other" << true;
+    QTest::newRow("a build tree") << "tonnix/build/app"
+                                  << "" << true;
+    QTest::newRow("another folder under a prefix with the data") << "prefix/libexec"
+                                                                 << "prefix/share/tonnix" << true;
+}
+
+void TestSettings::aCopyInstalledUnderAnyPrefixKeepsItsFileInTheConfigurationFolder()
+{
+    QFETCH(QString, programDir);
+    QFETCH(QString, dataDir);
+    QFETCH(bool, beside);
+
+    const QString program = dir->filePath(programDir);
+    QVERIFY(QDir().mkpath(program));
+    if (!dataDir.isEmpty())
+        QVERIFY(QDir().mkpath(dir->filePath(dataDir)));
+    const QString config = dir->filePath("config");
+    // The folder can be written, as when root runs the copy: only an install keeps it from being
+    // used.
+    const QString file =
+        settingsFilePath(program, QStringLiteral("/opt/elsewhere/bin"), true, config);
+    QCOMPARE(file, (beside ? program : config) + "/TONNIX.INI");
 }
 
 int main(int argc, char *argv[])

@@ -42,6 +42,9 @@ write("settings_file", "duplicates_and_junk", settings(0, False, 32000, "Gus",
       b"[HighScores]\nScore0=\t+7x\nScore0=8\nName0=\xc3\xa9t\xc3\xa9\nScore1=99999\r"))
 write("settings_file", "mixed_breaks_cr_at_end", settings(10, False, 4, "Hal",
       b"[HighScores]\r\nName0=A\nScore0= 4\r\n\r[Options]\r"))
+# A Windows-1252 name whose first eight characters are bytes that happen to be UTF-8 of others.
+write("settings_file", "windows1252_name_cut_into_utf8", settings(10, True, 5, "Ivy",
+      b"[HighScores]\nName0=Ren\xc3\xa9e M\xfcller\nScore0= 9\n"))
 
 
 # WAVE images: the plainest layout and the variations the reader takes.
