@@ -1,10 +1,10 @@
-// The windows' texts on a desktop without the faces their places were laid out for. One run has
-// a font configuration that offers DejaVu alone (see CMakeLists.txt), as a desktop without the
-// Liberation fonts does: in every language, every label's and button's text must still fit its
-// fixed place, and no other control may cover it. Another run, with the system's fonts, makes
-// sure that the faces the places were laid out for show every text at its own size.
+// The windows' texts on a desktop without the faces their places were laid out for. The test
+// runs with a font configuration that offers DejaVu alone (see CMakeLists.txt), as a desktop
+// without the Liberation fonts does: in every language, every label's and button's text must
+// still fit its fixed place, and no other control may cover it. test_intended_font makes sure
+// that the faces the places were laid out for still show every text at its own size.
 
-#include "support/WindowTour.h"
+#include "support/FixedPlaces.h"
 
 #include "core/about/Credits.h"
 #include "core/game/RoundController.h"
@@ -12,88 +12,16 @@
 #include "core/sound/SoundOption.h"
 #include "support/RecordingClipPlayback.h"
 #include "ui/DialogStyle.h"
-#include "ui/Translations.h"
 #include "ui/Twips.h"
 #include "ui/dialogs/AboutDialog.h"
 #include "ui/dialogs/GameOverDialog.h"
 #include "ui/dialogs/NameEntryDialog.h"
 
 #include <QFontDatabase>
-#include <QFontInfo>
-#include <QFontMetrics>
 #include <QTest>
-
-#include <map>
 
 using namespace tonnix;
 using namespace tonnix::testing;
-
-namespace {
-
-const QStringList Languages{QStringLiteral("en"), QStringLiteral("de"), QStringLiteral("fr")};
-
-const QStringList WindowsWithFixedPlaces{
-    QStringLiteral("tonnix::MainWindow"), QStringLiteral("tonnix::GameOverDialog"),
-    QStringLiteral("tonnix::NameEntryDialog"), QStringLiteral("tonnix::AboutDialog"),
-    QStringLiteral("tonnix::HighScoresDialog")};
-
-QLocale localeOf(const QString &language)
-{
-    return language == SourceLanguage ? QLocale::c() : QLocale(language);
-}
-
-QString describe(const QRect &r)
-{
-    return QStringLiteral("%1x%2 at (%3, %4)").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y());
-}
-
-// Why the text does not fit where it is shown, or nothing when it fits.
-QString whyItDoesNotFit(const ShownText &place)
-{
-    const QFontMetrics metrics(place.font);
-    if (place.kind == ShownText::Kind::Button) {
-        const QSize needed = metrics.size(Qt::TextShowMnemonic, place.text) + place.captionChrome;
-        if (needed.width() > place.room.width() || needed.height() > place.room.height())
-            return QStringLiteral("needs %1x%2 of a %3x%4 button")
-                .arg(needed.width())
-                .arg(needed.height())
-                .arg(place.room.width())
-                .arg(place.room.height());
-        return {};
-    }
-    const int flags = int(place.alignment) | (place.wraps ? Qt::TextWordWrap : 0);
-    const QRect text = metrics.boundingRect(place.room, flags, place.text);
-    if (!place.room.contains(text))
-        return QStringLiteral("takes %1 of the label's %2").arg(describe(text), describe(place.room));
-    for (const QRect &cover : place.coveredBy) {
-        if (cover.intersects(text))
-            return QStringLiteral("takes %1, partly under a control at %2")
-                .arg(describe(text), describe(cover));
-    }
-    return {};
-}
-
-// Every text `window` gives a fixed place that does not fit it, with the reason; `checked`
-// counts the texts looked at.
-QStringList misfits(const QList<ShownText> &texts, int &checked)
-{
-    QStringList found;
-    for (const ShownText &place : texts) {
-        if (!place.fixedPlace)
-            continue;
-        ++checked;
-        const QString why = whyItDoesNotFit(place);
-        if (!why.isEmpty())
-            found.append(QStringLiteral("%1 / %2: \"%3\" in %4 %5px: %6")
-                             .arg(place.window, place.shownBy, place.text, QFontInfo(place.font).family())
-                             .arg(QFontInfo(place.font).pixelSize())
-                             .arg(why));
-    }
-    found.removeDuplicates();
-    return found;
-}
-
-} // namespace
 
 class FallbackFontTest : public QObject {
     Q_OBJECT
@@ -110,11 +38,6 @@ private Q_SLOTS:
     void theCreditsEndBeforeTheOkButton_data();
     void theCreditsEndBeforeTheOkButton();
 
-    // With the system's fonts.
-    void theDesktopHasTheIntendedFaces();
-    void theIntendedFacesShowEveryTextAtItsSize_data();
-    void theIntendedFacesShowEveryTextAtItsSize();
-
 private:
     // The texts every window showed, in each language.
     std::map<QString, QList<ShownText>> shown;
@@ -122,12 +45,7 @@ private:
 
 void FallbackFontTest::initTestCase()
 {
-    for (const QString &language : Languages) {
-        installTranslations(localeOf(language));
-        WindowTour tour;
-        tour.run();
-        shown[language] = tour.texts;
-    }
+    shown = textsInEveryLanguage();
 }
 
 void FallbackFontTest::cleanup()
@@ -252,45 +170,6 @@ void FallbackFontTest::theCreditsEndBeforeTheOkButton()
         }
     }
     QVERIFY2(tooLong.isEmpty(), qPrintable(tooLong.join(u'\n')));
-}
-
-void FallbackFontTest::theDesktopHasTheIntendedFaces()
-{
-    QCOMPARE(QFontInfo(regularFont()).family(), QStringLiteral("Liberation Sans"));
-    QCOMPARE(QFontInfo(windowFont()).family(), QStringLiteral("Liberation Sans"));
-    QCOMPARE(QFontInfo(tableFont()).family(), QStringLiteral("Liberation Serif"));
-}
-
-void FallbackFontTest::theIntendedFacesShowEveryTextAtItsSize_data()
-{
-    theCreditsEndBeforeTheOkButton_data();
-}
-
-// Nothing is made smaller where the face the places were laid out for is there: the dialog
-// font's 8.25 points and the table's 20.25 points, as pixels.
-void FallbackFontTest::theIntendedFacesShowEveryTextAtItsSize()
-{
-    QFETCH(QString, language);
-    const QList<int> ownSizes{pointsToPixels(8.25), pointsToPixels(20.25)};
-    QStringList smaller;
-    int checked = 0;
-    for (const ShownText &place : shown[language]) {
-        if (!place.fixedPlace)
-            continue;
-        ++checked;
-        if (!ownSizes.contains(QFontInfo(place.font).pixelSize()))
-            smaller.append(QStringLiteral("%1 / %2: \"%3\" at %4px")
-                               .arg(place.window, place.shownBy, place.text)
-                               .arg(QFontInfo(place.font).pixelSize()));
-    }
-    installTranslations(localeOf(language));
-    const AboutDialog about;
-    if (QFontInfo(about.font()).pixelSize() != ownSizes[0])
-        smaller.append(QStringLiteral("the About window's credits at %1px")
-                           .arg(QFontInfo(about.font()).pixelSize()));
-    smaller.removeDuplicates();
-    QVERIFY2(smaller.isEmpty(), qPrintable(smaller.join(u'\n')));
-    QVERIFY(checked > 0);
 }
 
 QTEST_MAIN(FallbackFontTest)
