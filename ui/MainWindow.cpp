@@ -80,8 +80,8 @@ void MainWindow::buildBoard()
     //: The button below the board; the key after the spaces starts a game too.
     newGameButton = new QPushButton(tr("&New Game   F2"), boardView);
     newGameButton->setObjectName(QStringLiteral("buttonNewGame"));
-    newGameButton->setFont(regularFont());
     newGameButton->setGeometry(twipsRect(2685, 5730, 1635, 375));
+    setFittingFont(*newGameButton, regularFont());
     connect(newGameButton, &QPushButton::clicked, this, &MainWindow::startNewGame);
     // The game starts from here: New Game has the focus at first, and Tab goes on to the pads.
     newGameButton->setFocus();
