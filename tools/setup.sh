@@ -20,6 +20,9 @@ packages=(
     # the windows' frames, focus and placement under a real window manager; keyboard layouts
     openbox x11-xkb-utils
     pulseaudio pulseaudio-utils sox
+    # the same sound tests on PipeWire's PulseAudio server, most desktops' sound today, in a
+    # session bus of their own
+    pipewire pipewire-pulse wireplumber dbus
     # validation of the installed desktop files and the manual page
     desktop-file-utils appstream man-db
     # the asset tests render the scalable icon
