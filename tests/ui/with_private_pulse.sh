@@ -37,11 +37,16 @@ server_pid=
 recorder_pid=
 pipewire_pids=()
 
+# Ends a process of ours, if it still runs, and waits for it.
 stop() {
-    kill "$1" 2>/dev/null && wait "$1" 2>/dev/null
+    if kill "$1" 2>/dev/null; then
+        wait "$1" 2>/dev/null || true
+    fi
 }
 
 cleanup() {
+    # Everything is tried, whatever has already ended.
+    set +e
     [ -n "$recorder_pid" ] && stop "$recorder_pid"
     [ -n "$server_pid" ] && stop "$server_pid"
     # The graph last: its clients first.
@@ -93,16 +98,16 @@ if [ "$server" = pipewire ]; then
     for _ in $(seq 100); do [ -S "$dir/bus" ] && break; sleep 0.05; done
     # The graph's clock at one rate only, read from the private configuration folder. PipeWire
     # rounds a period down to a power of two frames: the game's 2.5 ms becomes 32 frames
-    # (1.5 ms) at 22050 Hz, and even 64 (2.9 ms) leaves gaps in the sound now and then on a
-    # machine busy with builds and no real-time scheduling. At 22050 Hz the graph is held to
-    # 128 frames (5.8 ms), about a desktop's usual shortest period, so the tests hear every
-    # sample; the latency a desktop at 48 kHz gives is the benchmark's to show.
+    # (1.5 ms) at 22050 Hz, and even 64 or 128 frames leave gaps in the sound now and then on
+    # a machine busy with builds and tests and without real-time scheduling. At 22050 Hz the
+    # graph is held to 256 frames (11.6 ms), so that the tests hear every sample; the latency
+    # a desktop at 48 kHz gives is the benchmark's to show (bench/run_outside_latency.sh).
     mkdir -p "$XDG_CONFIG_HOME/pipewire/pipewire.conf.d"
     {
         echo 'context.properties = {'
         echo "    default.clock.rate = $rate"
         echo "    default.clock.allowed-rates = [ $rate ]"
-        [ "$rate" -lt 44100 ] && echo '    default.clock.min-quantum = 128'
+        [ "$rate" -lt 44100 ] && echo '    default.clock.min-quantum = 256'
         echo '}'
     } >"$XDG_CONFIG_HOME/pipewire/pipewire.conf.d/tonnix-test.conf"
     export PULSE_SERVER="unix:$dir/runtime/pulse/native"

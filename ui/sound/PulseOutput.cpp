@@ -8,6 +8,7 @@
 #include <pulse/timeval.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 namespace tonnix {
@@ -58,14 +59,22 @@ size_t bytesFor(microseconds length)
     return pa_usec_to_bytes(pa_usec_t(length.count()), &streamSpec);
 }
 
-// Writes `bytes` of silence, the first of it at `seek`, the rest after it.
+// Writes `bytes` of silence, the first of it at `seek`, the rest after it. It goes in the
+// largest blocks libpulse offers: the server hands every block back once played, and each
+// hand-back wakes the sound thread.
 bool writeSilence(pa_stream *stream, size_t bytes, pa_seek_mode_t seek)
 {
-    static constexpr char zeros[4096] = {};
     for (bool first = true; bytes > 0; first = false) {
-        const size_t n = std::min(bytes, sizeof zeros);
-        if (pa_stream_write(stream, zeros, n, nullptr, 0, first ? seek : PA_SEEK_RELATIVE) < 0)
+        void *block = nullptr;
+        size_t n = bytes;
+        if (pa_stream_begin_write(stream, &block, &n) < 0 || !block)
             return false;
+        n = std::min(n, bytes);
+        std::memset(block, 0, n);
+        if (pa_stream_write(stream, block, n, nullptr, 0, first ? seek : PA_SEEK_RELATIVE) < 0) {
+            pa_stream_cancel_write(stream);
+            return false;
+        }
         bytes -= n;
     }
     return true;
