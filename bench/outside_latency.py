@@ -91,10 +91,18 @@ class Monitor:
     """The sink's monitor, read in small chunks by a thread that stamps each chunk on arrival."""
 
     def __init__(self, source):
+        env = dict(os.environ)
+        fragment_ms = 5
+        if os.environ.get("TONNIX_SOUND_SERVER") == "pipewire":
+            # PipeWire's server sends a recorder no less than 256 frames at 48 kHz (5.3 ms) at
+            # a time unless it asks for less; this asks for short fragments, which come once a
+            # period of the graph, without setting the period itself (pulse.min.quantum).
+            env["PULSE_PROP"] = "pulse.min.frag=128/48000"
+            fragment_ms = 2
         self.process = subprocess.Popen(
             ["parec", "--device=" + source, "--format=s16le", "--rate=%d" % RATE, "--channels=1",
-             "--raw", "--latency-msec=5"],
-            stdout=subprocess.PIPE, stderr=subprocess.PIPE, bufsize=0)
+             "--raw", "--latency-msec=%d" % fragment_ms],
+            stdout=subprocess.PIPE, stderr=subprocess.PIPE, bufsize=0, env=env)
         self.lock = threading.Lock()
         self.samples = bytearray()
         self.notes = []
