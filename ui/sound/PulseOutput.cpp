@@ -171,8 +171,9 @@ bool PulseOutput::open(milliseconds wait)
     if (!streamReadyLocked())
         return false;
     // A new stream is run once, in silence, so that the server knows its period before the
-    // first clip, which can then start at once as on any stream that rested.
-    if (!settled && wakeLocked(Wake::UntilStreaming))
+    // first clip, which can then start at once as on any stream that rested. Where the wait
+    // left is too short for that, the first clip does it.
+    if (!settled && left() >= WakeWait + SettleTime && wakeLocked(Wake::UntilStreaming))
         restLocked();
     return streamReadyLocked();
 }
