@@ -37,8 +37,10 @@ void CornerAnimation::setOn(bool switchedOn)
         // From the cycle's state, which is its start whenever the animation was off.
         showCycle();
     } else {
-        // The cycle starts afresh next time; the board keeps what it last showed.
+        // The cycle starts afresh; the corners show where it stopped until the window is next
+        // repainted, which shows them at the start.
         borders.resetBorderColours();
+        board.setCornerColoursAtNextRepaint(cycleColours());
     }
     followWindow();
 }
@@ -60,12 +62,17 @@ void CornerAnimation::step()
     showCycle();
 }
 
-void CornerAnimation::showCycle()
+BoardView::CornerColours CornerAnimation::cycleColours() const
 {
     BoardView::CornerColours colours;
     for (const Corner corner : AllCorners)
         colours[indexOf(corner)] = borders.borderColour(corner);
-    board.setCornerColours(colours);
+    return colours;
+}
+
+void CornerAnimation::showCycle()
+{
+    board.setCornerColours(cycleColours());
 }
 
 bool CornerAnimation::windowOnScreen() const
@@ -101,8 +108,10 @@ bool CornerAnimation::eventFilter(QObject *watched, QEvent *event)
         }
         break;
     case QEvent::Expose:
-        if (watched == watchedHandle)
+        if (watched == watchedHandle) {
+            board.windowExposed();
             followWindow();
+        }
         break;
     default: break;
     }

@@ -117,7 +117,7 @@ private Q_SLOTS:
     void theBoardShowsDimPadsAndStartColouredCorners();
     void drawingAPadShowsItAndOtherNumbersDrawNothing();
     void theCornersFollowTheCycleWhileAnimated();
-    void switchingTheAnimationOffKeepsTheLastColoursThroughRepaints();
+    void switchingTheAnimationOffShowsTheStartColoursAtTheNextRepaint();
     void anAnimationTickRepaintsOnlyTheCorners();
     void optionsAreReadAtLoadAndWrittenAtClose_data();
     void optionsAreReadAtLoadAndWrittenAtClose();
@@ -318,24 +318,26 @@ void MainWindowTest::theCornersFollowTheCycleWhileAnimated()
                  rgb(m.borders().borderColour(testing::cornerNumbered(corner))));
 }
 
-void MainWindowTest::switchingTheAnimationOffKeepsTheLastColoursThroughRepaints()
+void MainWindowTest::switchingTheAnimationOffShowsTheStartColoursAtTheNextRepaint()
 {
     Fixture f;
     MainWindow &m = *f.form;
     m.show();
     QVERIFY(QTest::qWaitForWindowExposed(&m));
     QTRY_VERIFY(m.borders().borderColour(testing::cornerNumbered(1)) != BorderCycle::Olive);
+    QTRY_VERIFY(m.board().shownCornerColour(testing::cornerNumbered(1)) != BorderCycle::Olive);
     action(m, "mnuAniBorders")->trigger();
     QVERIFY(!action(m, "mnuAniBorders")->isChecked());
     QVERIFY(!timer(m, "tmrChangeColours")->isActive());
-    // The cycle starts afresh next time; the corners keep the colours they last showed.
+    // The cycle starts afresh; the corners show their last colours until the next repaint.
     QCOMPARE(m.borders().borderColour(testing::cornerNumbered(1)), BorderCycle::Olive);
-    const QColor last = rgb(m.board().cornerColour(testing::cornerNumbered(1)));
-    QVERIFY(last != QColor(128, 128, 0));
+    QCOMPARE(m.board().cornerColour(testing::cornerNumbered(1)), BorderCycle::Olive);
+    QCoreApplication::processEvents();
+    QVERIFY(m.board().shownCornerColour(testing::cornerNumbered(1)) != BorderCycle::Olive);
 
     m.board().repaint();
-    const QImage image = f.board();
-    QCOMPARE(at(image, cornerPoint(1)), last);
+    QCOMPARE(m.board().shownCornerColour(testing::cornerNumbered(1)), BorderCycle::Olive);
+    QCOMPARE(at(f.board(), cornerPoint(1)), QColor(128, 128, 0));
 
     // Switched on, they follow the cycle from its start.
     action(m, "mnuAniBorders")->trigger();
