@@ -3,6 +3,7 @@
 #include "ui/BoardView.h"
 
 #include <QEvent>
+#include <QMenu>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -23,6 +24,10 @@ CornerAnimation::CornerAnimation(BoardView &board, QWidget &window)
     // Shown, hidden, minimised and restored as a widget; exposed or not as a window on the
     // display, whose handle comes when the widget is first shown.
     window.installEventFilter(this);
+    // The window's menus, which drop over the board.
+    const auto menus = window.findChildren<QMenu *>();
+    for (QMenu *menu : menus)
+        menu->installEventFilter(this);
     showCycle();
 }
 
@@ -94,8 +99,11 @@ void CornerAnimation::followWindow()
 bool CornerAnimation::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
-    case QEvent::Show:
     case QEvent::Hide:
+        if (qobject_cast<QMenu *>(watched))
+            menuClosed = true;
+        [[fallthrough]];
+    case QEvent::Show:
     case QEvent::WindowStateChange:
     case QEvent::WinIdChange:
         if (watched == &window) {
@@ -109,7 +117,12 @@ bool CornerAnimation::eventFilter(QObject *watched, QEvent *event)
         break;
     case QEvent::Expose:
         if (watched == watchedHandle) {
-            board.windowExposed();
+            // A menu that closes puts back what was under it, as the desktop's menus do: that
+            // is no repaint of the window. Anything else uncovered or shown again is.
+            if (menuClosed)
+                menuClosed = false;
+            else
+                board.windowExposed();
             followWindow();
         }
         break;

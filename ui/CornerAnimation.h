@@ -60,6 +60,8 @@ private:
     QTimer *timer = nullptr;
     bool on = false;
     bool stopped = false;
+    // A menu has just closed over the window; the expose that follows is its own.
+    bool menuClosed = false;
 };
 
 } // namespace tonnix

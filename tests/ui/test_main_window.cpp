@@ -113,6 +113,8 @@ private Q_SLOTS:
     void soundTypesFormOneRadioGroup();
     void helpIsHiddenAndF1DoesNothing();
     void aMissingHelpDocumentIsReported();
+    void aWindowFromTheMenuHoldsThePlaybackUntilItCloses_data();
+    void aWindowFromTheMenuHoldsThePlaybackUntilItCloses();
     void theWindowHasItsFixedClientSizeAndButton();
     void theBoardShowsDimPadsAndStartColouredCorners();
     void drawingAPadShowsItAndOtherNumbersDrawNothing();
@@ -245,6 +247,39 @@ void MainWindowTest::aMissingHelpDocumentIsReported()
     QCOMPARE(text, QStringLiteral("Windows Write or TONNIX.WRI not found"));
     QCOMPARE(title, QStringLiteral("Tonnix"));
     QCOMPARE(icon, QMessageBox::Warning);
+}
+
+void MainWindowTest::aWindowFromTheMenuHoldsThePlaybackUntilItCloses_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::newRow("About") << "menuItemAbout";
+    QTest::newRow("High Scores") << "menuItemHighScores";
+    // The test program has no help page beside it: a message box says so.
+    QTest::newRow("the help's message") << "menuItemViewHelp";
+}
+
+void MainWindowTest::aWindowFromTheMenuHoldsThePlaybackUntilItCloses()
+{
+    QFETCH(QString, item);
+    Fixture f(StillCorners);
+    const RoundController &game = f.form->roundController();
+    action(*f.form, "menuItemNew")->trigger();
+    QCOMPARE(game.phase(), RoundPhase::PlaybackLit);
+
+    action(*f.form, qPrintable(item))->trigger();
+    QTRY_VERIFY(QApplication::activeModalWidget());
+    QWidget *window = QApplication::activeModalWidget();
+    f.clock.advance(milliseconds(5000));
+    QCOMPARE(game.phase(), RoundPhase::PlaybackLit);
+    QCOMPARE(f.form->board().litPad(), f.form->roundController().sequenceAt(1));
+
+    window->close();
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QVERIFY(!game.isHeld());
+    // The pad goes dim as the window closes, and the gap after it takes its usual length.
+    f.clock.advance(milliseconds(0));
+    QCOMPARE(game.phase(), RoundPhase::PlaybackGap);
+    QCOMPARE(f.clock.untilWake(), RoundController::GapBetweenFlashes);
 }
 
 void MainWindowTest::theWindowHasItsFixedClientSizeAndButton()
