@@ -16,7 +16,8 @@
 
 namespace tonnix::testing {
 
-inline const QStringList Languages{QStringLiteral("en"), QStringLiteral("de"), QStringLiteral("fr")};
+inline const QStringList Languages{QStringLiteral("en"), QStringLiteral("de"),
+                                   QStringLiteral("fr")};
 
 inline const QStringList WindowsWithFixedPlaces{
     QStringLiteral("tonnix::MainWindow"), QStringLiteral("tonnix::GameOverDialog"),
@@ -50,7 +51,8 @@ inline QString whyItDoesNotFit(const ShownText &place)
     const int flags = int(place.alignment) | (place.wraps ? Qt::TextWordWrap : 0);
     const QRect text = metrics.boundingRect(place.room, flags, place.text);
     if (!place.room.contains(text))
-        return QStringLiteral("takes %1 of the label's %2").arg(describe(text), describe(place.room));
+        return QStringLiteral("takes %1 of the label's %2")
+            .arg(describe(text), describe(place.room));
     for (const QRect &cover : place.coveredBy) {
         if (cover.intersects(text))
             return QStringLiteral("takes %1, partly under a control at %2")
@@ -70,15 +72,15 @@ inline QStringList misfits(const QList<ShownText> &texts, int &checked)
         ++checked;
         const QString why = whyItDoesNotFit(place);
         if (!why.isEmpty())
-            found.append(QStringLiteral("%1 / %2: \"%3\" in %4 %5px: %6")
-                             .arg(place.window, place.shownBy, place.text, QFontInfo(place.font).family())
-                             .arg(QFontInfo(place.font).pixelSize())
-                             .arg(why));
+            found.append(
+                QStringLiteral("%1 / %2: \"%3\" in %4 %5px: %6")
+                    .arg(place.window, place.shownBy, place.text, QFontInfo(place.font).family())
+                    .arg(QFontInfo(place.font).pixelSize())
+                    .arg(why));
     }
     found.removeDuplicates();
     return found;
 }
-
 
 // The texts every window shows, in each language.
 inline std::map<QString, QList<ShownText>> textsInEveryLanguage()
