@@ -19,8 +19,8 @@ namespace {
 QFont sansSerif(bool bold)
 {
     QFont font;
-    // The faces that share the classic dialog font's proportions come first, so the captions fit
-    // the places they were laid out for.
+    // The faces that share the proportions the windows were laid out in come first, so the
+    // captions fit their places.
     font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Arial"),
                       QStringLiteral("Liberation Sans"), QStringLiteral("Helvetica")});
     font.setStyleHint(QFont::SansSerif);

@@ -6,8 +6,9 @@ namespace tonnix {
 
 // Takes the mouse away from the player while a pad is lit. Linux desktops offer no global
 // confinement of the pointer (and warping the user's pointer is hostile), so the lock hides the
-// pointer over the program's windows and the board swallows mouse presses while it holds.
-// Keyboard shortcuts and menus stay usable. Unlocking restores the cursor exactly as it was.
+// pointer over the program's windows while it holds, and the main window drops the presses the
+// board reports meanwhile. Keyboard shortcuts and menus stay usable. Unlocking restores the cursor
+// exactly as it was.
 class InputLock : public InputLocker {
 public:
     ~InputLock() override;

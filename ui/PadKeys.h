@@ -18,7 +18,7 @@ Pad padForKeyPress(int key, Qt::KeyboardModifiers modifiers, quint32 xkbKeyCode)
 // The XKB key code of the letter key that presses the pad, wherever the layout puts which letter.
 quint32 xkbKeyCodeOf(Pad pad);
 
-// The pad a key event presses, NoPad for any other key.
+// The pad a key event presses, Pad::None for any other key.
 Pad padForKeyEvent(const QKeyEvent &event);
 
 } // namespace tonnix

@@ -92,7 +92,7 @@ NameEntryDialog::NameEntryDialog(HighScoreTable &table, const PendingHighScore &
     question->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     question->setWordWrap(true);
     // The name box covers the label's second line, so the question has to fit on the first.
-    // In the classic dialog font it just does; its metric twin on Linux is a pixel or two
+    // In the face the window was laid out in it just does; Liberation Sans is a pixel or two
     // wider, which two percent closer letters make up for. A wider face takes a smaller size.
     QFont questionFont = font();
     questionFont.setLetterSpacing(QFont::PercentageSpacing, 98);

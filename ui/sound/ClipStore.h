@@ -41,7 +41,8 @@ public:
     ClipStore();
 
     // The clips stored in the program's resources (":/clips/clip10.wav" ... "clip15.wav", the
-    // pads' notes, the failure rumble and the fanfare, numbered as they have always been).
+    // pads' notes, the failure rumble and the fanfare, numbered as the settings and tools know
+    // them).
     static ClipStore fromResources();
     static QString resourcePath(Clip clip);
 
