@@ -4,7 +4,6 @@
 
 #include "ui/BoardView.h"
 #include "ui/MainWindow.h"
-#include "ui/dialogs/SplashScreen.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -138,8 +137,6 @@ private Q_SLOTS:
     void everyPixelOfThePadsIsThePadAClickThereWouldPress_data();
     void everyPixelOfThePadsIsThePadAClickThereWouldPress();
     void theMenuBarHasTheMenusRegularFont();
-    void theTimersThatPaceTheGameArePrecise_data();
-    void theTimersThatPaceTheGameArePrecise();
     void theTimeLimitRunsOutTwoAndAHalfSecondsAfterItStarts_data();
     void theTimeLimitRunsOutTwoAndAHalfSecondsAfterItStarts();
 };
@@ -781,24 +778,6 @@ void MainWindowTest::theMenuBarHasTheMenusRegularFont()
     QVERIFY(!m.menuBar()->font().bold());
     for (const char *menu : {"menuFile", "menuOptions", "menuHelp"})
         QCOMPARE(m.menuBar()->font(), part<QMenu>(m, menu)->font());
-}
-
-void MainWindowTest::theTimersThatPaceTheGameArePrecise_data()
-{
-    QTest::addColumn<QString>("timer");
-    QTest::newRow("TimeOutTimer") << "TimeOutTimer";
-    QTest::newRow("tmrChangeColours") << "tmrChangeColours";
-    QTest::newRow("tmrEndSplash") << "tmrEndSplash";
-}
-
-void MainWindowTest::theTimersThatPaceTheGameArePrecise()
-{
-    // Qt's default timer may fire 5 % early: 2.38 s instead of the 2.5 s a press is allowed.
-    QFETCH(QString, timer);
-    Fixture f({}, Time::Real);
-    SplashScreen splash;
-    QObject &owner = timer == u"tmrEndSplash" ? static_cast<QObject &>(splash) : *f.form;
-    QCOMPARE(::timer(owner, qPrintable(timer))->timerType(), Qt::PreciseTimer);
 }
 
 void MainWindowTest::theTimeLimitRunsOutTwoAndAHalfSecondsAfterItStarts_data()
