@@ -136,19 +136,4 @@ void shrinkFontToFitText(QLineEdit &box)
                      });
 }
 
-QRect twipsRect(int left, int top, int width, int height)
-{
-    return {twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height)};
-}
-
-void placeInTwips(QWidget &control, int left, int top, int width, int height)
-{
-    control.setGeometry(twipsRect(left, top, width, height));
-}
-
-QSize twipsSize(int width, int height)
-{
-    return {twipsToPixels(width), twipsToPixels(height)};
-}
-
 } // namespace tonnix

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "ui/Twips.h"
+
 #include <QFont>
-#include <QRect>
 
 class QLabel;
 class QLineEdit;
@@ -44,12 +45,5 @@ void setFittingFont(QPushButton &button, const QFont &font);
 // Keeps the box's whole text in view: while the text is wider than the box the font steps down
 // instead of the text scrolling its start out of sight, and comes back as the text shortens.
 void shrinkFontToFitText(QLineEdit &box);
-
-// A control's place and size, given in twips within its window's client area.
-QRect twipsRect(int left, int top, int width, int height);
-void placeInTwips(QWidget &control, int left, int top, int width, int height);
-
-// A client area given in twips.
-QSize twipsSize(int width, int height);
 
 } // namespace tonnix

@@ -4,6 +4,10 @@
 // 96 dots per inch. This is the one place that converts them; Qt's device-pixel
 // ratio takes care of HiDPI screens.
 
+#include <QRect>
+#include <QSize>
+#include <QWidget>
+
 #include <cmath>
 
 namespace tonnix {
@@ -30,6 +34,30 @@ constexpr double twipsToPixelsF(double twips)
 constexpr double pixelsToTwips(double pixels)
 {
     return pixels * TwipsPerPixel;
+}
+
+// A control's place and size, given in twips within its window's client area.
+constexpr QRect twipsRect(int left, int top, int width, int height)
+{
+    return {twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height)};
+}
+
+// The same, each coordinate on its nearest pixel (see twipsToNearestPixel).
+constexpr QRect twipsToNearestPixelRect(int left, int top, int width, int height)
+{
+    return {twipsToNearestPixel(left), twipsToNearestPixel(top), twipsToNearestPixel(width),
+            twipsToNearestPixel(height)};
+}
+
+inline void placeInTwips(QWidget &control, int left, int top, int width, int height)
+{
+    control.setGeometry(twipsRect(left, top, width, height));
+}
+
+// A client area given in twips.
+constexpr QSize twipsSize(int width, int height)
+{
+    return {twipsToPixels(width), twipsToPixels(height)};
 }
 
 // The game gives font sizes in points at 96 dots per inch; widgets get pixel sizes so that

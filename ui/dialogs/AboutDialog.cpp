@@ -25,18 +25,8 @@ namespace tonnix {
 
 namespace {
 
-// The window's places are given in twips; a coordinate falls on the nearest pixel, so that the
-// two rows of the etched line (3000 and 3010 twips) land on neighbouring pixel rows.
-constexpr int px(int twips)
-{
-    return twipsToNearestPixel(twips);
-}
-
-constexpr QRect nearestPixelRect(int left, int top, int width, int height)
-{
-    return {px(left), px(top), px(width), px(height)};
-}
-
+// The window's places are given in twips; each coordinate falls on the nearest pixel, so that
+// the two rows of the etched line (3000 and 3010 twips) land on neighbouring pixel rows.
 constexpr int ClientWidthTwips = 4500;
 constexpr int ClientHeightTwips = 3555;
 
@@ -74,7 +64,8 @@ QFont creditsFont()
     for (int number = 1; number <= CreditEntryCount; ++number) {
         for (const QLatin1String line :
              {creditEntry(number).firstLine, creditEntry(number).secondLine})
-            font = fontFitting(font, shownLine(line), px(OkLeft) - px(TextLeft));
+            font = fontFitting(font, shownLine(line),
+                               twipsToNearestPixel(OkLeft) - twipsToNearestPixel(TextLeft));
     }
     return font;
 }
@@ -90,7 +81,7 @@ AboutDialog::AboutDialog(QWidget *parent, Pace timerPace)
 {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(tr("About Tonnix"));
-    setFixedSize(px(ClientWidthTwips), px(ClientHeightTwips));
+    setFixedSize(twipsToNearestPixel(ClientWidthTwips), twipsToNearestPixel(ClientHeightTwips));
     setFont(creditsFont());
 
     QPalette grey = palette();
@@ -105,7 +96,7 @@ AboutDialog::AboutDialog(QWidget *parent, Pace timerPace)
 
     logoButton = new QLabel(this);
     logoButton->setObjectName(QStringLiteral("LogoButton"));
-    logoButton->setGeometry(nearestPixelRect(3240, 1560, 1095, 1215));
+    logoButton->setGeometry(twipsToNearestPixelRect(3240, 1560, 1095, 1215));
     logoButton->setCursor(handCursor);
     logoButton->installEventFilter(this);
 
@@ -116,7 +107,7 @@ AboutDialog::AboutDialog(QWidget *parent, Pace timerPace)
     infoLabel = new QLabel(this);
     infoLabel->setObjectName(QStringLiteral("lblInfo"));
     infoLabel->setTextFormat(Qt::PlainText);
-    infoLabel->move(px(TextLeft), px(FirstLineTop));
+    infoLabel->move(twipsToNearestPixel(TextLeft), twipsToNearestPixel(FirstLineTop));
     QPalette invisible = infoLabel->palette();
     QColor hidden = BackgroundGrey;
     hidden.setAlpha(0);
@@ -127,7 +118,7 @@ AboutDialog::AboutDialog(QWidget *parent, Pace timerPace)
 
     okButton = new QPushButton(tr("OK"), this);
     okButton->setObjectName(QStringLiteral("cmdOK"));
-    okButton->setGeometry(nearestPixelRect(OkLeft, 3120, 975, 375));
+    okButton->setGeometry(twipsToNearestPixelRect(OkLeft, 3120, 975, 375));
     setFittingFont(*okButton, regularFont());
     okButton->setDefault(true);
     connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
@@ -226,9 +217,9 @@ QRect AboutDialog::creditRect() const
     int widest = 0;
     for (const QString &line : shownLines)
         widest = std::max(widest, metrics.horizontalAdvance(line));
-    const int left = px(TextLeft);
-    const int top = px(FirstLineTop);
-    const int bottom = px(SecondLineTop) + metrics.height() + metrics.lineWidth();
+    const int left = twipsToNearestPixel(TextLeft);
+    const int top = twipsToNearestPixel(FirstLineTop);
+    const int bottom = twipsToNearestPixel(SecondLineTop) + metrics.height() + metrics.lineWidth();
     // A little room on the right for glyphs that reach past their advance.
     const int right = std::min(width(), left + widest + metrics.averageCharWidth());
     return QRect(QPoint(left, top), QPoint(right, bottom));
@@ -240,9 +231,11 @@ void AboutDialog::paintEvent(QPaintEvent *)
     painter.drawPixmap(0, 0, picture);
 
     painter.setPen(EtchShadow);
-    painter.drawLine(0, px(EtchTop), px(EtchRight), px(EtchTop));
+    painter.drawLine(0, twipsToNearestPixel(EtchTop), twipsToNearestPixel(EtchRight),
+                     twipsToNearestPixel(EtchTop));
     painter.setPen(palette().color(QPalette::Light));
-    painter.drawLine(0, px(EtchBottom), px(EtchRight), px(EtchBottom));
+    painter.drawLine(0, twipsToNearestPixel(EtchBottom), twipsToNearestPixel(EtchRight),
+                     twipsToNearestPixel(EtchBottom));
 
     if (!textDrawn)
         return;
@@ -253,10 +246,11 @@ void AboutDialog::paintEvent(QPaintEvent *)
     painter.setBackgroundMode(Qt::TransparentMode);
     const QFontMetrics metrics(textFont);
     // The places are the top-left corners of the lines; drawText takes the baseline.
-    const int tops[2] = {px(FirstLineTop), px(SecondLineTop)};
+    const int tops[2] = {twipsToNearestPixel(FirstLineTop), twipsToNearestPixel(SecondLineTop)};
     for (int line = 0; line < 2; ++line) {
         if (!shownLines[line].isEmpty())
-            painter.drawText(QPoint(px(TextLeft), tops[line] + metrics.ascent()), shownLines[line]);
+            painter.drawText(QPoint(twipsToNearestPixel(TextLeft), tops[line] + metrics.ascent()),
+                             shownLines[line]);
     }
 }
 
