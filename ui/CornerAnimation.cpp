@@ -56,11 +56,6 @@ void CornerAnimation::stopForGood()
     timer->stop();
 }
 
-bool CornerAnimation::isRunning() const
-{
-    return timer->isActive();
-}
-
 void CornerAnimation::step()
 {
     borders.stepBorderColours();

@@ -37,9 +37,6 @@ public:
     // No more steps, whatever the window does next: it is closing.
     void stopForGood();
 
-    // Whether the steps are running now.
-    bool isRunning() const;
-
     const BorderCycle &cycle() const { return borders; }
 
 protected:

@@ -59,8 +59,6 @@ public:
     const BorderCycle &borders() const { return cornerAnimation->cycle(); }
     const HighScoreTable &highScores() const { return scores; }
     const SoundOption &soundOption() const { return sound; }
-    bool animatedBorders() const { return animated; }
-    const QString &settingsPath() const { return settingsFile; }
     // What the game last told screen-reader users.
     const QString &lastAnnouncement() const;
 
