@@ -58,6 +58,9 @@ int main(int argc, char *argv[])
     QObject::connect(splash, &tonnix::SplashScreen::finished, &app, [&] {
         mainForm = std::make_unique<tonnix::MainWindow>();
         mainForm->showCentred();
+        // The main window asks for the focus itself, with or without a window manager to give
+        // it, so that the player's first key finds it.
+        mainForm->activateWindow();
         splash->close();
     });
     splash->start();

@@ -2,7 +2,9 @@
 """A note and its light, seen and heard from outside the real program, as a player meets them.
 
 Run it through bench/run_outside_latency.sh, which starts a private X server (Xvfb) and a private
-PulseAudio with one null sink, and removes both afterwards.
+sound server with one null sink (PulseAudio, or PipeWire's with --pipewire), and removes both
+afterwards. On PipeWire at 48 kHz the samples are resampled on their way, so no note is whole
+sample for sample there; its pitch is all that can be heard.
 
 Method. The real program runs with its sound on and a settings file of its own in a temporary
 folder. This script plays whole games on it as a player would: it clicks New Game after a quiet
@@ -65,6 +67,9 @@ TARGET_PRESS_MEDIAN, TARGET_PRESS_MAX = 12.0, 20.0
 STALL = 0.05
 NEAR_STALL = 1.0
 TARGET_LIGHT_MEDIAN, TARGET_LIGHT_MAX = 5.0, 10.0
+# The program's wake-ups while nobody plays are counted over the last this many seconds of the
+# quiet spell before New Game, when the output has long rested.
+IDLE_COUNT = 1.5
 
 _xtst = ctypes.CDLL(ctypes.util.find_library("Xtst") or "libXtst.so.6")
 _xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int,
@@ -86,10 +91,18 @@ class Monitor:
     """The sink's monitor, read in small chunks by a thread that stamps each chunk on arrival."""
 
     def __init__(self, source):
+        env = dict(os.environ)
+        fragment_ms = 5
+        if os.environ.get("TONNIX_SOUND_SERVER") == "pipewire":
+            # PipeWire's server sends a recorder no less than 256 frames at 48 kHz (5.3 ms) at
+            # a time unless it asks for less; this asks for short fragments, which come once a
+            # period of the graph, without setting the period itself (pulse.min.quantum).
+            env["PULSE_PROP"] = "pulse.min.frag=128/48000"
+            fragment_ms = 2
         self.process = subprocess.Popen(
             ["parec", "--device=" + source, "--format=s16le", "--rate=%d" % RATE, "--channels=1",
-             "--raw", "--latency-msec=5"],
-            stdout=subprocess.PIPE, stderr=subprocess.PIPE, bufsize=0)
+             "--raw", "--latency-msec=%d" % fragment_ms],
+            stdout=subprocess.PIPE, stderr=subprocess.PIPE, bufsize=0, env=env)
         self.lock = threading.Lock()
         self.samples = bytearray()
         self.notes = []
@@ -283,11 +296,48 @@ def stream_corked():
     return None
 
 
-def play_game(player, program, rounds, quiet):
-    """One game: New Game after a quiet spell, `rounds` rounds repeated, the next one let run out."""
-    x.wait_for(lambda: player.monitor.quiet_for() >= quiet, quiet + 15, step=0.1,
+def wakeups(pid):
+    """How often each thread of the process has been woken so far (its context switches, by the
+    thread's name), and the monotonic time of the count."""
+    counts = {}
+    task_dir = "/proc/%d/task" % pid
+    for task in os.listdir(task_dir):
+        try:
+            with open(os.path.join(task_dir, task, "status")) as f:
+                fields = dict(line.split(":", 1) for line in f if ":" in line)
+        except OSError:
+            continue  # a thread that ended meanwhile
+        name = fields["Name"].strip()
+        switches = (int(fields["voluntary_ctxt_switches"])
+                    + int(fields["nonvoluntary_ctxt_switches"]))
+        counts[name] = counts.get(name, 0) + switches
+    return counts, time.monotonic()
+
+
+class WakeupRate:
+    """Wake-ups a second of the whole process and of its sound thread between two counts."""
+
+    SOUND_THREAD = "tonnix-sound"
+
+    def __init__(self, before, after):
+        (first, t0), (last, t1) = before, after
+        seconds = t1 - t0
+        self.total = sum(last.values()) - sum(first.values())
+        self.total /= seconds
+        self.sound = (last.get(self.SOUND_THREAD, 0) - first.get(self.SOUND_THREAD, 0)) / seconds
+
+
+def play_game(player, program, rounds, quiet, rates):
+    """One game: New Game after a quiet spell, `rounds` rounds repeated, the next one let run out.
+    Adds the wake-up rates over the last of the quiet spell and over the game to `rates`."""
+    pid = program.process.pid
+    x.wait_for(lambda: player.monitor.quiet_for() >= quiet - IDLE_COUNT, quiet + 15, step=0.1,
                what="%.1f s of quiet at the server" % quiet)
+    idle_from = wakeups(pid)
+    time.sleep(IDLE_COUNT)
+    rates["idle"].append(WakeupRate(idle_from, wakeups(pid)))
     corked = stream_corked()
+    game_from = wakeups(pid)
     player.move_to(player.board.new_game_button())
     time.sleep(0.2)
     opening = Event("new game", 0)
@@ -309,7 +359,7 @@ def play_game(player, program, rounds, quiet):
             events.append(player.press(pad))
 
     # The last round runs out of time; its end window is closed as a player would.
-    pid = program.process.pid
+    rates["game"].append(WakeupRate(game_from, wakeups(pid)))
     end = x.wait_for(lambda: x.window_of_size(pid, *END_FORM), 8, what="the end-of-game window")
     x.key("Return", window=end)
     x.wait_for(lambda: x.window_of_size(pid, *END_FORM) is None, 5, what="the end window to close")
@@ -380,6 +430,15 @@ def stalls_of(monitor, player):
 def near_stall(event, stalls):
     anchor = event.press if event.press is not None else event.light
     return any(start - NEAR_STALL <= anchor <= end + NEAR_STALL for start, end in stalls)
+
+
+def report_wakeups(rates):
+    print("## Wake-ups a second of the program (all threads / its sound thread)")
+    for what, title in (("game", "during a game (New Game to the end)"),
+                        ("idle", "idle, the output resting (%.1f s)" % IDLE_COUNT)):
+        line(title + ", all", [r.total for r in rates[what]], unit="/s")
+        line(title + ", sound", [r.sound for r in rates[what]], unit="/s")
+    print()
 
 
 def report(events, corked, monitor, quiet, stalls):
@@ -505,8 +564,9 @@ def main():
         player = Player(screen, x.Board(window), monitor, random.Random(seed))
 
         events, corked = [], []
+        rates = {"game": [], "idle": []}
         for _ in range(args.games):
-            played, was_corked = play_game(player, program, args.rounds, args.quiet)
+            played, was_corked = play_game(player, program, args.rounds, args.quiet, rates)
             events += played
             corked.append(was_corked)
         x.key("ctrl+x", window=window)
@@ -516,13 +576,16 @@ def main():
         match_notes(events, monitor, clips)
         stalls = stalls_of(monitor, player)
 
-        print("# A note and its light from outside: the real program on Xvfb, a private "
-              "PulseAudio")
+        server = {"pipewire": "PipeWire (pipewire-pulse, graph at %s Hz)"
+                  % os.environ.get("TONNIX_PIPEWIRE_RATE", "22050")}.get(
+                      os.environ.get("TONNIX_SOUND_SERVER"), "PulseAudio")
+        print("# A note and its light from outside: the real program on Xvfb, a private " + server)
         print("  %d games of %d rounds, player's pace seed %d, %.1f s of quiet before each "
               "New Game\n" % (args.games, args.rounds, seed, args.quiet))
         if args.events:
             dump(events, monitor, stalls)
         report(events, corked, monitor, args.quiet, stalls)
+        report_wakeups(rates)
     finally:
         if program is not None:
             program.cleanup()

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Builds nothing: plays whole games on the real program of an existing build, from outside, on a
 # private X server and a private PulseAudio with a null sink, and prints how a note and its light
-# meet (bench/outside_latency.py says how). Both servers, the recorder and the program are gone
+# meet (bench/outside_latency.py says how). With --pipewire the sound server is PipeWire's
+# PulseAudio server instead, its graph at 48 kHz as with a desktop's sound card
+# (TONNIX_PIPEWIRE_RATE chooses another rate). The servers, the recorder and the program are gone
 # when it returns, also after a failure or Ctrl-C.
 #
-#   bench/run_outside_latency.sh [BUILD_DIR] [--games N] [--rounds N] [--quiet SECONDS] [--seed N]
+#   bench/run_outside_latency.sh [BUILD_DIR] [--pipewire] [--games N] [--rounds N]
+#                                [--quiet SECONDS] [--seed N]
 #                                [--events]   (every note as measured)
 #                                (default BUILD_DIR: build)
 set -euo pipefail
@@ -12,6 +15,12 @@ here=$(cd "$(dirname "$0")" && pwd)
 build=$here/../build
 if [ $# -gt 0 ] && [ "${1#-}" = "$1" ]; then
     build=$1
+    shift
+fi
+sound_server=()
+if [ "${1:-}" = --pipewire ]; then
+    sound_server=(--pipewire)
+    export TONNIX_PIPEWIRE_RATE=${TONNIX_PIPEWIRE_RATE:-48000}
     shift
 fi
 program="$build/tonnix"
@@ -26,6 +35,6 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/tonnix-outside.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 trap 'exit 130' INT TERM
 status=0
-TMPDIR=$work bash "$here/../tests/ui/with_private_pulse.sh" \
+TMPDIR=$work bash "$here/../tests/ui/with_private_pulse.sh" "${sound_server[@]}" \
     bash "$here/../tests/e2e/run-on-xvfb.sh" "$here/outside_latency.py" "$program" "$@" || status=$?
 exit "$status"

@@ -27,6 +27,9 @@ packages=(
     # a game heard by the Orca screen reader: its speech server and voice, the accessibility
     # bus, and a session bus of the test's own
     orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng at-spi2-core dbus-daemon
+    # the same sound tests on PipeWire's PulseAudio server, most desktops' sound today, in a
+    # session bus of their own
+    pipewire pipewire-pulse wireplumber dbus
     # validation of the installed desktop files and the manual page
     desktop-file-utils appstream man-db
     # the asset tests render the scalable icon

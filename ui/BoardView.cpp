@@ -112,6 +112,7 @@ BoardView::BoardView(const BoardGeometry &board, QWidget *parent)
         cornerSquares[i] =
             patch.boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1).intersected(rect());
         cornerColours[i] = BorderCycle::startColour(corner);
+        shownCorners[i] = cornerColours[i];
     }
     // Tab goes round the pads as one reads them: top left, top right, bottom left, bottom right.
     for (const Pad pad : {Pad::TopLeft, Pad::TopRight, Pad::BottomLeft, Pad::BottomRight}) {
@@ -185,19 +186,36 @@ void BoardView::drawPadNormal(Pad pad)
 
 void BoardView::setCornerColours(const CornerColours &colours)
 {
+    cornerColours = colours;
     for (std::size_t i = 0; i < colours.size(); ++i) {
-        if (cornerColours[i] == colours[i])
-            continue;
-        cornerColours[i] = colours[i];
         // Painted with whatever else is due in the same pass of the event loop: one paint for
         // the four corners of a step.
-        update(cornerSquares[i]);
+        if (shownCorners[i] != colours[i])
+            update(cornerSquares[i]);
+    }
+}
+
+void BoardView::setCornerColoursAtNextRepaint(const CornerColours &colours)
+{
+    cornerColours = colours;
+}
+
+void BoardView::windowExposed()
+{
+    for (std::size_t i = 0; i < cornerColours.size(); ++i) {
+        if (shownCorners[i] != cornerColours[i])
+            update(cornerSquares[i]);
     }
 }
 
 Rgb BoardView::cornerColour(Corner corner) const
 {
     return cornerColours[indexOf(corner)];
+}
+
+Rgb BoardView::shownCornerColour(Corner corner) const
+{
+    return shownCorners[indexOf(corner)];
 }
 
 Pad BoardView::focusedPad() const
@@ -323,6 +341,7 @@ void BoardView::paintEvent(QPaintEvent *event)
     const QPixmap &rest = boardAtRest();
     const qreal ratio = rest.devicePixelRatio();
     const Pad ringed = ringedPad();
+    paintCornersChanged(event->region());
     // Rectangle by rectangle: Qt's raster engine is much quicker inside a plain rectangle than
     // inside a region of several, and an animation step repaints four separate corner squares.
     for (const QRect &r : event->region()) {
@@ -336,7 +355,24 @@ void BoardView::paintEvent(QPaintEvent *event)
         // does not show.
         for (std::size_t i = 0; i < cornerPatches.size(); ++i) {
             if (r.intersects(cornerSquares[i]))
-                painter.fillPath(cornerPatches[i], toQColor(cornerColours[i]));
+                painter.fillPath(cornerPatches[i], toQColor(shownCorners[i]));
+        }
+    }
+}
+
+// A patch changes colour only where it is painted whole; a paint that reaches part of one whose
+// colour has changed draws that part as the patch stands and has the whole patch painted anew.
+void BoardView::paintCornersChanged(const QRegion &region)
+{
+    for (std::size_t i = 0; i < cornerSquares.size(); ++i) {
+        if (shownCorners[i] == cornerColours[i] || !region.intersects(cornerSquares[i]))
+            continue;
+        if (QRegion(cornerSquares[i]).subtracted(region).isEmpty()) {
+            shownCorners[i] = cornerColours[i];
+        } else {
+            // Marked once this paint is over: Qt drops what is marked while it paints.
+            QMetaObject::invokeMethod(
+                this, [this, i] { update(cornerSquares[i]); }, Qt::QueuedConnection);
         }
     }
 }

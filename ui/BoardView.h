@@ -40,10 +40,18 @@ public:
     void drawPadLit(Pad pad);
     void drawPadNormal(Pad pad);
 
-    // Each corner shows its colour from the next paint on, and keeps it through every repaint
-    // until told another; the corners whose colour changed are marked for repainting.
+    // The corners show these colours at once: those that change are marked for repainting.
     void setCornerColours(const CornerColours &colours);
+    // The corners take these colours when the window is next repainted, and show what they
+    // showed until then. A repaint that touches part of a patch draws the whole patch anew, so
+    // a patch never shows two colours.
+    void setCornerColoursAtNextRepaint(const CornerColours &colours);
+    // The window was uncovered or shown again: that is a repaint of it, whatever Qt still holds.
+    void windowExposed();
+    // The colour a corner has, drawn by the next paint of it.
     Rgb cornerColour(Corner corner) const;
+    // The colour a corner was last painted in.
+    Rgb shownCornerColour(Corner corner) const;
 
     Pad litPad() const { return lit; }
     // The pad whose button has the keyboard focus, Pad::None when none has.
@@ -74,17 +82,20 @@ private:
     // The pad that shows the focus ring: the focused one, once the keyboard has moved the focus.
     Pad ringedPad() const;
     const QPixmap &boardAtRest();
+    void paintCornersChanged(const QRegion &region);
 
     const BoardGeometry &board;
     Pad lit = Pad::None;
     QPixmap atRest;
     // The pads' buttons, in the order of AllPads.
     std::array<QAbstractButton *, PadCount> padButtons{};
-    // Each corner's patch, the square it lies in (with a pixel for its smoothed rim) and its
-    // colour, in the order of AllCorners; the patches and squares are fixed, like the board.
+    // Each corner's patch, the square it lies in (with a pixel for its smoothed rim), its colour
+    // and the colour it was last painted in, in the order of AllCorners; the patches and squares
+    // are fixed, like the board.
     std::array<QPainterPath, AllCorners.size()> cornerPatches;
     std::array<QRect, AllCorners.size()> cornerSquares;
     CornerColours cornerColours{};
+    CornerColours shownCorners{};
 };
 
 } // namespace tonnix

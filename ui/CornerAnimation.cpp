@@ -3,6 +3,7 @@
 #include "ui/BoardView.h"
 
 #include <QEvent>
+#include <QMenu>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -23,6 +24,10 @@ CornerAnimation::CornerAnimation(BoardView &board, QWidget &window)
     // Shown, hidden, minimised and restored as a widget; exposed or not as a window on the
     // display, whose handle comes when the widget is first shown.
     window.installEventFilter(this);
+    // The window's menus, which drop over the board.
+    const auto menus = window.findChildren<QMenu *>();
+    for (QMenu *menu : menus)
+        menu->installEventFilter(this);
     showCycle();
 }
 
@@ -37,8 +42,10 @@ void CornerAnimation::setOn(bool switchedOn)
         // From the cycle's state, which is its start whenever the animation was off.
         showCycle();
     } else {
-        // The cycle starts afresh next time; the board keeps what it last showed.
+        // The cycle starts afresh; the corners show where it stopped until the window is next
+        // repainted, which shows them at the start.
         borders.resetBorderColours();
+        board.setCornerColoursAtNextRepaint(cycleColours());
     }
     followWindow();
 }
@@ -60,12 +67,17 @@ void CornerAnimation::step()
     showCycle();
 }
 
-void CornerAnimation::showCycle()
+BoardView::CornerColours CornerAnimation::cycleColours() const
 {
     BoardView::CornerColours colours;
     for (const Corner corner : AllCorners)
         colours[indexOf(corner)] = borders.borderColour(corner);
-    board.setCornerColours(colours);
+    return colours;
+}
+
+void CornerAnimation::showCycle()
+{
+    board.setCornerColours(cycleColours());
 }
 
 bool CornerAnimation::windowOnScreen() const
@@ -87,8 +99,11 @@ void CornerAnimation::followWindow()
 bool CornerAnimation::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
-    case QEvent::Show:
     case QEvent::Hide:
+        if (qobject_cast<QMenu *>(watched))
+            menuClosed = true;
+        [[fallthrough]];
+    case QEvent::Show:
     case QEvent::WindowStateChange:
     case QEvent::WinIdChange:
         if (watched == &window) {
@@ -101,8 +116,15 @@ bool CornerAnimation::eventFilter(QObject *watched, QEvent *event)
         }
         break;
     case QEvent::Expose:
-        if (watched == watchedHandle)
+        if (watched == watchedHandle) {
+            // A menu that closes puts back what was under it, as the desktop's menus do: that
+            // is no repaint of the window. Anything else uncovered or shown again is.
+            if (menuClosed)
+                menuClosed = false;
+            else
+                board.windowExposed();
             followWindow();
+        }
         break;
     default: break;
     }

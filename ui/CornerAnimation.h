@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/game/BorderCycle.h"
+#include "ui/BoardView.h"
 
 #include <QObject>
 #include <QPointer>
@@ -10,8 +11,6 @@ class QWidget;
 class QWindow;
 
 namespace tonnix {
-
-class BoardView;
 
 // The slow colour cycle of the board's corner patches (the Animated Borders option): a step
 // every 100 ms by the timer "tmrChangeColours", each step shown on the board.
@@ -30,7 +29,8 @@ public:
     ~CornerAnimation() override;
 
     // The option. Switched off, the cycle goes back to its start, while the corners keep the
-    // colours they show until it is switched on again; then they follow the cycle from there.
+    // colours they show until the window is next repainted, which shows the start colours.
+    // Switched on, they follow the cycle from where it stands.
     void setOn(bool on);
     bool isOn() const { return on; }
 
@@ -47,6 +47,7 @@ protected:
 
 private:
     void step();
+    BoardView::CornerColours cycleColours() const;
     void showCycle();
     // Runs the timer exactly while the option is on and the window is on screen.
     void followWindow();
@@ -59,6 +60,8 @@ private:
     QTimer *timer = nullptr;
     bool on = false;
     bool stopped = false;
+    // A menu has just closed over the window; the expose that follows is its own.
+    bool menuClosed = false;
 };
 
 } // namespace tonnix

@@ -4,8 +4,11 @@
 
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QStyleOptionFrame>
 #include <QWidget>
 
@@ -49,13 +52,57 @@ QFont tableFont()
     return font;
 }
 
-QFont fontFitting(const QFont &font, const QString &text, int width)
+namespace {
+
+// `font` stepped down a pixel at a time until `fits` says yes, or it is one pixel high.
+template <typename Fits>
+QFont steppedDownUntil(const QFont &font, Fits fits)
 {
     QFont fitting = font;
-    for (int size = QFontInfo(font).pixelSize();
-         size > 1 && QFontMetrics(fitting).horizontalAdvance(text) > width; --size)
+    for (int size = QFontInfo(font).pixelSize(); size > 1 && !fits(QFontMetrics(fitting)); --size)
         fitting.setPixelSize(size - 1);
     return fitting;
+}
+
+} // namespace
+
+QFont fontFitting(const QFont &font, const QString &text, int width)
+{
+    return steppedDownUntil(font, [&](const QFontMetrics &metrics) {
+        return metrics.horizontalAdvance(text) <= width;
+    });
+}
+
+void setFittingFont(QLabel &label, const QFont &font, int height)
+{
+    const QRect contents = label.contentsRect();
+    const QRect room(contents.topLeft(),
+                     QSize(contents.width(), height < 0 ? contents.height() : height));
+    const int flags = int(label.alignment()) | (label.wordWrap() ? Qt::TextWordWrap : 0);
+    const QString text = label.text();
+    label.setFont(steppedDownUntil(font, [&](const QFontMetrics &metrics) {
+        return room.contains(metrics.boundingRect(room, flags, text));
+    }));
+}
+
+void setFittingFont(QPushButton &button, const QFont &font)
+{
+    // The style's room around a caption: its frame and margins, without the least width some
+    // styles give any button with a caption.
+    QStyleOptionButton option;
+    option.initFrom(&button);
+    if (button.isDefault())
+        option.features |= QStyleOptionButton::DefaultButton;
+    if (button.autoDefault())
+        option.features |= QStyleOptionButton::AutoDefaultButton;
+    const QSize chrome =
+        button.style()->sizeFromContents(QStyle::CT_PushButton, &option, QSize(0, 0), &button);
+    const QSize room = button.size() - chrome;
+    const QString caption = button.text();
+    button.setFont(steppedDownUntil(font, [&](const QFontMetrics &metrics) {
+        const QSize needed = metrics.size(Qt::TextShowMnemonic, caption);
+        return needed.width() <= room.width() && needed.height() <= room.height();
+    }));
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include "ui/DialogStyle.h"
 #include "ui/HelpDocument.h"
 #include "ui/PadKeys.h"
+#include "ui/WindowFocus.h"
 #include "ui/WindowPlacement.h"
 #include "ui/dialogs/AboutDialog.h"
 #include "ui/dialogs/GameOverDialog.h"
@@ -54,6 +55,10 @@ MainWindow::MainWindow(const Replacements &replacements)
     buildBoard();
     buildMenus();
     buildTimers();
+    // New Game takes the focus whenever the main window does, while it can be pressed.
+    windowFocus = new WindowFocus(*this, [this]() -> QWidget * {
+        return newGameButton->isEnabled() ? newGameButton : nullptr;
+    });
     // The window has a fixed frame: its client area never changes.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -80,8 +85,8 @@ void MainWindow::buildBoard()
     //: The button below the board; the key after the spaces starts a game too.
     newGameButton = new QPushButton(tr("&New Game   F2"), boardView);
     newGameButton->setObjectName(QStringLiteral("buttonNewGame"));
-    newGameButton->setFont(regularFont());
     newGameButton->setGeometry(twipsRect(2685, 5730, 1635, 375));
+    setFittingFont(*newGameButton, regularFont());
     connect(newGameButton, &QPushButton::clicked, this, &MainWindow::startNewGame);
     // The game starts from here: New Game has the focus at first, and Tab goes on to the pads.
     newGameButton->setFocus();
@@ -208,13 +213,32 @@ void MainWindow::keyPressEvent(QKeyEvent *event)
     // The letter keys by their place on the keyboard, whatever its layout.
     const Pad pad = padForKeyEvent(*event);
     if (!isPad(pad)) {
-        QMainWindow::keyPressEvent(event);
+        if (triggerShortcut(*event))
+            event->accept();
+        else
+            QMainWindow::keyPressEvent(event);
         return;
     }
     event->accept();
     // A held key is one press.
     if (!event->isAutoRepeat())
         pressPad(pad, PreciseClock::madeAt(*event));
+}
+
+// A key can reach the window a moment before Qt has made it the active window: just after it
+// appeared, or while the focus comes back from a window that closed. Qt's shortcuts pass such a
+// key by, to the window's own handler; the player meant it for the menu all the same.
+bool MainWindow::triggerShortcut(const QKeyEvent &event)
+{
+    const QKeySequence pressed(event.keyCombination());
+    const auto actions = findChildren<QAction *>();
+    for (QAction *item : actions) {
+        if (item->shortcut() == pressed && item->isVisible() && item->isEnabled()) {
+            item->trigger();
+            return true;
+        }
+    }
+    return false;
 }
 
 void MainWindow::pressPad(Pad pad, std::optional<Instant> madeAt)
@@ -241,23 +265,26 @@ void MainWindow::openOverBoard(QDialog *window)
 {
     // Made anew for each showing, so each starts afresh (an empty name box, the table read anew).
     window->setAttribute(Qt::WA_DeleteOnClose);
-    connect(window, &QDialog::finished, this, [this] {
-        activateWindow();
-        setFocus();
-    });
     window->open();
+}
+
+void MainWindow::openFromMenu(QDialog *window)
+{
+    controller.hold();
+    connect(window, &QDialog::finished, this, [this] { controller.release(); });
+    openOverBoard(window);
 }
 
 void MainWindow::showHighScores()
 {
     auto *table = new HighScoresDialog(scores, this);
     centreOnMain(*table, *this);
-    openOverBoard(table);
+    openFromMenu(table);
 }
 
 void MainWindow::showAbout()
 {
-    openOverBoard(new AboutDialog(this));
+    openFromMenu(new AboutDialog(this));
 }
 
 void MainWindow::viewHelp()
@@ -265,9 +292,9 @@ void MainWindow::viewHelp()
     if (!openHelpDocument()) {
         //: Shown when the help page cannot be opened. Windows Write is a program and TONNIX.WRI
         //: a file: both names stay as they are.
-        openOverBoard(new QMessageBox(QMessageBox::Warning, QStringLiteral("Tonnix"),
-                                      tr("Windows Write or TONNIX.WRI not found"), QMessageBox::Ok,
-                                      this));
+        openFromMenu(new QMessageBox(QMessageBox::Warning, QStringLiteral("Tonnix"),
+                                     tr("Windows Write or TONNIX.WRI not found"), QMessageBox::Ok,
+                                     this));
     }
 }
 
@@ -289,6 +316,9 @@ void MainWindow::setNewGameEnabled(bool enabled)
 {
     newGameButton->setEnabled(enabled);
     newAction->setEnabled(enabled);
+    // Back with the focus, which it had when the game started; the window itself has it meanwhile.
+    if (enabled)
+        newGameButton->setFocus();
 }
 
 void MainWindow::showGameOver(const QString &reason)

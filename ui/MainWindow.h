@@ -27,6 +27,7 @@ class Announcer;
 class BoardView;
 class EndOfGameDialog;
 class ClipPlayback;
+class WindowFocus;
 
 // The game's main window (objectName "MainForm"): the board, the New Game button, the menus, and
 // the round controller's clock and windows.
@@ -84,9 +85,12 @@ private:
     void applySoundOption();
     void handlePadPress(float x, float y, std::optional<Instant> madeAt);
     void pressPad(Pad pad, std::optional<Instant> madeAt);
-    // Opens a window of the game over the board, modal; the focus comes back to the main window
-    // when it closes, so that the game's keys work at once.
+    // Opens a window of the game over the board, modal; it deletes itself when closed.
     void openOverBoard(QDialog *window);
+    // A window opened from the menu also holds the game's timed steps until it closes.
+    void openFromMenu(QDialog *window);
+    // A menu shortcut for a key that reached the window; false when none is.
+    bool triggerShortcut(const QKeyEvent &event);
     void openEndOfGame(EndOfGameDialog *end, const QString &reason);
     void closeWindowsOver(QWidget *owner);
 
@@ -121,6 +125,7 @@ private:
     QPushButton *newGameButton = nullptr;
     CornerAnimation *cornerAnimation = nullptr;
     Announcer *announcer = nullptr;
+    WindowFocus *windowFocus = nullptr;
     QAction *newAction = nullptr;
     QAction *animatedBordersAction = nullptr;
     QAction *soundAction = nullptr;

@@ -17,10 +17,6 @@ PadFlash::PadFlash(PadSurface &surface, InputLocker &locker, ClipPlayback &clips
 milliseconds PadFlash::begin(Pad pad, bool lockCursor)
 {
     end();
-    // A flash without its own lock belongs to the playback, where the light may wait for the
-    // note: a sound output resting after a quiet spell is readied first. A press lights at once.
-    if (!lockCursor && sound.isOn())
-        clips.wakeOutput();
     surface.drawPadLit(pad);
     litPad = pad;
     if (lockCursor) {

@@ -42,6 +42,33 @@ void RoundController::startNewGame()
 
 void RoundController::wake()
 {
+    // Only the time limit of a press that is due runs on behind a window from the menu.
+    if (holds > 0 && current != RoundPhase::AwaitingPress) {
+        stepHeld = true;
+        return;
+    }
+    step();
+}
+
+void RoundController::hold()
+{
+    ++holds;
+}
+
+void RoundController::release()
+{
+    if (holds == 0)
+        return;
+    --holds;
+    if (holds == 0 && stepHeld) {
+        // From the event loop, as every other step: the window that closed is gone by then.
+        stepHeld = false;
+        parts.clock.wakeAt(parts.clock.now());
+    }
+}
+
+void RoundController::step()
+{
     switch (current) {
     case RoundPhase::PlaybackLit:
         parts.flash.end();
@@ -218,6 +245,7 @@ void RoundController::stop()
 void RoundController::clearGame()
 {
     sequence.fill(Pad::None);
+    stepHeld = false;
     length = 0;
     presses = 0;
     current = RoundPhase::Idle;

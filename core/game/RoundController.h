@@ -102,6 +102,16 @@ public:
     // happens.
     void stop();
 
+    // A window opened from the menu holds the game while it is up: the timed step under way
+    // (a pad of the playback lit or the gap after it, a press's flash, the pause between rounds)
+    // ends at its time or when the last such window closes, whichever is later, and the steps
+    // after it take their usual lengths from there. A press that is due is not held: its time
+    // limit runs on. Holds count, so windows may open over each other; each hold() is matched by
+    // one release().
+    void hold();
+    void release();
+    bool isHeld() const { return holds > 0; }
+
     RoundPhase phase() const { return current; }
     PlayState playState() const
     {
@@ -122,6 +132,7 @@ public:
 
 private:
     void wake();
+    void step();
     void wakeAfter(milliseconds delay);
     void nextRound();
     void flashPlaybackStep();
@@ -144,6 +155,9 @@ private:
     Pad pressedPad = Pad::None;
     RoundPhase current = RoundPhase::Idle;
     bool playbackLocked = false;
+    int holds = 0;
+    // The step under way was due while the game was held; it ends when the hold does.
+    bool stepHeld = false;
     Instant turnStarted{};
     Instant deadline{};
     Instant verdictAt{};

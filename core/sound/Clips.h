@@ -41,11 +41,6 @@ public:
     // Starts the clip and returns at once with its length, which is how long the game holds a
     // synchronous clip's step, also when no sound can be made (the game keeps its pace).
     virtual std::chrono::milliseconds playClip(Clip clip, ClipMode mode) = 0;
-
-    // Called before a clip whose light may wait for it (a pad of the playback): readies an
-    // output that rests after a quiet spell, so that the clip is heard the moment it starts.
-    // An output that is always ready does nothing.
-    virtual void wakeOutput() {}
 };
 
 } // namespace tonnix

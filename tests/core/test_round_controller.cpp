@@ -127,6 +127,9 @@ private Q_SLOTS:
     void aWholeHundredRoundGameEndsWithTheMaximumAndNoTimeOut();
     void stoppingInAnyPhaseDimsThePadAndGivesTheMouseBack_data();
     void stoppingInAnyPhaseDimsThePadAndGivesTheMouseBack();
+    void aWindowFromTheMenuHoldsEveryTimedStepButADuePress_data();
+    void aWindowFromTheMenuHoldsEveryTimedStepButADuePress();
+    void stoppingWhileHeldLeavesNothingToFollowTheWindow();
 };
 
 void RoundControllerTest::eachRoundAppendsOnePadAndReplaysTheWholeSequence()
@@ -614,6 +617,111 @@ void RoundControllerTest::stoppingInAnyPhaseDimsThePadAndGivesTheMouseBack()
     game.log.clear();
     game.clock.advance(milliseconds(10'000));
     QVERIFY(game.log.events.isEmpty());
+}
+
+void RoundControllerTest::aWindowFromTheMenuHoldsEveryTimedStepButADuePress_data()
+{
+    // Times in milliseconds from the start of `phase`; -1 where there is none. Sound is off: a
+    // pad is lit for 500, a gap lasts 250, the pause between rounds 500, the time limit 2500 and
+    // its verdict 40 later.
+    QTest::addColumn<RoundPhase>("phase");
+    QTest::addColumn<int>("opened");
+    QTest::addColumn<int>("closed");
+    QTest::addColumn<int>("secondOpened"); // a second window over the first
+    QTest::addColumn<int>("secondClosed");
+    QTest::addColumn<int>("ends");        // when the phase gives way
+    QTest::addColumn<RoundPhase>("next"); // to this one
+    QTest::addColumn<int>("nextEnds");    // which gives way in its turn then
+
+    using P = RoundPhase;
+    QTest::newRow("pad lit, closed before its end")
+        << P::PlaybackLit << 100 << 300 << -1 << -1 << 500 << P::PlaybackGap << 750;
+    QTest::newRow("pad lit, opened at its start, closed at its end")
+        << P::PlaybackLit << 0 << 500 << -1 << -1 << 500 << P::PlaybackGap << 750;
+    QTest::newRow("pad lit, closed after its end")
+        << P::PlaybackLit << 100 << 900 << -1 << -1 << 900 << P::PlaybackGap << 1150;
+    QTest::newRow("pad lit, opened after its end was due")
+        << P::PlaybackLit << 499 << 2000 << -1 << -1 << 2000 << P::PlaybackGap << 2250;
+    QTest::newRow("pad lit, two windows, the second closed last")
+        << P::PlaybackLit << 100 << 600 << 200 << 1200 << 1200 << P::PlaybackGap << 1450;
+    QTest::newRow("pad lit, two windows, the first closed last")
+        << P::PlaybackLit << 100 << 1200 << 200 << 600 << 1200 << P::PlaybackGap << 1450;
+    QTest::newRow("gap, then the time limit from the close")
+        << P::PlaybackGap << 50 << 1000 << -1 << -1 << 1000 << P::AwaitingPress << 3540;
+    QTest::newRow("a press's flash")
+        << P::PressLit << 0 << 2000 << -1 << -1 << 2000 << P::BetweenRounds << 2500;
+    QTest::newRow("between rounds")
+        << P::BetweenRounds << 100 << 3000 << -1 << -1 << 3000 << P::PlaybackLit << 3500;
+    QTest::newRow("a press due, the window up past the limit")
+        << P::AwaitingPress << 100 << 5000 << -1 << -1 << 2540 << P::GameOver << -1;
+    QTest::newRow("a press due, the window closed in time")
+        << P::AwaitingPress << 100 << 1000 << -1 << -1 << 2540 << P::GameOver << -1;
+}
+
+void RoundControllerTest::aWindowFromTheMenuHoldsEveryTimedStepButADuePress()
+{
+    QFETCH(RoundPhase, phase);
+    QFETCH(int, opened);
+    QFETCH(int, closed);
+    QFETCH(int, secondOpened);
+    QFETCH(int, secondClosed);
+    QFETCH(int, ends);
+    QFETCH(RoundPhase, next);
+    QFETCH(int, nextEnds);
+
+    Game game;
+    game.random.pads = {1, 2};
+    game.controller.startNewGame();
+    // Round 1 is one pad: pressed right where the phase needs a press.
+    QVERIFY(game.clock.runUntil([&] {
+        if (game.controller.phase() == RoundPhase::AwaitingPress
+            && phase != RoundPhase::AwaitingPress)
+            game.controller.handlePad(game.controller.sequenceAt(1));
+        return game.controller.phase() == phase;
+    }));
+
+    // Millisecond by millisecond: the windows open and close, then whatever is due runs.
+    const Instant start = game.clock.now();
+    QList<std::pair<int, RoundPhase>> changes;
+    RoundPhase seen = phase;
+    for (int t = 0; t <= 8000 && changes.size() < 2; ++t) {
+        game.clock.current = start + milliseconds(t);
+        for (int at : {opened, secondOpened})
+            if (t == at)
+                game.controller.hold();
+        for (int at : {closed, secondClosed})
+            if (t == at)
+                game.controller.release();
+        game.clock.advance(milliseconds(0));
+        if (game.controller.phase() != seen) {
+            seen = game.controller.phase();
+            changes.append({t, seen});
+        }
+    }
+
+    QVERIFY(!changes.isEmpty());
+    QCOMPARE(changes[0].first, ends);
+    QCOMPARE(changes[0].second, next);
+    QCOMPARE(changes.size() > 1 ? changes[1].first : -1, nextEnds);
+    QVERIFY(!game.controller.isHeld());
+}
+
+void RoundControllerTest::stoppingWhileHeldLeavesNothingToFollowTheWindow()
+{
+    Game game;
+    game.random.pads = {1};
+    game.controller.startNewGame();
+    game.controller.hold();
+    game.clock.advance(milliseconds(1000));
+    QCOMPARE(game.controller.phase(), RoundPhase::PlaybackLit);
+
+    // The program closes: the window goes with it, after the game has stopped.
+    game.controller.stop();
+    game.controller.release();
+    game.log.clear();
+    game.clock.advance(milliseconds(10'000));
+    QVERIFY(game.log.events.isEmpty());
+    QCOMPARE(game.controller.phase(), RoundPhase::Idle);
 }
 
 QTEST_APPLESS_MAIN(RoundControllerTest)

@@ -158,20 +158,23 @@ def play_and_listen(binary, ear, env):
                            what="the pad to go dim")
                 sequence.append(pad)
             sequence = sequence[-round_number:]
-            # The turn is pressed at once, within the time limit however slowly Orca speaks;
-            # what it said is looked for in its log afterwards.
-            time.sleep(0.4)
             if round_number == 1:
+                # The first turn is pressed at once, within the time limit however slowly Orca
+                # speaks; what it said is looked for in its log afterwards.
+                time.sleep(0.4)
                 x.key(PAD_KEYS[sequence[0]], window=window)
                 x.wait_for(lambda: board.lit_pad(screen) == sequence[0], 10, step=0.01,
                            what="the pressed pad to light")
                 x.wait_for(lambda: board.lit_pad(screen) == 0, 10, step=0.01,
                            what="the pressed pad to go dim")
+                heard = ear.wait_for(r"'notification Round 1, your turn\.'", after=heard)
             else:
-                # A wrong first pad: one round made, a score of 1, third in the table.
+                # The second turn is pressed once it was heard, as a player who listens does:
+                # an announcement that follows at once may reach a loaded screen reader first.
+                # A wrong first pad, or the time running out while Orca is slow: one round made,
+                # a score of 1, third in the table.
+                heard = ear.wait_for(r"'notification Round 2, your turn\.'", after=heard)
                 x.key(PAD_KEYS[sequence[0] % 4 + 1], window=window)
-            heard = ear.wait_for(r"'notification Round %d, your turn\.'" % round_number,
-                                 after=heard)
 
         heard = ear.wait_for(r"'notification Game over, you scored 1\.'", after=heard)
         end = x.wait_for(lambda: x.window_of_size(pid, *END_HIGH_SCORE), 30,

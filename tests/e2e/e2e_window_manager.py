@@ -10,7 +10,13 @@ focus and placement as a player's desktop gives them.
   their outer frames, and the table window centred by its frame on the main window's frame, to
   the pixel, every time.
 - corners: with the animation switched off from the menu by keys, the corners keep their last
-  colours when the window is covered and painted again.
+  colours (the menu closing is no repaint) until the window is covered and painted again, which
+  shows them in their start colours.
+- time_out_behind: a press due, About or the table opened from the menu, and the time runs out
+  behind it; the name typed by keys into the window that asks for it, the table after it and
+  the menu window each closed by Return, then F2 and Space each start a game.
+- hand_over: F2 the moment the main window has the focus after the splash, and the moment a
+  game-over window has gone, starts a game, over twenty starts.
 - layout: the four letter keys are the keys at the places of Q, W, A and S, whatever the keyboard
   layout prints on them (the French and German layouts are set on the server for the test).
 
@@ -154,6 +160,117 @@ def focus_comes_back_after_each_window(binary):
         program.cleanup()
 
 
+def wait_gone(window, what, step=0.02):
+    x.wait_for(lambda: window not in x.find_windows(), 5, step=step, what=what + " to close")
+
+
+def press_due(screen, board, rounds_done):
+    """Plays `rounds_done` rounds right from a new game and watches the next round's playback:
+    a press is due when this returns."""
+    for length in range(1, rounds_done + 1):
+        played = watch_playback(screen, board, length)
+        time.sleep(0.4)
+        for pad in played:
+            press_pad(pad)
+            x.wait_for(lambda: board.lit_pad(screen) == pad, 2, step=0.01, what="pad %d" % pad)
+            x.wait_for(lambda: board.lit_pad(screen) == 0, 2, step=0.01, what="the pad to go dim")
+    watch_playback(screen, board, rounds_done + 1)
+    time.sleep(0.4)
+
+
+def starts_a_game(screen, board, key, after):
+    keys(key)
+    try:
+        watch_playback(screen, board, 1, timeout=3)
+    except AssertionError:
+        shot("%s-ignored-after-%s" % (key, after.replace(" ", "-")))
+        raise AssertionError("%s started no game after %s" % (key, after))
+
+
+def time_out_behind_a_menu_window(binary):
+    """A press is due, the player opens About or the table from the menu and the time runs out
+    behind it. Everything after is done by keys alone: the name, the table, the menu window."""
+    screen = x.Screen()
+    program, main = start(binary, SOUND_OFF)
+    try:
+        pid = program.process.pid
+        board = x.Board(main)
+        for menu, size, what in ((["alt+h", "a"], ABOUT, "About"),
+                                 (["alt+g", "h"], TABLE, "the table from the menu")):
+            wait_focus_on(main, "the main window before " + what)
+            keys("F2")
+            # One round right: a score of 1, a new high score over a table that has room.
+            press_due(screen, board, 1)
+            keys(*menu)
+            window = new_window(pid, size, what)
+            wait_focus_on(window, what)
+            # The game runs out of time behind it: the name is asked for over it.
+            name_entry = new_window(pid, END_HIGH_SCORE, "the name-entry window over " + what)
+            wait_focus_on(name_entry, "the name-entry window over " + what)
+            shot("name-entry-over-" + what.replace(" ", "-"))
+            x.xdotool("type", "--delay", "40", "Keys")
+            keys("Return")
+            table = x.wait_for(lambda: [w for w in x.find_windows(pid=pid)
+                                        if w != window and x.geometry(w)[2:] == TABLE], 5,
+                               what="the table after the name")[0]
+            wait_focus_on(table, "the table after the name over " + what)
+            keys("Return")
+            wait_gone(table, "the table after the name")
+            wait_gone(name_entry, "the name-entry window")
+            wait_focus_on(window, what + " after the name and the table")
+            keys("Return")
+            wait_gone(window, what)
+            wait_focus_on(main, "the main window after " + what)
+            starts_a_game(screen, board, "F2", what)
+            time_out(pid)
+            wait_focus_on(main, "the main window after the game-over window")
+            starts_a_game(screen, board, "space", "the game-over window after " + what)
+            time_out(pid)
+        keys("ctrl+x")
+        assert program.wait_exit(10) == 0
+        assert program.read_ini().count("=Keys") == 2, program.read_ini()
+    finally:
+        program.cleanup()
+
+
+def no_key_lost_at_a_hand_over(binary, starts=20):
+    """F2 the moment the main window has the focus after the splash, and, every other start, the
+    moment the game-over window has gone: each starts a game. The window manager may still move
+    the main window then, so a game is known by its end: the game-over window after the time-out,
+    which only a game that started can bring."""
+    lost = []
+    for attempt in range(starts):
+        program = x.Program(binary, SOUND_OFF)
+        try:
+            pid = program.process.pid
+            main = x.wait_for(lambda: x.main_window(pid), 10, step=0.001, what="the main window")
+            x.wait_for(lambda: x.focused_window() == main, 5, step=0.001,
+                       what="the focus on the main window")
+            x.press_key_now("F2")
+            end = x.wait_for(lambda: x.window_of_size(pid, *END_FORM), 10, step=0.05,
+                             what="a game after F2", fail=False)
+            if not end:
+                shot("f2-lost-at-start-%d" % attempt)
+                lost.append("start %d: F2 as the main window had the focus started no game"
+                            % attempt)
+                continue
+            if attempt % 2 == 0:
+                wait_focus_on(end, "the game-over window")
+                x.press_key_now("Return")
+                x.wait_for(lambda: not x.viewable(end), 5, step=0, what="the game-over window to go")
+                x.press_key_now("F2")
+                if not x.wait_for(lambda: x.window_of_size(pid, *END_FORM), 10, step=0.05,
+                                  what="a game after F2", fail=False):
+                    shot("f2-lost-after-end-%d" % attempt)
+                    lost.append("start %d: F2 as the game-over window went started no game"
+                                % attempt)
+            program.process.terminate()
+            program.wait_exit(10)
+        finally:
+            program.cleanup()
+    assert not lost, "\n".join(lost)
+
+
 def centred_on_screen(window):
     sw, sh = x.screen_size()
     ox, oy, ow, oh = x.outer_geometry(window)
@@ -264,7 +381,7 @@ def cover_and_uncover(window):
     _x11.XSync(display, False)
 
 
-def corners_keep_their_colours_when_the_animation_stops(binary):
+def corners_start_afresh_at_the_repaint_after_the_animation_stops(binary):
     screen = x.Screen()
     program, main = start(binary, SOUND_OFF_ANIMATED)
     try:
@@ -292,8 +409,8 @@ def corners_keep_their_colours_when_the_animation_stops(binary):
         time.sleep(0.5)
         shot("corners-after-cover")
         after = corners(screen, board)
-        assert after == stopped, "the corners changed on a repaint: %s before, %s after" % (
-            stopped, after)
+        assert after == CORNER_STARTS, \
+            "the corners after a repaint: %s, their start colours are %s" % (after, CORNER_STARTS)
         keys("ctrl+x")
         assert program.wait_exit(10) == 0
         assert "AniBorders= 0" in program.read_ini(), program.read_ini()
@@ -362,8 +479,10 @@ def letter_keys_go_by_their_place(binary):
 
 SCENARIOS = {
     "focus": focus_comes_back_after_each_window,
+    "time_out_behind": time_out_behind_a_menu_window,
+    "hand_over": no_key_lost_at_a_hand_over,
     "placement": windows_centred_by_their_frames,
-    "corners": corners_keep_their_colours_when_the_animation_stops,
+    "corners": corners_start_afresh_at_the_repaint_after_the_animation_stops,
     "layout": letter_keys_go_by_their_place,
 }
 

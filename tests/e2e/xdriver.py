@@ -250,13 +250,17 @@ def focused_window():
     return focus.value
 
 
-def wait_for(condition, timeout, step=0.02, what="a condition"):
+def wait_for(condition, timeout, step=0.02, what="a condition", fail=True):
+    """The condition's first true value; when the time is up, an AssertionError, or None where
+    `fail` is false."""
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
         value = condition()
         if value:
             return value
         time.sleep(step)
+    if not fail:
+        return None
     raise AssertionError("timed out after %.1f s waiting for %s" % (timeout, what))
 
 
@@ -378,6 +382,25 @@ def press_keycode(keycode):
     _x11.XSync(display, False)
     _xtst.XTestFakeKeyEvent(display, int(keycode), False, 0)
     _x11.XSync(display, False)
+
+
+_x11.XStringToKeysym.restype = ctypes.c_ulong
+_x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
+_x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+
+
+def press_key_now(name):
+    """Presses and releases the key of this key name ("F2", "space") straight through XTest:
+    within a fraction of a millisecond, where xdotool takes a few to start."""
+    display = _the_display()
+    press_keycode(_x11.XKeysymToKeycode(display, _x11.XStringToKeysym(name.encode())))
+
+
+def viewable(window):
+    """Whether the window is mapped and shown: one question to the server, no search."""
+    attributes = _WindowAttributes()
+    return bool(_x11.XGetWindowAttributes(_the_display(), int(window), ctypes.byref(attributes))
+                and attributes.map_state == _IS_VIEWABLE)
 
 
 # The X key codes of the keys at the places of Q, W, A and S on a PC keyboard.

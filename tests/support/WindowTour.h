@@ -25,6 +25,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocumentFragment>
@@ -53,6 +55,10 @@ struct ShownText {
     QRect room; // the label's contents or the button's rectangle
     bool wraps = false;
     Qt::Alignment alignment;
+    // Controls of the same window lying over the label, in the label's coordinates.
+    QList<QRect> coveredBy;
+    // What the style puts around a button's caption: its frame and margins.
+    QSize captionChrome;
 };
 
 // The text as it reads on screen: the mnemonic's '&' dropped, "&&" shown as '&'.
@@ -101,6 +107,36 @@ inline QString nameOf(const QObject *object)
 inline bool showsItsText(const QWidget *widget)
 {
     return widget->palette().color(QPalette::WindowText).alpha() > 0;
+}
+
+// The places of the visible controls stacked above `widget` beside it that cover part of it.
+inline QList<QRect> coveringSiblings(const QWidget *widget)
+{
+    QList<QRect> covering;
+    const QWidget *parent = widget->parentWidget();
+    if (!parent)
+        return covering;
+    const QObjectList &siblings = parent->children();
+    for (qsizetype i = siblings.indexOf(widget) + 1; i < siblings.size(); ++i) {
+        const auto *sibling = qobject_cast<const QWidget *>(siblings[i]);
+        if (sibling && !sibling->isWindow() && sibling->isVisibleTo(parent)
+            && sibling->geometry().intersects(widget->geometry()))
+            covering.append(sibling->geometry().translated(-widget->pos()));
+    }
+    return covering;
+}
+
+// The button's size with an empty caption: what the style adds around the caption, without
+// the least width some styles give a button that has one.
+inline QSize captionChrome(const QPushButton *button)
+{
+    QStyleOptionButton option;
+    option.initFrom(button);
+    if (button->isDefault())
+        option.features |= QStyleOptionButton::DefaultButton;
+    if (button->autoDefault())
+        option.features |= QStyleOptionButton::AutoDefaultButton;
+    return button->style()->sizeFromContents(QStyle::CT_PushButton, &option, QSize(0, 0), button);
 }
 
 } // namespace tour_detail
@@ -159,6 +195,7 @@ inline QList<ShownText> textsOf(QWidget *window)
                 shown->room = label->contentsRect();
                 shown->wraps = label->wordWrap();
                 shown->alignment = label->alignment();
+                shown->coveredBy = coveringSiblings(label);
             }
         } else if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
             if (ShownText *shown = add(button, Kind::Button, button->text())) {
@@ -166,6 +203,8 @@ inline QList<ShownText> textsOf(QWidget *window)
                 shown->fixedPlace = ownWindow && qobject_cast<QPushButton *>(button) != nullptr;
                 shown->font = button->font();
                 shown->room = button->rect();
+                if (auto *push = qobject_cast<QPushButton *>(button))
+                    shown->captionChrome = captionChrome(push);
             }
         } else if (auto *edit = qobject_cast<QLineEdit *>(widget)) {
             add(edit, Kind::Label, edit->placeholderText());

@@ -8,7 +8,9 @@
 #include "support/TestWaves.h"
 #include "ui/sound/ClipPlayer.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -118,6 +120,27 @@ std::optional<int> sinkPeriodUs()
     return std::nullopt;
 }
 
+// How often the sound thread has gone to sleep waiting for something so far (each such wait
+// ends in a wake-up), or nothing when the thread is not to be found.
+std::optional<qint64> soundThreadWaits()
+{
+    QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile status(tasks.filePath(task + QStringLiteral("/status")));
+        if (!status.open(QIODevice::ReadOnly))
+            continue;
+        const QString text = QString::fromLatin1(status.readAll());
+        if (!text.contains(QStringLiteral("Name:\ttonnix-sound\n")))
+            continue;
+        const auto match =
+            QRegularExpression(QStringLiteral(R"((?m)^voluntary_ctxt_switches:\s*(\d+))"))
+                .match(text);
+        if (match.hasMatch())
+            return match.captured(1).toLongLong();
+    }
+    return std::nullopt;
+}
+
 // The single stream on the server; fails the test when there is none or more than one.
 QStringList theOnlyStream()
 {
@@ -143,11 +166,12 @@ private Q_SLOTS:
     void theProgramsOwnPadClipsSoundAtTheirPitchForTheirWholeLength_data();
     void theProgramsOwnPadClipsSoundAtTheirPitchForTheirWholeLength();
     void aClipAfterAQuietSpellStillSoundsInFull();
+    void theSoundThreadSleepsWhileTheStreamPlays();
     void theServerRunsAtAShortPeriodForTheGame();
     void everySampleOfAClipReachesTheServerInOrder_data();
     void everySampleOfAClipReachesTheServerInOrder();
-    void thePlaybacksLightWaitsForARestingOutputAndAPressLightsAtOnce_data();
-    void thePlaybacksLightWaitsForARestingOutputAndAPressLightsAtOnce();
+    void aPadLightsAtOnceOnARestingOutput_data();
+    void aPadLightsAtOnceOnARestingOutput();
     void theFanfareCutsOffTheFailureClipWhenItStarts();
     void playersDestroyedWhileTheirClipsPlayLeaveNoStreamBehind();
     // Last: it ends the sound server and starts another.
@@ -305,6 +329,28 @@ void ClipPlayerSoundTest::aClipAfterAQuietSpellStillSoundsInFull()
     QVERIFY(!player.outputResting());
 }
 
+void ClipPlayerSoundTest::theSoundThreadSleepsWhileTheStreamPlays()
+{
+    // The server may ask for more every period (400 times a second) although seconds of silence
+    // are queued, and the sound thread wakes for every request. With nothing to do, it wakes a
+    // few times a second: while a clip plays, while the silence after it runs, and between two
+    // clips a game's pace apart.
+    ClipPlayer player(testClips());
+    QVERIFY(play(player, Clip::HighScore, ClipMode::Asynchronous));
+    QVERIFY(pause(0.3));
+    const auto before = soundThreadWaits();
+    QVERIFY2(before, "the sound thread was not found");
+    QElapsedTimer counted;
+    counted.start();
+    for (int pad = 1; pad <= 4; ++pad)
+        QVERIFY(play(player, padClip(Pad(pad)), ClipMode::Synchronous));
+    QVERIFY(pause(0.5));
+    const double perSecond = double(*soundThreadWaits() - *before) * 1000.0 / counted.elapsed();
+    QVERIFY(!player.outputResting());
+    qInfo("%.1f wake-ups/s", perSecond);
+    QVERIFY2(perSecond < 40, qPrintable(QString("%1 wake-ups a second").arg(perSecond)));
+}
+
 void ClipPlayerSoundTest::checkPadClipHeardInFull(ClipPlayer &player, int pad)
 {
     const PadNote note = padNotes[pad - 1];
@@ -357,7 +403,6 @@ void ClipPlayerSoundTest::everySampleOfAClipReachesTheServerInOrder_data()
     QTest::newRow("the first clip of a new player") << "nothing";
     QTest::newRow("a clip on a running stream") << "a note";
     QTest::newRow("a clip that wakes a resting stream") << "a quiet spell";
-    QTest::newRow("a clip after the playback has woken the stream") << "a quiet spell, then a wake";
     QTest::newRow("a clip that cuts off a longer one") << "the fanfare";
 }
 
@@ -371,11 +416,9 @@ void ClipPlayerSoundTest::everySampleOfAClipReachesTheServerInOrder()
     if (before == u"a note") {
         QVERIFY(play(player, padClip(Pad(2)), ClipMode::Synchronous));
         QVERIFY(pause(0.2));
-    } else if (before.startsWith(u"a quiet spell")) {
+    } else if (before == u"a quiet spell") {
         QVERIFY(play(player, padClip(Pad(2)), ClipMode::Synchronous));
         QTRY_VERIFY_WITH_TIMEOUT(player.outputResting(), ClipPlayer::RestAfterMs + 5000);
-        if (before.endsWith(u"a wake"))
-            player.wakeOutput();
     } else if (before == u"the fanfare") {
         QVERIFY(play(player, Clip::HighScore, ClipMode::Asynchronous));
         QVERIFY(pause(0.3));
@@ -411,18 +454,16 @@ void ClipPlayerSoundTest::everySampleOfAClipReachesTheServerInOrder()
     QVERIFY(std::all_of(first + CountingSamples, heard.end(), [](qint16 s) { return s == 0; }));
 }
 
-void ClipPlayerSoundTest::thePlaybacksLightWaitsForARestingOutputAndAPressLightsAtOnce_data()
+void ClipPlayerSoundTest::aPadLightsAtOnceOnARestingOutput_data()
 {
     QTest::addColumn<bool>("press");
-    QTest::addColumn<bool>("restingWhenLit");
-    QTest::newRow("a pad of the playback") << false << false;
-    QTest::newRow("a press") << true << true;
+    QTest::newRow("a pad of the playback") << false;
+    QTest::newRow("a press") << true;
 }
 
-void ClipPlayerSoundTest::thePlaybacksLightWaitsForARestingOutputAndAPressLightsAtOnce()
+void ClipPlayerSoundTest::aPadLightsAtOnceOnARestingOutput()
 {
     QFETCH(bool, press);
-    QFETCH(bool, restingWhenLit);
 
     struct Surface : PadSurface {
         ClipPlayer *player = nullptr;
@@ -442,10 +483,18 @@ void ClipPlayerSoundTest::thePlaybacksLightWaitsForARestingOutputAndAPressLights
     QVERIFY(play(player, padClip(Pad(2)), ClipMode::Synchronous));
     QTRY_VERIFY_WITH_TIMEOUT(player.outputResting(), ClipPlayer::RestAfterMs + 5000);
 
-    QTest::qWait(int(flash.begin(Pad::TopRight, press).count()));
+    // Nothing waits for the output before the light: the note follows it within a period or
+    // two (aNoteStartsAtTheServerRightAfterItsCall), and the light is not held back for it.
+    QElapsedTimer lightAfter;
+    lightAfter.start();
+    const std::chrono::milliseconds length = flash.begin(Pad::TopRight, press);
+    QCOMPARE(surface.restingWhenLit, std::optional<bool>(true));
+    QTest::qWait(int(length.count()));
     flash.end();
-    QCOMPARE(surface.restingWhenLit, std::optional<bool>(restingWhenLit));
     QVERIFY(!player.outputResting());
+    const qint64 from = recording.samples() - qint64(Rate) * lightAfter.elapsed() / 1000;
+    QVERIFY(recording.waitFor(from + Rate, 5000));
+    QVERIFY2(firstAbove(recording.read(from, Rate), Heard), "the note never reached the server");
 }
 
 void ClipPlayerSoundTest::theFanfareCutsOffTheFailureClipWhenItStarts()

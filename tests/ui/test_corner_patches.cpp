@@ -1,8 +1,9 @@
 // The corner patches as the player sees them: on the screen and in a grab, each corner is the
 // quarter disc its path gives, in the colour the cycle has reached, through a whole cycle, with a
 // pad lit and after repaints of all or part of the board. Switched off, they keep their last
-// colours through any repaint until the animation is switched on again. The animation sleeps
-// while the window is minimised or hidden and goes on from the same step when it is back.
+// colours until the window is repainted, which shows each patch it reaches whole in its start
+// colour. The animation sleeps while the window is minimised or hidden and goes on from the same
+// step when it is back.
 // The test runs at the screen's device-pixel ratio of 1 and again with QT_SCALE_FACTOR=2, on
 // the offscreen platform and on a private X server.
 
@@ -226,7 +227,8 @@ private Q_SLOTS:
     void aLitPadAndRepaintsOfTheBoardLeaveTheCornersInTheirColours();
     void aGrabOfTheBoardShowsTheCornersInTheirColours_data();
     void aGrabOfTheBoardShowsTheCornersInTheirColours();
-    void switchedOffTheCornersKeepTheirLastColoursUntilSwitchedOn();
+    void switchedOffTheCornersShowTheStartColoursFromTheNextRepaint();
+    void switchedOnAgainBeforeARepaintTheCornersTakeUpTheCycleAtOnce();
     void theAnimationSleepsWhileNobodySeesItAndGoesOnFromTheSameStep_data();
     void theAnimationSleepsWhileNobodySeesItAndGoesOnFromTheSameStep();
 
@@ -314,32 +316,40 @@ void CornerPatchesTest::aGrabOfTheBoardShowsTheCornersInTheirColours()
     }
 }
 
-void CornerPatchesTest::switchedOffTheCornersKeepTheirLastColoursUntilSwitchedOn()
+void CornerPatchesTest::switchedOffTheCornersShowTheStartColoursFromTheNextRepaint()
 {
     QAction *option = w->form->findChild<QAction *>(QStringLiteral("mnuAniBorders"));
     QVERIFY(option && option->isChecked());
     for (int i = 0; i < 200; ++i)
         w->step();
     const Colours last = coloursOf(w->form->borders());
-    QVERIFY(last != coloursOf(BorderCycle()));
+    const Colours start = coloursOf(BorderCycle());
+    QVERIFY(last != start);
 
     option->trigger();
     QVERIFY(!option->isChecked());
     QVERIFY(!w->animation->isActive());
-    // The cycle itself starts afresh; what the corners show stays.
-    QCOMPARE(coloursOf(w->form->borders()), coloursOf(BorderCycle()));
-    QCOMPARE(coloursOf(w->board()), last);
+    // The cycle starts afresh; the screen keeps what it shows until the window is repainted.
+    QCOMPARE(coloursOf(w->form->borders()), start);
+    QCoreApplication::processEvents();
+    VERIFY_CORNERS(w->onScreen(), last, QStringLiteral("switched off"));
 
-    w->board().repaint();
-    VERIFY_CORNERS(w->onScreen(), last, QStringLiteral("the whole board repainted"));
+    // A repaint through part of the top left corner and part of both right-hand ones: those
+    // three are painted whole in their start colours, the fourth is left as it was.
     w->board().repaint(QRect(40, 30, 120, 50));
+    // Never half in one colour and half in another: the part painted keeps the patch's colour.
+    VERIFY_CORNERS(w->onScreen(), last, QStringLiteral("part of a corner painted"));
     w->board().repaint(QRect(400, 60, 75, 300));
-    VERIFY_CORNERS(w->onScreen(), last, QStringLiteral("parts of corners repainted"));
-    VERIFY_CORNERS(w->grab(2), last, QStringLiteral("grabbed"));
-    // Away from the screen and back: Qt paints the whole window anew.
+    Colours partly = start;
+    partly.rgb[3] = last[3];
+    // The rest of each patch follows in the next paint.
+    QTRY_VERIFY(cornersMismatch(w->onScreen(), partly).isEmpty());
+    VERIFY_CORNERS(w->onScreen(), partly, QStringLiteral("parts of corners repainted"));
+
+    // Away from the screen and back: the whole window is painted anew.
     w->form->hide();
     QVERIFY(w->show());
-    VERIFY_CORNERS(w->onScreen(), last, QStringLiteral("shown again"));
+    VERIFY_CORNERS(w->onScreen(), start, QStringLiteral("shown again"));
     QVERIFY(!w->animation->isActive());
 
     // Switched on, the corners follow the cycle from its start.
@@ -347,12 +357,27 @@ void CornerPatchesTest::switchedOffTheCornersKeepTheirLastColoursUntilSwitchedOn
     QTRY_VERIFY(w->animation->isActive());
     w->animation->stop();
     QCoreApplication::processEvents();
-    VERIFY_CORNERS(w->onScreen(), coloursOf(BorderCycle()), QStringLiteral("switched on"));
+    VERIFY_CORNERS(w->onScreen(), start, QStringLiteral("switched on"));
     w->step();
     BorderCycle expected;
     expected.stepBorderColours();
     QCOMPARE(coloursOf(w->form->borders()), coloursOf(expected));
     VERIFY_CORNERS(w->onScreen(), coloursOf(expected), QStringLiteral("the first step after"));
+}
+
+void CornerPatchesTest::switchedOnAgainBeforeARepaintTheCornersTakeUpTheCycleAtOnce()
+{
+    QAction *option = w->form->findChild<QAction *>(QStringLiteral("mnuAniBorders"));
+    for (int i = 0; i < 200; ++i)
+        w->step();
+    option->trigger();
+    option->trigger();
+    QTRY_VERIFY(w->animation->isActive());
+    w->animation->stop();
+    // Nothing repainted the window while the animation was off: what it showed goes all the
+    // same, and the corners show the cycle's start.
+    QCoreApplication::processEvents();
+    VERIFY_CORNERS(w->onScreen(), coloursOf(BorderCycle()), QStringLiteral("switched on again"));
 }
 
 void CornerPatchesTest::theAnimationSleepsWhileNobodySeesItAndGoesOnFromTheSameStep_data()

@@ -113,11 +113,13 @@ private Q_SLOTS:
     void soundTypesFormOneRadioGroup();
     void helpIsHiddenAndF1DoesNothing();
     void aMissingHelpDocumentIsReported();
+    void aWindowFromTheMenuHoldsThePlaybackUntilItCloses_data();
+    void aWindowFromTheMenuHoldsThePlaybackUntilItCloses();
     void theWindowHasItsFixedClientSizeAndButton();
     void theBoardShowsDimPadsAndStartColouredCorners();
     void drawingAPadShowsItAndOtherNumbersDrawNothing();
     void theCornersFollowTheCycleWhileAnimated();
-    void switchingTheAnimationOffKeepsTheLastColoursThroughRepaints();
+    void switchingTheAnimationOffShowsTheStartColoursAtTheNextRepaint();
     void anAnimationTickRepaintsOnlyTheCorners();
     void optionsAreReadAtLoadAndWrittenAtClose_data();
     void optionsAreReadAtLoadAndWrittenAtClose();
@@ -247,6 +249,39 @@ void MainWindowTest::aMissingHelpDocumentIsReported()
     QCOMPARE(icon, QMessageBox::Warning);
 }
 
+void MainWindowTest::aWindowFromTheMenuHoldsThePlaybackUntilItCloses_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::newRow("About") << "menuItemAbout";
+    QTest::newRow("High Scores") << "menuItemHighScores";
+    // The test program has no help page beside it: a message box says so.
+    QTest::newRow("the help's message") << "menuItemViewHelp";
+}
+
+void MainWindowTest::aWindowFromTheMenuHoldsThePlaybackUntilItCloses()
+{
+    QFETCH(QString, item);
+    Fixture f(StillCorners);
+    const RoundController &game = f.form->roundController();
+    action(*f.form, "menuItemNew")->trigger();
+    QCOMPARE(game.phase(), RoundPhase::PlaybackLit);
+
+    action(*f.form, qPrintable(item))->trigger();
+    QTRY_VERIFY(QApplication::activeModalWidget());
+    QWidget *window = QApplication::activeModalWidget();
+    f.clock.advance(milliseconds(5000));
+    QCOMPARE(game.phase(), RoundPhase::PlaybackLit);
+    QCOMPARE(f.form->board().litPad(), f.form->roundController().sequenceAt(1));
+
+    window->close();
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QVERIFY(!game.isHeld());
+    // The pad goes dim as the window closes, and the gap after it takes its usual length.
+    f.clock.advance(milliseconds(0));
+    QCOMPARE(game.phase(), RoundPhase::PlaybackGap);
+    QCOMPARE(f.clock.untilWake(), RoundController::GapBetweenFlashes);
+}
+
 void MainWindowTest::theWindowHasItsFixedClientSizeAndButton()
 {
     Fixture f;
@@ -318,24 +353,26 @@ void MainWindowTest::theCornersFollowTheCycleWhileAnimated()
                  rgb(m.borders().borderColour(testing::cornerNumbered(corner))));
 }
 
-void MainWindowTest::switchingTheAnimationOffKeepsTheLastColoursThroughRepaints()
+void MainWindowTest::switchingTheAnimationOffShowsTheStartColoursAtTheNextRepaint()
 {
     Fixture f;
     MainWindow &m = *f.form;
     m.show();
     QVERIFY(QTest::qWaitForWindowExposed(&m));
     QTRY_VERIFY(m.borders().borderColour(testing::cornerNumbered(1)) != BorderCycle::Olive);
+    QTRY_VERIFY(m.board().shownCornerColour(testing::cornerNumbered(1)) != BorderCycle::Olive);
     action(m, "mnuAniBorders")->trigger();
     QVERIFY(!action(m, "mnuAniBorders")->isChecked());
     QVERIFY(!timer(m, "tmrChangeColours")->isActive());
-    // The cycle starts afresh next time; the corners keep the colours they last showed.
+    // The cycle starts afresh; the corners show their last colours until the next repaint.
     QCOMPARE(m.borders().borderColour(testing::cornerNumbered(1)), BorderCycle::Olive);
-    const QColor last = rgb(m.board().cornerColour(testing::cornerNumbered(1)));
-    QVERIFY(last != QColor(128, 128, 0));
+    QCOMPARE(m.board().cornerColour(testing::cornerNumbered(1)), BorderCycle::Olive);
+    QCoreApplication::processEvents();
+    QVERIFY(m.board().shownCornerColour(testing::cornerNumbered(1)) != BorderCycle::Olive);
 
     m.board().repaint();
-    const QImage image = f.board();
-    QCOMPARE(at(image, cornerPoint(1)), last);
+    QCOMPARE(m.board().shownCornerColour(testing::cornerNumbered(1)), BorderCycle::Olive);
+    QCOMPARE(at(f.board(), cornerPoint(1)), QColor(128, 128, 0));
 
     // Switched on, they follow the cycle from its start.
     action(m, "mnuAniBorders")->trigger();

@@ -84,6 +84,9 @@ private Q_SLOTS:
     void spaceOrEnterPressesTheFocusedPad();
     void aHeldKeyOnAFocusedPadPressesOnce();
     void aKeyPressOnAFocusedPadIsSwallowedWhileAPadIsLit();
+    void theFocusFollowsTheWindowOnTop_data();
+    void theFocusFollowsTheWindowOnTop();
+    void aShortcutReachingTheWindowBeforeItIsActiveStillRuns();
 };
 
 void MainWindowFocusTest::newGameHasTheFocusAtStartAndTabGoesRoundThePads()
@@ -270,6 +273,66 @@ void MainWindowFocusTest::aKeyPressOnAFocusedPadIsSwallowedWhileAPadIsLit()
     QCOMPARE(f.form->roundController().sequenceLength(), 2);
     QCOMPARE(f.form->roundController().pressCount(), 0);
     QCOMPARE(f.form->roundController().playState(), PlayState::AwaitingPress);
+}
+
+void MainWindowFocusTest::theFocusFollowsTheWindowOnTop_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::newRow("About") << "menuItemAbout";
+    QTest::newRow("High Scores") << "menuItemHighScores";
+}
+
+// A press due, a window from the menu, the time runs out behind it: the game-over window over it
+// takes the focus, and each window that closes leaves it to the one under it, down to New Game.
+void MainWindowFocusTest::theFocusFollowsTheWindowOnTop()
+{
+    QFETCH(QString, item);
+    Fixture f;
+    f.form->show();
+    QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
+    f.newGame(Pad::TopLeft);
+    QCOMPARE(f.form->roundController().phase(), RoundPhase::AwaitingPress);
+
+    f.form->findChild<QAction *>(item)->trigger();
+    QTRY_VERIFY(QApplication::activeModalWidget());
+    QWidget *menuWindow = QApplication::activeModalWidget();
+    QTRY_COMPARE(QApplication::activeWindow(), menuWindow);
+    QWidget *menuDefault = QApplication::focusWidget();
+    QVERIFY(menuDefault && menuDefault->window() == menuWindow);
+
+    f.clock.advance(RoundController::TimeOutInterval + RoundController::LatePressAllowance);
+    QCOMPARE(f.form->roundController().phase(), RoundPhase::GameOver);
+    QTRY_VERIFY(QApplication::activeModalWidget() != menuWindow);
+    QWidget *end = QApplication::activeModalWidget();
+    QCOMPARE(end->objectName(), QStringLiteral("EndForm"));
+    QTRY_COMPARE(QApplication::activeWindow(), end);
+    QTRY_COMPARE(QApplication::focusWidget(), end->findChild<QPushButton *>("Command1"));
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_COMPARE(QApplication::activeWindow(), menuWindow);
+    QTRY_COMPARE(QApplication::focusWidget(), menuDefault);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_COMPARE(QApplication::activeWindow(), f.form.get());
+    QTRY_COMPARE(QApplication::focusWidget(), f.newGame());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QCOMPARE(f.form->roundController().phase(), RoundPhase::PlaybackLit);
+}
+
+// Qt's shortcuts go by the active window; a key that reaches the main window first still counts.
+void MainWindowFocusTest::aShortcutReachingTheWindowBeforeItIsActiveStillRuns()
+{
+    Fixture f;
+    f.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+    QKeyEvent f2(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
+    QApplication::sendEvent(f.newGame(), &f2);
+    QCOMPARE(f.form->roundController().phase(), RoundPhase::PlaybackLit);
+    // New Game is off now, and so is its key.
+    f.settle();
+    QKeyEvent again(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
+    QApplication::sendEvent(f.form.get(), &again);
+    QCOMPARE(f.form->roundController().sequenceLength(), 1);
 }
 
 QTEST_MAIN(MainWindowFocusTest)

@@ -44,6 +44,7 @@ const QColor BackgroundGrey(CreditBackground.red, CreditBackground.green, Credit
 const QColor EtchShadow(128, 128, 128);
 
 constexpr int TextLeft = 90;
+constexpr int OkLeft = 3470;
 constexpr int FirstLineTop = 3090;
 constexpr int SecondLineTop = 3290;
 constexpr int EtchTop = 3000;
@@ -65,6 +66,19 @@ QString shownLine(QLatin1String line)
     return QCoreApplication::translate("Credits", QByteArray(line.data(), line.size()).constData());
 }
 
+// The window's font, in a smaller size where a wider face would run a credit line into the OK
+// button. One size for every credit, so that the text keeps its size from entry to entry.
+QFont creditsFont()
+{
+    QFont font = regularFont();
+    for (int number = 1; number <= CreditEntryCount; ++number) {
+        for (const QLatin1String line :
+             {creditEntry(number).firstLine, creditEntry(number).secondLine})
+            font = fontFitting(font, shownLine(line), px(OkLeft) - px(TextLeft));
+    }
+    return font;
+}
+
 } // namespace
 
 AboutDialog::AboutDialog(QWidget *parent, Pace timerPace)
@@ -77,7 +91,7 @@ AboutDialog::AboutDialog(QWidget *parent, Pace timerPace)
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(tr("About Tonnix"));
     setFixedSize(px(ClientWidthTwips), px(ClientHeightTwips));
-    setFont(regularFont());
+    setFont(creditsFont());
 
     QPalette grey = palette();
     grey.setColor(QPalette::Window, BackgroundGrey);
@@ -113,7 +127,8 @@ AboutDialog::AboutDialog(QWidget *parent, Pace timerPace)
 
     okButton = new QPushButton(tr("OK"), this);
     okButton->setObjectName(QStringLiteral("cmdOK"));
-    okButton->setGeometry(nearestPixelRect(3470, 3120, 975, 375));
+    okButton->setGeometry(nearestPixelRect(OkLeft, 3120, 975, 375));
+    setFittingFont(*okButton, regularFont());
     okButton->setDefault(true);
     connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
 

@@ -16,6 +16,7 @@ EndOfGameDialog::EndOfGameDialog(const Layout &layout, QWidget *mainForm)
     setFont(windowFont());
     setFixedSize(twipsSize(layout.client.width(), layout.client.height()));
 
+    reasonFont = font();
     reason = new QLabel(this);
     reason->setObjectName(QStringLiteral("reason"));
     reason->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -26,11 +27,19 @@ EndOfGameDialog::EndOfGameDialog(const Layout &layout, QWidget *mainForm)
     ok->setObjectName(QString::fromLatin1(layout.okName));
     placeInTwips(*ok, layout.okButton.x(), layout.okButton.y(), layout.okButton.width(),
                  layout.okButton.height());
+    setFittingFont(*ok, font());
+}
+
+void EndOfGameDialog::setReasonFont(const QFont &font)
+{
+    reasonFont = font;
+    setFittingFont(*reason, reasonFont);
 }
 
 void EndOfGameDialog::setReason(const QString &text)
 {
     reason->setText(text);
+    setFittingFont(*reason, reasonFont);
     setAccessibleDescription(text);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QFont>
 #include <QRect>
 
 class QLabel;
@@ -37,11 +38,15 @@ protected:
 
     QLabel *reasonLabel() const { return reason; }
     QPushButton *okButton() const { return ok; }
+    // The reason's face, which a reason too wide for its place shows in a smaller size; the
+    // window's own by default.
+    void setReasonFont(const QFont &font);
 
     void closeEvent(QCloseEvent *event) override;
 
 private:
     QLabel *reason = nullptr;
+    QFont reasonFont;
     QPushButton *ok = nullptr;
 };
 

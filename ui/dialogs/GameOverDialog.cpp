@@ -13,8 +13,8 @@ GameOverDialog::GameOverDialog(QWidget *mainForm)
         mainForm)
 {
     // Unlike the rest of the window, the reason and the button are in the regular face.
-    reasonLabel()->setFont(regularFont());
-    okButton()->setFont(regularFont());
+    setReasonFont(regularFont());
+    setFittingFont(*okButton(), regularFont());
     connect(okButton(), &QPushButton::clicked, this, &QDialog::accept);
 }
 

@@ -5,6 +5,7 @@
 #include "core/sound/Clips.h"
 #include "core/sound/SoundOption.h"
 #include "ui/DialogStyle.h"
+#include "ui/Twips.h"
 #include "ui/WindowPlacement.h"
 #include "ui/dialogs/HighScoresDialog.h"
 
@@ -67,6 +68,9 @@ public:
     }
 };
 
+constexpr int QuestionTop = 360;
+constexpr int NameBoxTop = 630;
+
 } // namespace
 
 NameEntryDialog::NameEntryDialog(HighScoreTable &table, const PendingHighScore &entry,
@@ -89,18 +93,18 @@ NameEntryDialog::NameEntryDialog(HighScoreTable &table, const PendingHighScore &
     question->setWordWrap(true);
     // The name box covers the label's second line, so the question has to fit on the first.
     // In the classic dialog font it just does; its metric twin on Linux is a pixel or two
-    // wider, which two percent closer letters make up for.
+    // wider, which two percent closer letters make up for. A wider face takes a smaller size.
     QFont questionFont = font();
     questionFont.setLetterSpacing(QFont::PercentageSpacing, 98);
-    question->setFont(questionFont);
-    placeInTwips(*question, 0, 360, 3855, 450);
+    placeInTwips(*question, 0, QuestionTop, 3855, 450);
+    setFittingFont(*question, questionFont, twipsToPixels(NameBoxTop) - twipsToPixels(QuestionTop));
 
     nameBox = new QLineEdit(this);
     nameBox->setObjectName(QStringLiteral("name1"));
     nameBox->setMaxLength(MaxNameLength);
     nameBox->setValidator(new WholeCharacters(nameBox));
     nameBox->setAccessibleName(question->text());
-    placeInTwips(*nameBox, 1200, 630, 1455, 285);
+    placeInTwips(*nameBox, 1200, NameBoxTop, 1455, 285);
     // Eight letters of some scripts are wider than the box; they show whole, only smaller.
     shrinkFontToFitText(*nameBox);
     // Enter in the name box commits here and goes no further, so the dialog's default button

@@ -28,19 +28,15 @@ StreamIdentity ClipPlayer::streamIdentity()
     return {"Tonnix", TONNIX_APP_ID, "Game sounds"};
 }
 
-std::chrono::milliseconds ClipPlayer::playClip(Clip which, ClipMode mode)
+std::chrono::milliseconds ClipPlayer::playClip(Clip which, ClipMode)
 {
     const StoredClip &clip = store.clip(which);
     current = which;
-    if (!startOnOutput(clip, mode))
+    // Both modes start the same way, at once: the caller holds a synchronous clip's step for
+    // its length.
+    if (!startOnOutput(clip))
         QApplication::beep();
     return clip.length();
-}
-
-void ClipPlayer::wakeOutput()
-{
-    if (output.isResting() && output.wake())
-        restTimer.start(RestAfterMs);
 }
 
 bool ClipPlayer::isSounding() const
@@ -63,7 +59,7 @@ QString ClipPlayer::outputSink() const
     return QString::fromStdString(output.sinkName());
 }
 
-bool ClipPlayer::startOnOutput(const StoredClip &clip, ClipMode mode)
+bool ClipPlayer::startOnOutput(const StoredClip &clip)
 {
     if (!clip.playable())
         return false;
@@ -73,9 +69,6 @@ bool ClipPlayer::startOnOutput(const StoredClip &clip, ClipMode mode)
         if (!openOutput(ReopenWaitMs))
             return false;
     }
-    // Nobody waits for an asynchronous clip, so a resting output is woken in full first.
-    if (mode == ClipMode::Asynchronous)
-        wakeOutput();
     // The silence after the clip lasts a second past the moment the stream is due to rest.
     if (!output.play(clip.samples, std::chrono::milliseconds(RestAfterMs + 1000)))
         return false;

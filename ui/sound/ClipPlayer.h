@@ -28,7 +28,6 @@ public:
     ~ClipPlayer() override;
 
     std::chrono::milliseconds playClip(Clip clip, ClipMode mode) override;
-    void wakeOutput() override;
 
     // The clip most recently started, nothing before the first.
     std::optional<Clip> currentClip() const { return current; }
@@ -46,7 +45,8 @@ public:
     static StreamIdentity streamIdentity();
 
     // After this long without a clip the stream is corked, so that a quiet game costs no
-    // wake-ups here and lets the server's sink go idle; the next clip starts it again at once.
+    // wake-ups here and lets the server's sink go idle; the next clip starts it again at once,
+    // without waiting for it.
     static constexpr int RestAfterMs = 3000;
     // How long the start waits for the sound server; a local server answers in milliseconds.
     static constexpr int OpenWaitMs = 500;
@@ -56,7 +56,7 @@ public:
     static constexpr int ReopenIntervalMs = 2000;
 
 private:
-    bool startOnOutput(const StoredClip &clip, ClipMode mode);
+    bool startOnOutput(const StoredClip &clip);
     bool openOutput(int waitMs);
     void restWhenQuiet();
 

@@ -8,6 +8,7 @@
 #include <pulse/timeval.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 namespace tonnix {
@@ -50,19 +51,30 @@ void dropOperation(pa_operation *operation)
 
 constexpr pa_sample_spec streamSpec{PA_SAMPLE_S16NE, PulseOutput::SampleRate, 1};
 
+// The shortest request and graph period we ask PipeWire for, as frames/rate.
+constexpr const char *MinimumPeriod = "128/48000";
+
 size_t bytesFor(microseconds length)
 {
     return pa_usec_to_bytes(pa_usec_t(length.count()), &streamSpec);
 }
 
-// Writes `bytes` of silence, the first of it at `seek`, the rest after it.
+// Writes `bytes` of silence, the first of it at `seek`, the rest after it. It goes in the
+// largest blocks libpulse offers: the server hands every block back once played, and each
+// hand-back wakes the sound thread.
 bool writeSilence(pa_stream *stream, size_t bytes, pa_seek_mode_t seek)
 {
-    static constexpr char zeros[4096] = {};
     for (bool first = true; bytes > 0; first = false) {
-        const size_t n = std::min(bytes, sizeof zeros);
-        if (pa_stream_write(stream, zeros, n, nullptr, 0, first ? seek : PA_SEEK_RELATIVE) < 0)
+        void *block = nullptr;
+        size_t n = bytes;
+        if (pa_stream_begin_write(stream, &block, &n) < 0 || !block)
             return false;
+        n = std::min(n, bytes);
+        std::memset(block, 0, n);
+        if (pa_stream_write(stream, block, n, nullptr, 0, first ? seek : PA_SEEK_RELATIVE) < 0) {
+            pa_stream_cancel_write(stream);
+            return false;
+        }
         bytes -= n;
     }
     return true;
@@ -116,6 +128,12 @@ bool PulseOutput::open(milliseconds wait)
         pa_proplist_sets(properties.get(), PA_PROP_APPLICATION_ID, identity.applicationId.c_str());
         pa_proplist_sets(properties.get(), PA_PROP_APPLICATION_ICON_NAME,
                          identity.applicationId.c_str());
+        // PipeWire's PulseAudio server holds every stream to a request and a graph period of
+        // at least 256 frames at 48 kHz (5.3 ms), and a note written just after a period starts
+        // waits for the next one and one more. It lets a client lower that floor for its own
+        // streams: half of it makes our target length hold there too. PulseAudio ignores both.
+        pa_proplist_sets(properties.get(), "pulse.min.req", MinimumPeriod);
+        pa_proplist_sets(properties.get(), "pulse.min.quantum", MinimumPeriod);
         context = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(mainloop),
                                                identity.applicationName.c_str(), properties.get());
         if (!context)
@@ -150,6 +168,13 @@ bool PulseOutput::open(milliseconds wait)
         return state == PA_STREAM_READY || !PA_STREAM_IS_GOOD(state);
     };
     waitLocked(left(), streamSettled);
+    if (!streamReadyLocked())
+        return false;
+    // A new stream is run once, in silence, so that the server knows its period before the
+    // first clip, which can then start at once as on any stream that rested. Where the wait
+    // left is too short for that, the first clip does it.
+    if (!settled && left() >= WakeWait + SettleTime && wakeLocked(Wake::UntilStreaming))
+        restLocked();
     return streamReadyLocked();
 }
 
@@ -170,13 +195,16 @@ bool PulseOutput::makeStreamLocked()
 
     pa_buffer_attr buffer;
     buffer.maxlength = uint32_t(-1);
-    // With ADJUST_LATENCY the server splits this between its own period and our queue, so a
-    // sample written now is mixed within a few milliseconds.
-    buffer.tlength = uint32_t(bytesFor(TargetLength));
+    // With ADJUST_LATENCY both servers run the stream at a period of half of what the target
+    // length leaves over two requests, so a sample written now is mixed within a period. The
+    // request size is ours to choose: left to the server it is a period, and the server then
+    // asks for more every period, however much silence is queued, waking this program as
+    // often (PulseAudio counts its requests apart from what it is sent beyond them).
+    buffer.minreq = uint32_t(bytesFor(RequestEvery));
+    buffer.tlength = uint32_t(bytesFor(2 * RequestEvery + 2 * Period));
     // No pre-buffering: a clip starts with its first write, and the stream is started and
     // stopped by corking.
     buffer.prebuf = 0;
-    buffer.minreq = uint32_t(-1);
     buffer.fragsize = uint32_t(-1);
     const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_START_CORKED);
     corked = true;
@@ -284,16 +312,6 @@ bool PulseOutput::play(std::span<const qint16> samples, milliseconds silenceAfte
     return writeSilence(stream, bytesFor(silenceAfter), PA_SEEK_RELATIVE);
 }
 
-bool PulseOutput::wake()
-{
-    if (!mainloop)
-        return false;
-    Locked lock(mainloop);
-    if (!streamReadyLocked())
-        return false;
-    return !corked || wakeLocked(Wake::UntilStreaming);
-}
-
 bool PulseOutput::wakeLocked(Wake how)
 {
     return leadInLocked(how) && uncorkLocked(how);
@@ -305,21 +323,22 @@ bool PulseOutput::leadInLocked(Wake how)
     // heard at once; it does so at its next period, by up to one period. Whatever we queue
     // first is what that rewind covers, and it is lost at the sink's monitor (the card itself
     // plays it), so it must be silence: for a clip that must sound now, a lead-in of one of our
-    // periods; otherwise the wake waits until the server has asked twice for more since the
-    // uncork, when the rewind is behind us and the next clip starts as on a running stream.
+    // periods; otherwise the wake waits until the server has taken the uncork and done its
+    // rewind, and the next clip starts as on a running stream.
     dropOperation(pa_stream_flush(stream, nullptr, nullptr));
-    const microseconds silence = how == Wake::Now ? WakeLeadIn : TargetLength;
+    const microseconds silence = how == Wake::Now ? WakeLeadIn : SettleLeadIn;
     return writeSilence(stream, bytesFor(silence), PA_SEEK_RELATIVE);
 }
 
 bool PulseOutput::uncorkLocked(Wake how)
 {
-    requestsSinceWake = 0;
     uncorkAcknowledged = false;
     pa_operation *uncork = pa_stream_cork(
         stream, 0,
         [](pa_stream *, int, void *self) {
-            static_cast<PulseOutput *>(self)->uncorkAcknowledged = true;
+            auto *output = static_cast<PulseOutput *>(self);
+            output->uncorkAcknowledged = true;
+            wakeWaiter(output->mainloop);
         },
         this);
     if (!uncork)
@@ -327,8 +346,11 @@ bool PulseOutput::uncorkLocked(Wake how)
     cancelUncorkLocked();
     uncorking = uncork;
     corked = false;
-    if (how == Wake::UntilStreaming)
-        waitLocked(WakeWait, [this] { return requestsSinceWake >= 2 || !streamReadyLocked(); });
+    // The server rewinds at once when it takes the uncork; the wait after that is a bound, as
+    // no event tells of the rewind.
+    if (how == Wake::UntilStreaming
+        && waitLocked(WakeWait, [this] { return uncorkAcknowledged || !streamReadyLocked(); }))
+        waitLocked(SettleTime, [this] { return !streamReadyLocked(); });
     settled = true;
     return streamReadyLocked();
 }
@@ -336,8 +358,6 @@ bool PulseOutput::uncorkLocked(Wake how)
 void PulseOutput::onWriteRequest(pa_stream *stream, size_t bytes, void *self)
 {
     auto *output = static_cast<PulseOutput *>(self);
-    if (output->uncorkAcknowledged)
-        ++output->requestsSinceWake;
     // Should the silence after a clip ever run out before the stream rests, the queue is kept
     // full: a queue that has run dry makes the server rewind to fit the next clip in.
     writeSilence(stream, bytes, PA_SEEK_RELATIVE);
@@ -358,6 +378,11 @@ void PulseOutput::rest()
     if (!mainloop)
         return;
     Locked lock(mainloop);
+    restLocked();
+}
+
+void PulseOutput::restLocked()
+{
     if (!streamReadyLocked() || corked)
         return;
     dropOperation(pa_stream_cork(stream, 1, nullptr, nullptr));

@@ -20,18 +20,19 @@ struct StreamIdentity {
     std::string streamName;      // what the stream carries
 };
 
-// One playback stream on the PulseAudio server (PipeWire's PulseAudio service works the same),
-// 22050 Hz mono 16-bit, driven by libpulse's own thread. It is built for a note that must be
-// heard with the light that goes with it:
-// - the stream asks the server to keep only about 10 ms queued ahead of the sound card, which
-//   makes the server run at a period of about 2.5 ms;
+// One playback stream on the PulseAudio server, or on PipeWire's PulseAudio server, 22050 Hz
+// mono 16-bit, driven by libpulse's own thread. It is built for a note that must be heard with
+// the light that goes with it:
+// - the stream asks the server to run at a period of about 2.5 ms while it plays;
 // - a clip goes to the server whole, written at the point the server reads next and replacing
 //   whatever was queued, so it starts within one period, and no part of it depends on how soon
 //   this program gets the processor again;
+// - seconds of silence follow every clip, so the server need not ask this program for more
+//   while a game runs: it asks once a second, not once a period;
 // - while the game is quiet, the stream is corked, so that neither the server nor this program
 //   does any work for it.
 // A clip must also reach the server whole, as whoever reads the sink's monitor hears it (a
-// recorder, a visualiser, our tests). The server loses the start of a clip for them when it
+// recorder, a visualiser, our tests). PulseAudio loses the start of a clip for them when it
 // rewinds into what it has already mixed: when a stream is uncorked, and when data arrives
 // for a stream whose queue has run dry. So the queue never runs dry while the stream is awake,
 // and what an uncork rewinds over is silence.
@@ -40,12 +41,21 @@ struct StreamIdentity {
 class PulseOutput {
 public:
     static constexpr int SampleRate = 22050;
-    // The most the server may hold ahead of the sound card for us: the latency of a note.
-    static constexpr std::chrono::microseconds TargetLength{10000};
+    // The server's period for us while the stream plays: the latency of a note.
+    static constexpr std::chrono::microseconds Period{2500};
+    // How much the server reads before it asks for more. Every clip is followed by seconds of
+    // silence, so a request is only ever answered with more of it; a long one keeps the sound
+    // thread asleep during a game.
+    static constexpr std::chrono::milliseconds RequestEvery{1000};
     // Silence ahead of a clip that uncorks the stream itself: the rewind that uncorking brings,
     // at most one period.
     static constexpr std::chrono::microseconds WakeLeadIn{3000};
-    // The most a wake waits for the server to stream from the stream again.
+    // Silence ahead of a wake that waits: what the uncork may rewind over on a stream the
+    // server has not yet run at our period.
+    static constexpr std::chrono::microseconds SettleLeadIn{10000};
+    // A new stream is run once, in silence, before its first clip (see open()). That waits for
+    // the server to take the uncork, at most WakeWait, and then SettleTime for its rewind.
+    static constexpr std::chrono::milliseconds SettleTime{6};
     static constexpr std::chrono::milliseconds WakeWait{50};
 
     explicit PulseOutput(StreamIdentity identity);
@@ -64,11 +74,7 @@ public:
     // queued, and then `silenceAfter` of silence: the stream should rest before that runs out.
     // Returns false (and plays nothing) when no stream is ready.
     bool play(std::span<const qint16> samples, std::chrono::milliseconds silenceAfter);
-    // Uncorks a resting stream and returns once the server streams from it again (a few
-    // milliseconds), so that the next play() starts as on a stream that never rested. Returns
-    // whether the stream is awake.
-    bool wake();
-    // Drops whatever is queued and corks the stream until the next play() or wake().
+    // Drops whatever is queued and corks the stream until the next play().
     void rest();
 
     // The server's name of the sink the stream plays on; empty without a stream.
@@ -86,6 +92,7 @@ private:
     bool leadInLocked(Wake how);
     bool uncorkLocked(Wake how);
     void cancelUncorkLocked();
+    void restLocked();
     template <typename Done>
     bool waitLocked(std::chrono::milliseconds wait, Done done);
     static void onWriteRequest(pa_stream *stream, size_t bytes, void *self);
@@ -99,7 +106,6 @@ private:
     bool settled = false;
     pa_operation *uncorking = nullptr;
     bool uncorkAcknowledged = false;
-    int requestsSinceWake = 0;
 };
 
 } // namespace tonnix
