@@ -57,7 +57,10 @@ public:
     const RoundController &roundController() const { return controller; }
     BoardView &board() { return *boardView; }
     const BorderCycle &borders() const { return cornerAnimation->cycle(); }
+    // The table of the time per press in use, and that of any time.
     const HighScoreTable &highScores() const { return scores; }
+    const HighScoreTable &highScores(PressTime time) const;
+    PressTime pressTime() const { return timePerPress; }
     const SoundOption &soundOption() const { return sound; }
     bool animatedBorders() const { return animated; }
     const QString &settingsPath() const { return settingsFile; }
@@ -80,6 +83,8 @@ private:
     void showHighScores();
     void showAbout();
     void viewHelp();
+    void showHelp();
+    void choosePressTime(PressTime time);
     void toggleSound();
     void toggleAnimatedBorders();
     void applySoundOption();
@@ -106,7 +111,11 @@ private:
 
     QString settingsFile;
     BoardGeometry geometry{MainClientWidth, MainClientHeight};
+    // The table of the time per press in use, which the round controller consults; the other
+    // times' tables wait in `otherTables` (where this one's place is out of date).
     HighScoreTable scores;
+    HighScoreTables otherTables = emptyHighScoreTables();
+    PressTime timePerPress = StoredOptions().pressTime;
     SoundOption sound;
     bool animated = StoredOptions().animatedBorders;
 
@@ -130,6 +139,7 @@ private:
     QAction *animatedBordersAction = nullptr;
     QAction *soundAction = nullptr;
     QMenu *soundTypeMenu = nullptr;
+    QMenu *pressTimeMenu = nullptr;
 };
 
 } // namespace tonnix
