@@ -26,6 +26,7 @@
 #include <QPushButton>
 
 #include <cstdio>
+#include <tuple>
 
 namespace tonnix {
 
@@ -139,6 +140,22 @@ void MainWindow::buildMenus()
         instruments->addAction(item);
     }
 
+    //: How long the player may take over each press; each choice keeps its own high scores.
+    pressTimeMenu = named(options->addMenu(tr("Time per &Press")), "menuItemTimePerPress");
+    auto *times = new QActionGroup(this);
+    for (auto [time, name, caption] :
+         {std::tuple{PressTime::Standard, "menuItemPressTime2500", QT_TR_NOOP("&2.5 Seconds")},
+          {PressTime::FiveSeconds, "menuItemPressTime5000", QT_TR_NOOP("&5 Seconds")},
+          {PressTime::TenSeconds, "menuItemPressTime10000", QT_TR_NOOP("&10 Seconds")},
+          {PressTime::NoLimit, "menuItemNoTimeLimit", QT_TR_NOOP("&No Limit")}}) {
+        QAction *item = named(pressTimeMenu->addAction(tr(caption)), name);
+        item->setCheckable(true);
+        item->setData(int(time));
+        times->addAction(item);
+        connect(item, &QAction::triggered, this,
+                [this, chosen = time] { choosePressTime(chosen); });
+    }
+
     QMenu *help = named(menuBar()->addMenu(tr("&Help")), "menuHelp");
     QAction *viewHelp =
         named(help->addAction(tr("&View Help"), this, &MainWindow::viewHelp), "menuItemViewHelp");
@@ -146,6 +163,11 @@ void MainWindow::buildMenus()
     // Hidden: neither shown nor reachable by its shortcut.
     viewHelp->setVisible(false);
     named(help->addAction(tr("&About"), this, &MainWindow::showAbout), "menuItemAbout");
+    // F1 opens the help page, though the menu keeps its help item hidden.
+    QAction *helpKey = named(new QAction(this), "helpKey");
+    helpKey->setShortcut(Qt::Key_F1);
+    connect(helpKey, &QAction::triggered, this, &MainWindow::showHelp);
+    addAction(helpKey);
 
     // The window's bold font would reach the menu bar, while its menus, windows of their own,
     // keep the desktop's menu font: bar and menus get the same one.
@@ -166,7 +188,7 @@ void MainWindow::loadOptions()
     // The table comes with the options, and the menus' check marks with them; a file that cannot
     // be read gives the defaults, and is left as it is.
     QString unreadable;
-    const StoredOptions stored = loadSettings(settingsFile, scores, &unreadable);
+    const StoredOptions stored = loadSettings(settingsFile, otherTables, &unreadable);
     if (!unreadable.isEmpty()) {
         std::fprintf(stderr, "tonnix: %s could not be read, the game starts on its defaults: %s\n",
                      qPrintable(QDir::toNativeSeparators(settingsFile)), qPrintable(unreadable));
@@ -178,6 +200,29 @@ void MainWindow::loadOptions()
 
     sound.setting = stored.sound;
     applySoundOption();
+
+    timePerPress = stored.pressTime;
+    scores = otherTables[indexOf(timePerPress)];
+    controller.setPressTimeLimit(pressTimeLimit(timePerPress));
+    for (QAction *item : pressTimeMenu->actions())
+        item->setChecked(item->data().toInt() == int(timePerPress));
+}
+
+void MainWindow::choosePressTime(PressTime time)
+{
+    // Only while no game runs: a game's score goes into the table of the time it was played at.
+    if (time != timePerPress) {
+        otherTables[indexOf(timePerPress)] = scores;
+        scores = otherTables[indexOf(time)];
+        timePerPress = time;
+        controller.setPressTimeLimit(pressTimeLimit(time));
+    }
+    storeOptions();
+}
+
+const HighScoreTable &MainWindow::highScores(PressTime time) const
+{
+    return time == timePerPress ? scores : otherTables[indexOf(time)];
 }
 
 void MainWindow::applySoundOption()
@@ -298,6 +343,23 @@ void MainWindow::viewHelp()
     }
 }
 
+void MainWindow::showHelp()
+{
+    if (openHelpDocument())
+        return;
+    //: Shown when F1 finds no help page or the desktop cannot show it.
+    auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Tonnix"),
+                                tr("The help page could not be opened."), QMessageBox::Ok, this);
+    const QString page = helpDocumentPath();
+    QString why = tr("No help page was found beside the program or in its installed data.");
+    if (!page.isEmpty()) {
+        //: %1 is the path of the help page.
+        why = tr("The desktop has no program to show %1.").arg(QDir::toNativeSeparators(page));
+    }
+    box->setInformativeText(why);
+    openOverBoard(box);
+}
+
 void MainWindow::toggleSound()
 {
     // The action has already toggled its own check mark.
@@ -316,6 +378,7 @@ void MainWindow::setNewGameEnabled(bool enabled)
 {
     newGameButton->setEnabled(enabled);
     newAction->setEnabled(enabled);
+    pressTimeMenu->setEnabled(enabled);
     // Back with the focus, which it had when the game started; the window itself has it meanwhile.
     if (enabled)
         newGameButton->setFocus();
@@ -356,7 +419,7 @@ void MainWindow::drawPadNormal(Pad pad)
 // left to say so is standard error.
 void MainWindow::storeOptions()
 {
-    const FileResult saved = saveOptions(settingsFile, {animated, sound.setting});
+    const FileResult saved = saveOptions(settingsFile, {animated, sound.setting, timePerPress});
     if (!saved) {
         std::fprintf(stderr, "tonnix: the options could not be saved in %s: %s\n",
                      qPrintable(QDir::toNativeSeparators(settingsFile)),

@@ -57,7 +57,10 @@ public:
     const RoundController &roundController() const { return controller; }
     BoardView &board() { return *boardView; }
     const BorderCycle &borders() const { return cornerAnimation->cycle(); }
+    // The table of the time per press in use, and that of any time.
     const HighScoreTable &highScores() const { return scores; }
+    const HighScoreTable &highScores(PressTime time) const;
+    PressTime pressTime() const { return timePerPress; }
     const SoundOption &soundOption() const { return sound; }
     // What the game last told screen-reader users.
     const QString &lastAnnouncement() const;
@@ -78,6 +81,8 @@ private:
     void showHighScores();
     void showAbout();
     void viewHelp();
+    void showHelp();
+    void choosePressTime(PressTime time);
     void toggleSound();
     void toggleAnimatedBorders();
     void applySoundOption();
@@ -104,7 +109,11 @@ private:
 
     QString settingsFile;
     BoardGeometry geometry{MainClientWidth, MainClientHeight};
+    // The table of the time per press in use, which the round controller consults; the other
+    // times' tables wait in `otherTables` (where this one's place is out of date).
     HighScoreTable scores;
+    HighScoreTables otherTables = emptyHighScoreTables();
+    PressTime timePerPress = StoredOptions().pressTime;
     SoundOption sound;
     bool animated = StoredOptions().animatedBorders;
 
@@ -128,6 +137,7 @@ private:
     QAction *animatedBordersAction = nullptr;
     QAction *soundAction = nullptr;
     QMenu *soundTypeMenu = nullptr;
+    QMenu *pressTimeMenu = nullptr;
 };
 
 } // namespace tonnix

@@ -91,6 +91,10 @@
         <source>Its UTF-16 text ends in the middle of a character</source>
         <translation>Sein UTF-16-Text endet mitten in einem Zeichen</translation>
     </message>
+    <message>
+        <source>It is a link that another user made in a folder that others can write, and Tonnix does not follow it</source>
+        <translation>Es ist eine Verknüpfung, die ein anderer Benutzer in einem Ordner angelegt hat, in den auch andere schreiben dürfen, und Tonnix folgt ihr nicht</translation>
+    </message>
 </context>
 <context>
     <name>RoundController</name>
@@ -114,6 +118,15 @@
         <source>Game over, you scored %1</source>
         <translation>Spiel vorbei, deine Punktzahl: %1</translation>
     </message>
+    <message>
+        <source>Round %1, your turn, no time limit</source>
+        <translation>Runde %1, du bist dran, ohne Zeitlimit</translation>
+    </message>
+    <message>
+        <source>Round %1, your turn, %2 seconds per press</source>
+        <extracomment>%2 is a whole number of seconds.</extracomment>
+        <translation>Runde %1, du bist dran, %2 Sekunden pro Druck</translation>
+    </message>
 </context>
 <context>
     <name>Settings</name>
@@ -124,6 +137,10 @@
     <message>
         <source>Another copy of Tonnix kept the file locked for more than a second</source>
         <translation>Ein anderes laufendes Tonnix hat die Datei länger als eine Sekunde gesperrt</translation>
+    </message>
+    <message>
+        <source>Something that is no lock file is at %1.lock and cannot be removed: %2</source>
+        <translation>An der Stelle von %1.lock liegt etwas, das keine Sperrdatei ist, und es lässt sich nicht entfernen: %2</translation>
     </message>
 </context>
 <context>
@@ -160,6 +177,20 @@
     <message>
         <source>&amp;OK</source>
         <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>High Scores (5 s per press)</source>
+        <extracomment>The title of the table of games played with 5 seconds per press.</extracomment>
+        <translation>Bestenliste (5 s pro Druck)</translation>
+    </message>
+    <message>
+        <source>High Scores (10 s per press)</source>
+        <translation>Bestenliste (10 s pro Druck)</translation>
+    </message>
+    <message>
+        <source>High Scores (no time limit)</source>
+        <extracomment>The title of the table of games played without a time limit per press.</extracomment>
+        <translation>Bestenliste (ohne Zeitlimit)</translation>
     </message>
 </context>
 <context>
@@ -251,6 +282,41 @@
         <source>Windows Write or TONNIX.WRI not found</source>
         <extracomment>Shown when the help page cannot be opened. Windows Write is a program and TONNIX.WRI a file: both names stay as they are.</extracomment>
         <translation>Windows Write oder TONNIX.WRI nicht gefunden</translation>
+    </message>
+    <message>
+        <source>Time per &amp;Press</source>
+        <extracomment>How long the player may take over each press; each choice keeps its own high scores.</extracomment>
+        <translation>&amp;Zeit pro Druck</translation>
+    </message>
+    <message>
+        <source>&amp;2.5 Seconds</source>
+        <translation>&amp;2,5 Sekunden</translation>
+    </message>
+    <message>
+        <source>&amp;5 Seconds</source>
+        <translation>&amp;5 Sekunden</translation>
+    </message>
+    <message>
+        <source>&amp;10 Seconds</source>
+        <translation>&amp;10 Sekunden</translation>
+    </message>
+    <message>
+        <source>&amp;No Limit</source>
+        <translation>&amp;Unbegrenzt</translation>
+    </message>
+    <message>
+        <source>The help page could not be opened.</source>
+        <extracomment>Shown when F1 finds no help page or the desktop cannot show it.</extracomment>
+        <translation>Die Hilfeseite konnte nicht geöffnet werden.</translation>
+    </message>
+    <message>
+        <source>No help page was found beside the program or in its installed data.</source>
+        <translation>Weder neben dem Programm noch bei seinen installierten Daten wurde eine Hilfeseite gefunden.</translation>
+    </message>
+    <message>
+        <source>The desktop has no program to show %1.</source>
+        <extracomment>%1 is the path of the help page.</extracomment>
+        <translation>Die Arbeitsumgebung hat kein Programm, das %1 anzeigt.</translation>
     </message>
 </context>
 <context>

@@ -91,6 +91,10 @@
         <source>Its UTF-16 text ends in the middle of a character</source>
         <translation>Son texte UTF-16 s’arrête au milieu d’un caractère</translation>
     </message>
+    <message>
+        <source>It is a link that another user made in a folder that others can write, and Tonnix does not follow it</source>
+        <translation>C’est un lien qu’un autre utilisateur a créé dans un dossier où d’autres peuvent écrire, et Tonnix ne le suit pas</translation>
+    </message>
 </context>
 <context>
     <name>RoundController</name>
@@ -114,6 +118,15 @@
         <source>Game over, you scored %1</source>
         <translation>Partie terminée, votre score&#xa0;: %1</translation>
     </message>
+    <message>
+        <source>Round %1, your turn, no time limit</source>
+        <translation>Manche %1, à vous de jouer, sans limite de temps</translation>
+    </message>
+    <message>
+        <source>Round %1, your turn, %2 seconds per press</source>
+        <extracomment>%2 is a whole number of seconds.</extracomment>
+        <translation>Manche %1, à vous de jouer, %2 secondes par appui</translation>
+    </message>
 </context>
 <context>
     <name>Settings</name>
@@ -124,6 +137,10 @@
     <message>
         <source>Another copy of Tonnix kept the file locked for more than a second</source>
         <translation>Une autre instance de Tonnix a verrouillé le fichier plus d’une seconde</translation>
+    </message>
+    <message>
+        <source>Something that is no lock file is at %1.lock and cannot be removed: %2</source>
+        <translation>Quelque chose qui n’est pas un fichier de verrou se trouve à %1.lock et ne peut pas être supprimé&#xa0;: %2</translation>
     </message>
 </context>
 <context>
@@ -160,6 +177,20 @@
     <message>
         <source>&amp;OK</source>
         <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>High Scores (5 s per press)</source>
+        <extracomment>The title of the table of games played with 5 seconds per press.</extracomment>
+        <translation>Meilleurs scores (5 s par appui)</translation>
+    </message>
+    <message>
+        <source>High Scores (10 s per press)</source>
+        <translation>Meilleurs scores (10 s par appui)</translation>
+    </message>
+    <message>
+        <source>High Scores (no time limit)</source>
+        <extracomment>The title of the table of games played without a time limit per press.</extracomment>
+        <translation>Meilleurs scores (sans limite de temps)</translation>
     </message>
 </context>
 <context>
@@ -251,6 +282,41 @@
         <source>Windows Write or TONNIX.WRI not found</source>
         <extracomment>Shown when the help page cannot be opened. Windows Write is a program and TONNIX.WRI a file: both names stay as they are.</extracomment>
         <translation>Windows Write ou TONNIX.WRI introuvable</translation>
+    </message>
+    <message>
+        <source>Time per &amp;Press</source>
+        <extracomment>How long the player may take over each press; each choice keeps its own high scores.</extracomment>
+        <translation>&amp;Délai par appui</translation>
+    </message>
+    <message>
+        <source>&amp;2.5 Seconds</source>
+        <translation>&amp;2,5 secondes</translation>
+    </message>
+    <message>
+        <source>&amp;5 Seconds</source>
+        <translation>&amp;5 secondes</translation>
+    </message>
+    <message>
+        <source>&amp;10 Seconds</source>
+        <translation>&amp;10 secondes</translation>
+    </message>
+    <message>
+        <source>&amp;No Limit</source>
+        <translation>&amp;Sans limite</translation>
+    </message>
+    <message>
+        <source>The help page could not be opened.</source>
+        <extracomment>Shown when F1 finds no help page or the desktop cannot show it.</extracomment>
+        <translation>La page d’aide n’a pas pu être ouverte.</translation>
+    </message>
+    <message>
+        <source>No help page was found beside the program or in its installed data.</source>
+        <translation>Aucune page d’aide n’a été trouvée à côté du programme ni dans ses données installées.</translation>
+    </message>
+    <message>
+        <source>The desktop has no program to show %1.</source>
+        <extracomment>%1 is the path of the help page.</extracomment>
+        <translation>Le bureau n’a aucun programme pour afficher %1.</translation>
     </message>
 </context>
 <context>

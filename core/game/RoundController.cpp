@@ -31,10 +31,30 @@ QString RoundController::maximumMessage()
     return tr("You scored the maximum of 100");
 }
 
+void RoundController::setPressTimeLimit(std::optional<milliseconds> newLimit)
+{
+    nextLimit = newLimit;
+}
+
+QString RoundController::yourTurnMessage() const
+{
+    // The standard game says what it always said; another time is named, for a player who
+    // listens rather than looks and set it for that reason.
+    if (limit == TimeOutInterval)
+        return tr("Round %1, your turn").arg(length);
+    if (!limit)
+        return tr("Round %1, your turn, no time limit").arg(length);
+    //: %2 is a whole number of seconds.
+    return tr("Round %1, your turn, %2 seconds per press")
+        .arg(length)
+        .arg(double(limit->count()) / 1000.0);
+}
+
 void RoundController::startNewGame()
 {
     if (current != RoundPhase::Idle)
         return;
+    limit = nextLimit;
     parts.random.reseedFromClock();
     parts.host.setNewGameEnabled(false);
     nextRound();
@@ -83,7 +103,7 @@ void RoundController::step()
             releasePlaybackLock();
             presses = 0;
             awaitPress();
-            parts.host.announce(tr("Round %1, your turn").arg(length));
+            parts.host.announce(yourTurnMessage());
         }
         break;
     case RoundPhase::AwaitingPress: judgeTimeLimit(); break;
@@ -129,7 +149,12 @@ void RoundController::awaitPress()
 {
     current = RoundPhase::AwaitingPress;
     turnStarted = parts.clock.now();
-    deadline = turnStarted + TimeOutInterval;
+    if (!limit) {
+        // No limit: nothing to wake for until the player presses.
+        deadline = Instant::max();
+        return;
+    }
+    deadline = turnStarted + *limit;
     verdictAt = deadline + LatePressAllowance;
     parts.clock.wakeAt(verdictAt);
 }

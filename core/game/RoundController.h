@@ -76,8 +76,8 @@ public:
         RandomSource &random;
     };
 
-    // The time allowed for each press, counted from the end of the playback or of the previous
-    // press's flash.
+    // The standard time allowed for each press, counted from the end of the playback or of the
+    // previous press's flash.
     static constexpr milliseconds TimeOutInterval{2500};
     static constexpr milliseconds GapBetweenFlashes{250};
     static constexpr milliseconds PauseBeforeNextRound{500};
@@ -88,6 +88,11 @@ public:
     explicit RoundController(const Parts &parts);
     RoundController(const RoundController &) = delete;
     RoundController &operator=(const RoundController &) = delete;
+
+    // The time allowed for each press from the next game on, or none at all: a game without a
+    // limit ends only on a wrong pad or at the maximum. A game in progress keeps its own.
+    void setPressTimeLimit(std::optional<milliseconds> limit);
+    std::optional<milliseconds> pressTimeLimit() const { return nextLimit; }
 
     // Ignored unless the game is idle.
     void startNewGame();
@@ -123,7 +128,7 @@ public:
     int pressCount() const { return presses; }
     // Pad at position j = 1 .. sequenceLength().
     Pad sequenceAt(int j) const { return sequence[static_cast<std::size_t>(j - 1)]; }
-    // While a press is due: the moment the time limit runs out.
+    // While a press is due: the moment the time limit runs out (Instant::max() without one).
     Instant pressDeadline() const { return deadline; }
 
     static QString wrongPadMessage(int score);
@@ -137,6 +142,7 @@ private:
     void nextRound();
     void flashPlaybackStep();
     void awaitPress();
+    QString yourTurnMessage() const;
     void judgeTimeLimit();
     void judgePress();
     void timeOut();
@@ -158,6 +164,8 @@ private:
     int holds = 0;
     // The step under way was due while the game was held; it ends when the hold does.
     bool stepHeld = false;
+    std::optional<milliseconds> nextLimit = TimeOutInterval;
+    std::optional<milliseconds> limit = TimeOutInterval; // this game's
     Instant turnStarted{};
     Instant deadline{};
     Instant verdictAt{};

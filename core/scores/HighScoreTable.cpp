@@ -35,7 +35,8 @@ bool isEntry(int index)
 
 } // namespace
 
-HighScoreTable::HighScoreTable()
+HighScoreTable::HighScoreTable(PressTime time)
+    : time(time)
 {
     names.fill(toNameField(QString()));
 }

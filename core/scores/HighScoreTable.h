@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/game/PressTime.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -22,10 +24,18 @@ struct PendingHighScore {
     friend bool operator==(const PendingHighScore &, const PendingHighScore &) = default;
 };
 
-// The ten best games, best first; among equal scores the newest stands first.
+// The ten best games played at one time per press, best first; among equal scores the newest
+// stands first.
 class HighScoreTable {
 public:
-    HighScoreTable();
+    HighScoreTable()
+        : HighScoreTable(PressTime::Standard)
+    {
+    }
+    explicit HighScoreTable(PressTime time);
+
+    // The time per press of the games in this table.
+    PressTime pressTime() const { return time; }
 
     // The smallest index whose score is less than or equal to `score`, or NoSlot.
     qint16 findSlot(qint16 score) const;
@@ -56,6 +66,7 @@ public:
     friend bool operator==(const HighScoreTable &, const HighScoreTable &) = default;
 
 private:
+    PressTime time;
     std::array<QString, HighScoreCount> names;
     std::array<qint16, HighScoreCount> scores{};
 };

@@ -33,6 +33,7 @@ const QByteArray optionsSection = QByteArrayLiteral("Options");
 const QByteArray highScoresSection = QByteArrayLiteral("HighScores");
 const QByteArray soundKey = QByteArrayLiteral("Sound");
 const QByteArray aniBordersKey = QByteArrayLiteral("AniBorders");
+const QByteArray pressTimeKey = QByteArrayLiteral("TimePerPress");
 
 // The options' values in the file.
 constexpr qint16 soundOnValue = 10;
@@ -53,6 +54,33 @@ qint16 storedAnimation(bool on)
     return on ? qint16(-1) : qint16(0);
 }
 
+// The time per press in the file: its limit in milliseconds, 0 for none.
+qint16 storedPressTime(PressTime time)
+{
+    const std::optional<milliseconds> limit = pressTimeLimit(time);
+    return limit ? qint16(limit->count()) : qint16(0);
+}
+
+PressTime pressTimeOf(qint16 stored)
+{
+    for (PressTime time : AllPressTimes) {
+        if (storedPressTime(time) == stored)
+            return time;
+    }
+    return StoredOptions().pressTime;
+}
+
+QByteArray sectionOf(PressTime time)
+{
+    switch (time) {
+    case PressTime::Standard: return highScoresSection;
+    case PressTime::FiveSeconds: return QByteArrayLiteral("HighScores5s");
+    case PressTime::TenSeconds: return QByteArrayLiteral("HighScores10s");
+    case PressTime::NoLimit: return QByteArrayLiteral("HighScoresNoLimit");
+    }
+    return highScoresSection;
+}
+
 // A save takes a few milliseconds; a copy that holds the lock longer than this is stuck (or busy
 // with a huge file), and the player, whose window waits for the save, is not kept waiting for it.
 constexpr int lockWaitMs = 1000;
@@ -68,12 +96,30 @@ QByteArray scoreKey(int index)
     return QByteArrayLiteral("Score") + QByteArray::number(index);
 }
 
+// The twenty keys of a table, Name0, Score0, Name1, ...
+std::vector<ProfileKey> tableKeys(PressTime time)
+{
+    const QByteArray section = sectionOf(time);
+    std::vector<ProfileKey> keys;
+    for (int i = 0; i < HighScoreCount; ++i) {
+        keys.push_back({section, nameKey(i)});
+        keys.push_back({section, scoreKey(i)});
+    }
+    return keys;
+}
+
+// The options, then every table's keys, in the order of AllPressTimes.
+constexpr size_t optionKeyCount = 3;
+constexpr size_t tableKeyCount = 2 * HighScoreCount;
+
 std::vector<ProfileKey> keysInReadingOrder()
 {
-    std::vector<ProfileKey> keys{{optionsSection, aniBordersKey}, {optionsSection, soundKey}};
-    for (int i = 0; i < HighScoreCount; ++i) {
-        keys.push_back({highScoresSection, nameKey(i)});
-        keys.push_back({highScoresSection, scoreKey(i)});
+    std::vector<ProfileKey> keys{{optionsSection, aniBordersKey},
+                                 {optionsSection, soundKey},
+                                 {optionsSection, pressTimeKey}};
+    for (PressTime time : AllPressTimes) {
+        const std::vector<ProfileKey> table = tableKeys(time);
+        keys.insert(keys.end(), table.begin(), table.end());
     }
     return keys;
 }
@@ -178,12 +224,13 @@ struct StoredTable {
     std::array<NameEncoding, HighScoreCount> encodings{};
 };
 
-// `values` as read for keysInReadingOrder(); the table starts at index 2.
-StoredTable tableOf(const std::vector<std::optional<QByteArray>> &values)
+// The table of `time` from `values` as read for its tableKeys(), which start at `first`.
+StoredTable tableOf(PressTime time, const std::vector<std::optional<QByteArray>> &values,
+                    size_t first = 0)
 {
-    StoredTable stored;
+    StoredTable stored{HighScoreTable(time), {}};
     for (int i = 0; i < HighScoreCount; ++i) {
-        const size_t nameAt = 2 + 2 * size_t(i);
+        const size_t nameAt = first + 2 * size_t(i);
         const StoredName name = values[nameAt] ? decodeName(*values[nameAt]) : StoredName();
         stored.table.setEntry(i, name.text, intOr(values[nameAt + 1], 0));
         stored.encodings[size_t(i)] = name.encoding;
@@ -206,12 +253,12 @@ void insert(StoredTable &stored, qint16 score, const QString &name)
 
 std::vector<ProfileEntry> entriesOf(const StoredTable &stored)
 {
+    const QByteArray section = sectionOf(stored.table.pressTime());
     std::vector<ProfileEntry> entries;
     for (int i = 0; i < HighScoreCount; ++i) {
-        entries.push_back({highScoresSection, nameKey(i),
+        entries.push_back({section, nameKey(i),
                            encodeName(stored.table.nameField(i), stored.encodings[size_t(i)])});
-        entries.push_back(
-            {highScoresSection, scoreKey(i), formatProfileInt(stored.table.score(i))});
+        entries.push_back({section, scoreKey(i), formatProfileInt(stored.table.score(i))});
     }
     return entries;
 }
@@ -606,7 +653,15 @@ QString prepareSettingsFile()
     return prepareSettingsFile(QCoreApplication::applicationDirPath(), configurationFolder());
 }
 
-StoredOptions loadSettings(const QString &path, HighScoreTable &table, QString *whyNot)
+HighScoreTables emptyHighScoreTables()
+{
+    HighScoreTables tables;
+    for (PressTime time : AllPressTimes)
+        tables[indexOf(time)] = HighScoreTable(time);
+    return tables;
+}
+
+StoredOptions loadSettings(const QString &path, HighScoreTables &tables, QString *whyNot)
 {
     // A file that cannot be read gives the defaults, as a missing one does.
     const ProfileFile file = ProfileFile::read(path, whyNot).value_or(ProfileFile());
@@ -615,7 +670,19 @@ StoredOptions loadSettings(const QString &path, HighScoreTable &table, QString *
     StoredOptions options;
     options.animatedBorders = intOr(values[0], storedAnimation(options.animatedBorders)) != 0;
     options.sound = soundOf(intOr(values[1], storedSound(options.sound)));
-    table = tableOf(values).table;
+    options.pressTime = pressTimeOf(intOr(values[2], storedPressTime(options.pressTime)));
+    for (PressTime time : AllPressTimes) {
+        tables[indexOf(time)] =
+            tableOf(time, values, optionKeyCount + indexOf(time) * tableKeyCount).table;
+    }
+    return options;
+}
+
+StoredOptions loadSettings(const QString &path, HighScoreTable &table, QString *whyNot)
+{
+    HighScoreTables tables;
+    const StoredOptions options = loadSettings(path, tables, whyNot);
+    table = tables[indexOf(table.pressTime())];
     return options;
 }
 
@@ -627,13 +694,21 @@ FileResult saveOptions(const QString &path, const StoredOptions &options)
         if (!file)
             return FileResult::failure(whyNot);
         // Another copy may have written the file since this one read it: what it says now counts.
-        const std::optional<QByteArray> stored = file->values({{optionsSection, soundKey}}).front();
+        const std::vector<std::optional<QByteArray>> now =
+            file->values({{optionsSection, soundKey}, {optionsSection, pressTimeKey}});
+        const std::optional<QByteArray> &stored = now[0];
         const qint16 asStored = intOr(stored, storedSound(options.sound));
         const qint16 sound =
             stored && soundOf(asStored) == options.sound ? asStored : storedSound(options.sound);
-        file->setValues({{optionsSection, soundKey, formatProfileInt(sound)},
-                         {optionsSection, aniBordersKey,
-                          formatProfileInt(storedAnimation(options.animatedBorders))}});
+        std::vector<ProfileEntry> entries{
+            {optionsSection, soundKey, formatProfileInt(sound)},
+            {optionsSection, aniBordersKey,
+             formatProfileInt(storedAnimation(options.animatedBorders))}};
+        if (now[1] || options.pressTime != StoredOptions().pressTime) {
+            entries.push_back({optionsSection, pressTimeKey,
+                               formatProfileInt(storedPressTime(options.pressTime))});
+        }
+        file->setValues(entries);
         return file->write(place);
     });
 }
@@ -649,7 +724,8 @@ FileResult saveNewHighScore(const QString &path, HighScoreTable &table,
         std::optional<ProfileFile> file = ProfileFile::read(place, &whyNot);
         if (!file)
             return FileResult::failure(whyNot);
-        StoredTable merged = tableOf(file->values(keysInReadingOrder()));
+        const PressTime time = table.pressTime();
+        StoredTable merged = tableOf(time, file->values(tableKeys(time)));
         insert(merged, entry.score, name);
         file->setValues(entriesOf(merged));
         const FileResult written = file->write(place);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/game/PressTime.h"
 #include "core/scores/HighScoreTable.h"
 #include "core/scores/ProfileFile.h"
 #include "core/sound/SoundOption.h"
@@ -7,13 +8,16 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <array>
+
 namespace tonnix {
 
-// The two options stored in TONNIX.INI. These are the defaults, for a file, section or key that
+// The options stored in TONNIX.INI. These are the defaults, for a file, section or key that
 // is missing or cannot be read.
 struct StoredOptions {
     bool animatedBorders = true;
     Sound sound = SoundOption().setting;
+    PressTime pressTime = PressTime::Standard;
 
     friend bool operator==(const StoredOptions &, const StoredOptions &) = default;
 };
@@ -48,20 +52,38 @@ QString prepareSettingsFile(const QString &programDir, const QString &installDir
                             const QString &configDir);
 QString prepareSettingsFile();
 
-// Reads AniBorders, then Sound, then Name0/Score0 ... Name9/Score9. Never fails: anything that
+// The high-score table of each time per press, in the order of AllPressTimes, each empty and
+// knowing its time.
+using HighScoreTables = std::array<HighScoreTable, PressTimeCount>;
+HighScoreTables emptyHighScoreTables();
+
+// The time per press is the key TimePerPress of [Options], in milliseconds (0 for no limit), a
+// key that older copies of the game pass over and keep. Missing, or a time the game does not
+// offer, it is the standard 2.5 s. The standard time's table is [HighScores], as it always was;
+// each other time keeps its own in a section of the same layout ([HighScores5s],
+// [HighScores10s], [HighScoresNoLimit]), which older copies keep too. Every table is read,
+// written and merged by the same rules.
+
+// Reads AniBorders, then Sound, then TimePerPress, then each table's Name0/Score0 ...
+// Name9/Score9. Never fails: anything that
 // cannot be read gives the key's default. Any AniBorders but 0 means on; only a Sound of 10 means
 // on. Where something is at `path` that cannot be read safely (a folder, a file we may not read,
 // one far larger than a settings file), `whyNot` gets the reason; it stays empty otherwise, also
 // for a file that is missing.
+StoredOptions loadSettings(const QString &path, HighScoreTables &tables, QString *whyNot = nullptr);
+// The same, keeping only the table of `table.pressTime()` (the standard one unless it says
+// otherwise).
 StoredOptions loadSettings(const QString &path, HighScoreTable &table, QString *whyNot = nullptr);
 
-// Writes Sound, then AniBorders ("-1" for on, " 0" for off), keeping everything else in the file
-// as it is on disk now. A Sound that already says what the option says is written back as it is
-// (an old "7" stays a 7, which means off); otherwise sound on is 10 and off 11. A failure leaves
-// the previous file whole.
+// Writes Sound, then AniBorders ("-1" for on, " 0" for off), then TimePerPress, keeping
+// everything else in the file as it is on disk now. A file without TimePerPress gets none for the
+// standard time, so that the standard game's file stays as it always was. A Sound that already says
+// what the option says is written back as it is (an old "7" stays a 7, which means off); otherwise
+// sound on is 10 and off 11. A failure leaves the previous file whole.
 FileResult saveOptions(const QString &path, const StoredOptions &options);
 
-// Enters a named high score. Several copies of the game may share the file, so the table is
+// Enters a named high score into the table of its time per press (`table.pressTime()`), and
+// that table's section of the file. Several copies of the game may share the file, so the table is
 // taken from the file again, under a lock beside it, and the new entry goes into that table by
 // the usual rule (above the entries it equals or beats) before all twenty keys are written back;
 // where the other copies have filled the table with better scores meanwhile, it no longer makes

@@ -116,6 +116,9 @@ private Q_SLOTS:
     void aCorrectPressRestartsTheTimeLimitAfterItsFlash();
     void aPressIsJudgedByWhenItWasMade_data();
     void aPressIsJudgedByWhenItWasMade();
+    void eachTimePerPressLimitsEveryPress_data();
+    void eachTimePerPressLimitsEveryPress();
+    void aNewTimePerPressTakesEffectWithTheNextGame();
     void aPressMadeInTimeCountsAfterTheProgramWasHeldUp();
     void afterBeingHeldUpTheTimeLimitStillEndsAGameWithoutPresses();
     void clicksOffTheBoardNeitherCountNorTouchTheTimeLimit();
@@ -363,6 +366,82 @@ void RoundControllerTest::aCorrectPressRestartsTheTimeLimitAfterItsFlash()
     QCOMPARE(game.controller.playState(), PlayState::AwaitingPress);
     // A full limit from the end of the flash, though the press came late in the old one.
     QCOMPARE(game.controller.pressDeadline(), game.clock.now() + RoundController::TimeOutInterval);
+}
+
+void RoundControllerTest::eachTimePerPressLimitsEveryPress_data()
+{
+    QTest::addColumn<int>("limitMs"); // -1: no limit
+    QTest::addColumn<QString>("yourTurn");
+    QTest::newRow("2.5 s") << 2500 << "Round %1, your turn";
+    QTest::newRow("5 s") << 5000 << "Round %1, your turn, 5 seconds per press";
+    QTest::newRow("10 s") << 10000 << "Round %1, your turn, 10 seconds per press";
+    QTest::newRow("no limit") << -1 << "Round %1, your turn, no time limit";
+}
+
+void RoundControllerTest::eachTimePerPressLimitsEveryPress()
+{
+    QFETCH(int, limitMs);
+    QFETCH(QString, yourTurn);
+    const std::optional<milliseconds> limit =
+        limitMs < 0 ? std::nullopt : std::optional(milliseconds(limitMs));
+
+    Game game;
+    game.random.pads = {3, 1, 4};
+    game.controller.setPressTimeLimit(limit);
+    game.start();
+    QCOMPARE(game.host.announcements.last(), yourTurn.arg(1));
+    if (limit)
+        QCOMPARE(game.controller.pressDeadline(), game.clock.now() + *limit);
+    else
+        QVERIFY(!game.clock.waiting());
+
+    // A press a millisecond inside the limit counts; without one, a press after 30 s does.
+    const milliseconds pause = limit ? *limit - milliseconds(1) : milliseconds(30000);
+    game.clock.advance(pause);
+    QCOMPARE(game.controller.phase(), RoundPhase::AwaitingPress);
+    game.click(game.controller.sequenceAt(1));
+    QCOMPARE(game.controller.sequenceLength(), 2);
+    QCOMPARE(game.controller.phase(), RoundPhase::AwaitingPress);
+    QCOMPARE(game.host.announcements.last(), yourTurn.arg(2));
+
+    // Each press has the whole time again, counted from its flash's end.
+    game.clock.advance(pause);
+    game.click(game.controller.sequenceAt(1));
+    QCOMPARE(game.controller.pressCount(), 1);
+    QCOMPARE(game.controller.phase(), RoundPhase::AwaitingPress);
+
+    if (limit) {
+        game.clock.advance(*limit + RoundController::LatePressAllowance);
+        QCOMPARE(game.controller.phase(), RoundPhase::GameOver);
+        QCOMPARE(game.host.shownReason, RoundController::timeOutMessage(1));
+    } else {
+        // An hour later the press is still due; only a wrong pad ends the game.
+        game.clock.advance(milliseconds(3'600'000));
+        QCOMPARE(game.controller.phase(), RoundPhase::AwaitingPress);
+        QVERIFY(!game.clock.waiting());
+        game.click(Game::otherPad(game.controller.sequenceAt(2)));
+        QCOMPARE(game.controller.phase(), RoundPhase::GameOver);
+        QCOMPARE(game.host.shownReason, RoundController::wrongPadMessage(1));
+    }
+    QCOMPARE(game.host.windowsOpened, 1);
+}
+
+void RoundControllerTest::aNewTimePerPressTakesEffectWithTheNextGame()
+{
+    Game game;
+    game.random.pads = {2, 2};
+    game.start();
+    game.controller.setPressTimeLimit(std::nullopt);
+    // The game under way keeps its 2.5 s.
+    game.clock.advance(RoundController::TimeOutInterval + RoundController::LatePressAllowance);
+    QCOMPARE(game.controller.phase(), RoundPhase::GameOver);
+    game.controller.endOfGameWindowClosed();
+
+    game.start();
+    QCOMPARE(game.host.announcements.last(), QStringLiteral("Round 1, your turn, no time limit"));
+    game.clock.advance(milliseconds(60'000));
+    game.click(game.controller.sequenceAt(1));
+    QCOMPARE(game.controller.sequenceLength(), 2);
 }
 
 void RoundControllerTest::aPressIsJudgedByWhenItWasMade_data()

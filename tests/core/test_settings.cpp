@@ -41,7 +41,7 @@ const QList<int> zeros(10, 0);
 
 // This program also plays the other copies of the game in the tests of sharing one file: started
 // again with one of these variables set, it does that one thing and ends.
-const char saverVariable[] = "TONNIX_TEST_SAVE";           // path;name;first score;count
+const char saverVariable[] = "TONNIX_TEST_SAVE"; // path;name;first score;count[;time per press]
 const char lockHolderVariable[] = "TONNIX_TEST_HOLD_LOCK"; // path;"crash" or milliseconds
 
 int runChildRole()
@@ -49,8 +49,9 @@ int runChildRole()
     if (qEnvironmentVariableIsSet(saverVariable)) {
         const QStringList args = qEnvironmentVariable(saverVariable).split(';');
         const int first = args[2].toInt();
+        const PressTime time = AllPressTimes[size_t(args.value(4, QStringLiteral("0")).toInt())];
         for (int i = 0; i < args[3].toInt(); ++i) {
-            HighScoreTable table; // never loaded: every copy saves from a stale table
+            HighScoreTable table(time); // never loaded: every copy saves from a stale table
             const qint16 score = qint16(first + i);
             const PendingHighScore entry{table.findSlot(score), score};
             const FileResult saved =
@@ -101,11 +102,22 @@ QProcess *startChild(const char *variable, const QString &value, QObject *parent
 }
 
 // The table of the file at `path`, as the game loads it.
-HighScoreTable storedTable(const QString &path)
+HighScoreTable storedTable(const QString &path, PressTime time = PressTime::Standard)
 {
-    HighScoreTable table;
+    HighScoreTable table(time);
     loadSettings(path, table);
     return table;
+}
+
+QByteArray sectionText(const QByteArray &section, const QStringList &names,
+                       const QList<int> &scores)
+{
+    QByteArray text = '[' + section + "]\n";
+    for (int i = 0; i < names.size(); ++i) {
+        text += "Name" + QByteArray::number(i) + '=' + names[i].toUtf8() + '\n';
+        text += "Score" + QByteArray::number(i) + '=' + QByteArray::number(scores.value(i)) + '\n';
+    }
+    return text;
 }
 
 QString tableText(const HighScoreTable &table)
@@ -148,7 +160,16 @@ private Q_SLOTS:
 
     void aNewHighScoreGoesIntoTheTableOnDisk_data();
     void aNewHighScoreGoesIntoTheTableOnDisk();
+    void copiesSavingAtTheSameTimeLoseNoEntry_data();
     void copiesSavingAtTheSameTimeLoseNoEntry();
+    void theTimePerPressReadsAsStored_data();
+    void theTimePerPressReadsAsStored();
+    void theTimePerPressIsWrittenWhereTheStandardGameNeedsNone_data();
+    void theTimePerPressIsWrittenWhereTheStandardGameNeedsNone();
+    void anOlderCopysFileIsTheStandardGameAndKeepsItsBytes();
+    void anOlderCopysSavesKeepTheOtherTimesAndTheirTables();
+    void eachTimePerPressKeepsItsOwnTable_data();
+    void eachTimePerPressKeepsItsOwnTable();
     void aLockLeftByACopyThatDiedDoesNotStopSaving();
     void aCopyStuckHoldingTheLockMakesTheSaveFail();
     void aLockNobodyHoldsIsTakenOverWhateverItsFile_data();
@@ -716,15 +737,27 @@ void TestSettings::aNewHighScoreGoesIntoTheTableOnDisk()
     QCOMPARE(tableText(copyB), stored);
 }
 
+void TestSettings::copiesSavingAtTheSameTimeLoseNoEntry_data()
+{
+    QTest::addColumn<PressTime>("time");
+    QTest::newRow("2.5 s") << PressTime::Standard;
+    QTest::newRow("no limit") << PressTime::NoLimit;
+}
+
 void TestSettings::copiesSavingAtTheSameTimeLoseNoEntry()
 {
+    QFETCH(PressTime, time);
     // Three copies, each saving three scores of its own from a table it never reloads: without
     // the lock and the fresh read, most saves would overwrite the others' entries.
     QObject children;
     QList<QProcess *> copies;
     for (int copy = 0; copy < 3; ++copy) {
         copies << startChild(saverVariable,
-                             QStringLiteral("%1;C%2_;%3;3").arg(path).arg(copy).arg(1 + 3 * copy),
+                             QStringLiteral("%1;C%2_;%3;3;%4")
+                                 .arg(path)
+                                 .arg(copy)
+                                 .arg(1 + 3 * copy)
+                                 .arg(indexOf(time)),
                              &children);
     }
     for (QProcess *copy : copies) {
@@ -732,8 +765,185 @@ void TestSettings::copiesSavingAtTheSameTimeLoseNoEntry()
         QCOMPARE(copy->exitStatus(), QProcess::NormalExit);
         QCOMPARE(copy->exitCode(), 0);
     }
-    QCOMPARE(tableText(storedTable(path)),
+    QCOMPARE(tableText(storedTable(path, time)),
              QStringLiteral("C2_9:9 C2_8:8 C2_7:7 C1_6:6 C1_5:5 C1_4:4 C0_3:3 C0_2:2 C0_1:1 :"));
+    if (time != PressTime::Standard)
+        QCOMPARE(scoresOf(storedTable(path)), zeros);
+}
+
+void TestSettings::theTimePerPressReadsAsStored_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<PressTime>("time");
+
+    QTest::newRow("no key: an older copy's file")
+        << QByteArray("[Options]\nSound= 10\nAniBorders=-1\n") << PressTime::Standard;
+    QTest::newRow("2.5 s") << QByteArray("[Options]\nTimePerPress= 2500\n") << PressTime::Standard;
+    QTest::newRow("5 s") << QByteArray("[Options]\nTimePerPress= 5000\n") << PressTime::FiveSeconds;
+    QTest::newRow("10 s, letter case and blanks")
+        << QByteArray("[OPTIONS]\ntimeperpress =  10000  \n") << PressTime::TenSeconds;
+    QTest::newRow("no limit") << QByteArray("[Options]\nTimePerPress= 0\n") << PressTime::NoLimit;
+    QTest::newRow("a time the game does not offer")
+        << QByteArray("[Options]\nTimePerPress= 3000\n") << PressTime::Standard;
+    QTest::newRow("negative") << QByteArray("[Options]\nTimePerPress=-5000\n")
+                              << PressTime::Standard;
+    QTest::newRow("out of range") << QByteArray("[Options]\nTimePerPress=75000\n")
+                                  << PressTime::Standard;
+    QTest::newRow("in another section")
+        << QByteArray("[HighScores]\nTimePerPress= 0\n") << PressTime::Standard;
+}
+
+void TestSettings::theTimePerPressReadsAsStored()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(PressTime, time);
+
+    QVERIFY(writeBytes(path, text));
+    HighScoreTables tables = emptyHighScoreTables();
+    QCOMPARE(loadSettings(path, tables).pressTime, time);
+}
+
+void TestSettings::theTimePerPressIsWrittenWhereTheStandardGameNeedsNone_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<PressTime>("time");
+    QTest::addColumn<QByteArray>("after");
+
+    const QByteArray standard = "[Options]\nSound= 10\nAniBorders=-1\n";
+    QTest::newRow("standard: the file as it always was")
+        << QByteArray() << PressTime::Standard << standard;
+    QTest::newRow("5 s") << QByteArray() << PressTime::FiveSeconds
+                         << standard + "TimePerPress= 5000\n";
+    QTest::newRow("10 s") << standard << PressTime::TenSeconds
+                          << standard + "TimePerPress= 10000\n";
+    QTest::newRow("no limit") << standard << PressTime::NoLimit << standard + "TimePerPress= 0\n";
+    QTest::newRow("back to standard") << QByteArray(standard + "TimePerPress= 0\n")
+                                      << PressTime::Standard << standard + "TimePerPress= 2500\n";
+}
+
+void TestSettings::theTimePerPressIsWrittenWhereTheStandardGameNeedsNone()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(PressTime, time);
+    QFETCH(QByteArray, after);
+
+    if (!before.isEmpty())
+        QVERIFY(writeBytes(path, before));
+    const FileResult saved = saveOptions(path, {true, Sound::On, time});
+    QVERIFY2(saved.ok(), qPrintable(saved.reason()));
+    QCOMPARE(readBytes(path), after);
+    HighScoreTables tables = emptyHighScoreTables();
+    QCOMPARE(loadSettings(path, tables).pressTime, time);
+}
+
+void TestSettings::anOlderCopysFileIsTheStandardGameAndKeepsItsBytes()
+{
+    // As an older copy leaves it: Windows line ends, no time per press, one table.
+    const QByteArray old = "[Options]\r\nSound= 11\r\nAniBorders= 0\r\n[HighScores]\r\n"
+                           "Name0=Ann      \r\nScore0= 12\r\nName1=Bob      \r\nScore1= 7\r\n";
+    QVERIFY(writeBytes(path, old));
+
+    HighScoreTables tables = emptyHighScoreTables();
+    const StoredOptions options = loadSettings(path, tables);
+    QCOMPARE(options.pressTime, PressTime::Standard);
+    QCOMPARE(options.sound, Sound::Off);
+    QCOMPARE(tableText(tables[indexOf(PressTime::Standard)]),
+             QStringLiteral("Ann:12 Bob:7 : : : : : : : :"));
+    for (PressTime time : AllPressTimes) {
+        QCOMPARE(tables[indexOf(time)].pressTime(), time);
+        if (time != PressTime::Standard)
+            QCOMPARE(scoresOf(tables[indexOf(time)]), zeros);
+    }
+
+    // Played and closed at the standard time, the file is byte for byte what it was.
+    QVERIFY(saveOptions(path, options).ok());
+    QCOMPARE(readBytes(path), old);
+
+    // A game at 10 s adds a section of its own after a blank line, and changes nothing of the
+    // rest.
+    HighScoreTable &ten = tables[indexOf(PressTime::TenSeconds)];
+    QVERIFY(saveNewHighScore(path, ten, *ten.pendingEntryFor(30), QStringLiteral("Cy")).ok());
+    const QByteArray after = readBytes(path);
+    QVERIFY2(after.startsWith(old), after.constData());
+    QVERIFY2(after.mid(old.size())
+                 .startsWith("\r\n[HighScores10s]\r\nName0=Cy       \r\nScore0= 30\r\n"),
+             after.constData());
+    QCOMPARE(tableText(storedTable(path)), QStringLiteral("Ann:12 Bob:7 : : : : : : : :"));
+    QCOMPARE(tableText(storedTable(path, PressTime::TenSeconds)),
+             QStringLiteral("Cy:30 : : : : : : : : :"));
+}
+
+void TestSettings::anOlderCopysSavesKeepTheOtherTimesAndTheirTables()
+{
+    const QByteArray text = "[Options]\nSound= 10\nAniBorders=-1\nTimePerPress= 10000\n"
+                            + sectionText("HighScores", {"Ann"}, {12})
+                            + sectionText("HighScores5s", {"Five"}, {15})
+                            + sectionText("HighScores10s", {"Ten", "Tan"}, {20, 10})
+                            + sectionText("HighScoresNoLimit", {"Free"}, {40});
+    QVERIFY(writeBytes(path, text));
+
+    // What an older copy writes at its close, its two options, and a score of its own at the
+    // standard time, through the standard table's own save.
+    QVERIFY(writeProfileValues(path, {{"Options", "Sound", " 11"}, {"Options", "AniBorders", " 0"}})
+                .ok());
+    HighScoreTable standard;
+    QVERIFY(saveNewHighScore(path, standard, {0, 30}, QStringLiteral("Old")).ok());
+
+    HighScoreTables tables = emptyHighScoreTables();
+    const StoredOptions options = loadSettings(path, tables);
+    QCOMPARE(options.pressTime, PressTime::TenSeconds);
+    QCOMPARE(options.sound, Sound::Off);
+    QCOMPARE(tableText(tables[indexOf(PressTime::Standard)]),
+             QStringLiteral("Old:30 Ann:12 : : : : : : : :"));
+    QCOMPARE(tableText(tables[indexOf(PressTime::FiveSeconds)]),
+             QStringLiteral("Five:15 : : : : : : : : :"));
+    QCOMPARE(tableText(tables[indexOf(PressTime::TenSeconds)]),
+             QStringLiteral("Ten:20 Tan:10 : : : : : : : :"));
+    QCOMPARE(tableText(tables[indexOf(PressTime::NoLimit)]),
+             QStringLiteral("Free:40 : : : : : : : : :"));
+}
+
+void TestSettings::eachTimePerPressKeepsItsOwnTable_data()
+{
+    QTest::addColumn<PressTime>("time");
+    for (PressTime time : AllPressTimes)
+        QTest::newRow(qPrintable(QStringLiteral("time %1").arg(indexOf(time)))) << time;
+}
+
+void TestSettings::eachTimePerPressKeepsItsOwnTable()
+{
+    QFETCH(PressTime, time);
+
+    // Every table full of scores of 50, but the one of this time, which another copy has begun.
+    const QList<QByteArray> sections{"HighScores", "HighScores5s", "HighScores10s",
+                                     "HighScoresNoLimit"};
+    QByteArray text = "[Options]\nSound= 10\n";
+    for (PressTime each : AllPressTimes) {
+        text += each == time ? sectionText(sections[indexOf(each)], {"Other"}, {5})
+                             : sectionText(sections[indexOf(each)], QStringList(10, "Full"),
+                                           QList<int>(10, 50));
+    }
+    QVERIFY(writeBytes(path, text));
+    HighScoreTables before = emptyHighScoreTables();
+    loadSettings(path, before);
+
+    // This copy's table of that time was loaded empty: a score of 3 makes it.
+    HighScoreTable table(time);
+    const std::optional<PendingHighScore> entry = table.pendingEntryFor(3);
+    QVERIFY(entry);
+    const FileResult saved = saveNewHighScore(path, table, *entry, QStringLiteral("Mine"));
+    QVERIFY2(saved.ok(), qPrintable(saved.reason()));
+    QCOMPARE(table.pressTime(), time);
+    QCOMPARE(tableText(table), QStringLiteral("Other:5 Mine:3 : : : : : : : :"));
+
+    HighScoreTables after = emptyHighScoreTables();
+    loadSettings(path, after);
+    for (PressTime each : AllPressTimes) {
+        if (each == time)
+            QCOMPARE(after[indexOf(each)], table);
+        else
+            QCOMPARE(after[indexOf(each)], before[indexOf(each)]);
+    }
 }
 
 void TestSettings::aLockLeftByACopyThatDiedDoesNotStopSaving()

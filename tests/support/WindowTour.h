@@ -372,8 +372,16 @@ private:
         ModalWatcher watcher = closeEachModalWindow();
         // The tests run with no help page beside them: the message for a missing page.
         game.trigger("menuItemViewHelp");
+        game.trigger("helpKey");
         game.trigger("menuItemAbout");
         game.trigger("menuItemHighScores");
+        // The tables of the other times, under their own titles.
+        for (const char *time :
+             {"menuItemPressTime5000", "menuItemPressTime10000", "menuItemNoTimeLimit"}) {
+            game.trigger(time);
+            game.trigger("menuItemHighScores");
+        }
+        game.trigger("menuItemPressTime2500");
 
         game.random.pads = {1, 2};
         game.trigger("menuItemNew");

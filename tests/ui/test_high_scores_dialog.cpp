@@ -69,6 +69,27 @@ private Q_SLOTS:
         QCOMPARE(ok->text(), QStringLiteral("&OK"));
     }
 
+    void theTitleNamesATimePerPressOtherThanTheStandard_data()
+    {
+        QTest::addColumn<PressTime>("time");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("2.5 s") << PressTime::Standard << "High Scores";
+        QTest::newRow("5 s") << PressTime::FiveSeconds << "High Scores (5 s per press)";
+        QTest::newRow("10 s") << PressTime::TenSeconds << "High Scores (10 s per press)";
+        QTest::newRow("no limit") << PressTime::NoLimit << "High Scores (no time limit)";
+    }
+
+    void theTitleNamesATimePerPressOtherThanTheStandard()
+    {
+        QFETCH(PressTime, time);
+        QFETCH(QString, title);
+        HighScoreTable table(time);
+        table.setEntry(0, QStringLiteral("Kim"), 30);
+        HighScoresDialog form(table, nullptr);
+        QCOMPARE(form.windowTitle(), title);
+        QCOMPARE(nameLabel(form, 0)->text(), QStringLiteral("Kim"));
+    }
+
     void labelsOfEachRowShowInTheirColoursAndFont_data()
     {
         QTest::addColumn<int>("row");

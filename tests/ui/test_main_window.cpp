@@ -110,7 +110,7 @@ private Q_SLOTS:
     void theMenusHoldTheirItemsWithCaptionsShortcutsAndChecks_data();
     void theMenusHoldTheirItemsWithCaptionsShortcutsAndChecks();
     void soundTypesFormOneRadioGroup();
-    void helpIsHiddenAndF1DoesNothing();
+    void theHelpItemStaysHiddenAndF1AsksForTheHelpPage();
     void aMissingHelpDocumentIsReported();
     void aWindowFromTheMenuHoldsThePlaybackUntilItCloses_data();
     void aWindowFromTheMenuHoldsThePlaybackUntilItCloses();
@@ -126,6 +126,8 @@ private Q_SLOTS:
     void anOptionIsOnDiskAsSoonAsItChanges_data();
     void anOptionIsOnDiskAsSoonAsItChanges();
     void aPadPressedBehindTheEndWindowEndsNoSecondGame();
+    void aGameAtAnotherTimePerPressEntersOnlyItsOwnTable_data();
+    void aGameAtAnotherTimePerPressEntersOnlyItsOwnTable();
     void keysPressThePadsTheyMirror_data();
     void keysPressThePadsTheyMirror();
     void keysAreIgnoredWhenNoPressIsDue();
@@ -165,6 +167,10 @@ void MainWindowTest::theMenusHoldTheirItemsWithCaptionsShortcutsAndChecks_data()
                                    << "&Piano" << QKeySequence() << true << true;
     QTest::newRow("menuItemDrums") << "menuItemDrums"
                                    << "&Drums" << QKeySequence() << true << false;
+    QTest::newRow("menuItemPressTime2500") << "menuItemPressTime2500"
+                                           << "&2.5 Seconds" << QKeySequence() << true << true;
+    QTest::newRow("menuItemNoTimeLimit") << "menuItemNoTimeLimit"
+                                         << "&No Limit" << QKeySequence() << true << false;
     QTest::newRow("menuItemViewHelp") << "menuItemViewHelp"
                                       << "&View Help" << QKeySequence(Qt::Key_F1) << false << false;
     QTest::newRow("menuItemAbout") << "menuItemAbout"
@@ -211,15 +217,28 @@ void MainWindowTest::soundTypesFormOneRadioGroup()
     QVERIFY(!action(m, "menuItemGuitar")->isChecked());
 }
 
-void MainWindowTest::helpIsHiddenAndF1DoesNothing()
+void MainWindowTest::theHelpItemStaysHiddenAndF1AsksForTheHelpPage()
 {
+    // The test program has no help page beside it: F1 says so, in words of its own.
     Fixture f;
     MainWindow &m = *f.form;
     m.show();
     QVERIFY(QTest::qWaitForWindowActive(&m));
     QSignalSpy triggered(action(m, "menuItemViewHelp"), &QAction::triggered);
+    QString text;
+    testing::ModalWatcher watcher([&](QWidget *w) {
+        auto *box = qobject_cast<QMessageBox *>(w);
+        if (!box)
+            return false;
+        text = box->text();
+        box->accept();
+        return true;
+    });
     QTest::keyClick(&m, Qt::Key_F1);
+    QTRY_COMPARE(watcher.handled, 1);
+    QCOMPARE(text, QStringLiteral("The help page could not be opened."));
     QCOMPARE(triggered.count(), 0);
+    QVERIFY(!action(m, "menuItemViewHelp")->isVisible());
 }
 
 void MainWindowTest::aMissingHelpDocumentIsReported()
@@ -524,6 +543,80 @@ void MainWindowTest::aPadPressedBehindTheEndWindowEndsNoSecondGame()
     QCOMPARE(m.highScores().displayName(0), QStringLiteral("Ann"));
     QCOMPARE(m.highScores().score(1), qint16(0)); // one game, one entry
     QVERIFY2(!f.saved().contains("Score1= 1"), f.saved().constData());
+}
+
+void MainWindowTest::aGameAtAnotherTimePerPressEntersOnlyItsOwnTable_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<PressTime>("time");
+    QTest::addColumn<int>("pauseMs"); // before the first press
+    QTest::addColumn<QString>("title");
+    QTest::newRow("10 s") << "menuItemPressTime10000" << PressTime::TenSeconds << 9000
+                          << "High Scores (10 s per press)";
+    QTest::newRow("no limit") << "menuItemNoTimeLimit" << PressTime::NoLimit << 30000
+                              << "High Scores (no time limit)";
+}
+
+void MainWindowTest::aGameAtAnotherTimePerPressEntersOnlyItsOwnTable()
+{
+    QFETCH(QString, item);
+    QFETCH(PressTime, time);
+    QFETCH(int, pauseMs);
+    QFETCH(QString, title);
+
+    // The standard table is full of 50s: a score of 1 could never enter it.
+    Fixture f(fullTable());
+    MainWindow &m = *f.form;
+    m.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&m));
+    action(m, qPrintable(item))->trigger();
+    QCOMPARE(m.pressTime(), time);
+    HighScoreTables stored = emptyHighScoreTables();
+    QCOMPARE(loadSettings(f.path(), stored).pressTime, time);
+
+    f.random.pads = {1, 2};
+    action(m, "menuItemNew")->trigger();
+    f.settle();
+    // The time cannot change under a game.
+    QVERIFY(!part<QMenu>(m, "menuItemTimePerPress")->isEnabled());
+    f.clock.advance(milliseconds(pauseMs));
+    QTest::keyClick(&m, Qt::Key_W); // round 1 right, slow as it was
+    f.settle();
+    QCOMPARE(m.roundController().sequenceLength(), 2);
+    QTest::keyClick(&m, Qt::Key_S); // round 2 wrong: a score of 1
+    f.settle();
+    auto *entry = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+    QVERIFY(entry);
+    QCOMPARE(entry->objectName(), QStringLiteral("EndHighScore"));
+    QTest::keyClicks(entry->findChild<QLineEdit *>(QStringLiteral("name1")), QStringLiteral("Kim"));
+    QTest::keyClick(entry->findChild<QLineEdit *>(QStringLiteral("name1")), Qt::Key_Return);
+    QTRY_VERIFY(QApplication::activeModalWidget() && QApplication::activeModalWidget() != entry);
+    QWidget *table = QApplication::activeModalWidget();
+    QCOMPARE(table->objectName(), QStringLiteral("HighScoresForm"));
+    QCOMPARE(table->windowTitle(), title);
+    table->close();
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QVERIFY(part<QMenu>(m, "menuItemTimePerPress")->isEnabled());
+
+    // Its own table has the score, on screen and on disk; the standard one is as it was.
+    QCOMPARE(m.highScores().displayName(0), QStringLiteral("Kim"));
+    loadSettings(f.path(), stored);
+    QCOMPARE(stored[indexOf(time)].displayName(0), QStringLiteral("Kim"));
+    QCOMPARE(stored[indexOf(time)].score(0), qint16(1));
+    for (const HighScoreTable &standard :
+         {m.highScores(PressTime::Standard), stored[indexOf(PressTime::Standard)]}) {
+        for (int i = 0; i < HighScoreCount; ++i)
+            QCOMPARE(standard.score(i), qint16(50));
+    }
+
+    // Back at the standard time, High Scores shows the standard table under its own title.
+    action(m, "menuItemPressTime2500")->trigger();
+    QCOMPARE(m.highScores().displayName(0), QStringLiteral("Ann"));
+    action(m, "menuItemHighScores")->trigger();
+    QTRY_VERIFY(QApplication::activeModalWidget());
+    QCOMPARE(QApplication::activeModalWidget()->windowTitle(), QStringLiteral("High Scores"));
+    QApplication::activeModalWidget()->close();
+    QCOMPARE(m.highScores(time).displayName(0), QStringLiteral("Kim"));
 }
 
 void MainWindowTest::keysPressThePadsTheyMirror_data()

@@ -512,15 +512,25 @@ void TranslationsTest::theTourMeetsEveryWindow()
           "tonnix::HighScoresDialog", "tonnix::GameOverDialog", "tonnix::NameEntryDialog"}) {
         QVERIFY2(seen.contains(QLatin1String(window)), window);
     }
-    // The missing help page, the reminder to type a name (in both games that made the table),
-    // and the high score that could not be saved.
+    // The missing help page (from the hidden menu item and from F1), the reminder to type a name
+    // (in both games that made the table), and the high score that could not be saved.
     QStringList boxes;
     for (const ShownText &text : shown->tour.textsOfWindow(QStringLiteral("QMessageBox"))) {
         if (text.kind == ShownText::Kind::Label && text.shownBy == u"qt_msgbox_label")
             boxes.append(text.text);
     }
-    QCOMPARE(boxes, (QStringList{"Windows Write or TONNIX.WRI not found", "Please enter your name",
+    QCOMPARE(boxes, (QStringList{"Windows Write or TONNIX.WRI not found",
+                                 "The help page could not be opened.", "Please enter your name",
                                  "Please enter your name", "Your high score could not be saved."}));
+    // The table of each time per press, under its own title.
+    QStringList titles;
+    for (const ShownText &text :
+         shown->tour.textsOfWindow(QStringLiteral("tonnix::HighScoresDialog"))) {
+        if (text.kind == ShownText::Kind::Title && !titles.contains(text.text))
+            titles.append(text.text);
+    }
+    QCOMPARE(titles, (QStringList{"High Scores", "High Scores (5 s per press)",
+                                  "High Scores (10 s per press)", "High Scores (no time limit)"}));
 }
 
 void TranslationsTest::everyTextTheWindowsShowHasATranslation_data()

@@ -54,13 +54,27 @@ QPixmap backgroundPicture(QSize size)
 
 } // namespace
 
+QString HighScoresDialog::titleFor(PressTime time)
+{
+    switch (time) {
+    case PressTime::Standard: break;
+    //: The title of the table of games played with 5 seconds per press.
+    case PressTime::FiveSeconds: return tr("High Scores (5 s per press)");
+    case PressTime::TenSeconds: return tr("High Scores (10 s per press)");
+    //: The title of the table of games played without a time limit per press.
+    case PressTime::NoLimit: return tr("High Scores (no time limit)");
+    }
+    return tr("High Scores");
+}
+
 HighScoresDialog::HighScoresDialog(const HighScoreTable &table, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowCloseButtonHint)
     , background(backgroundPicture(twipsSize(6150, 6150)))
 {
     setObjectName(QStringLiteral("HighScoresForm"));
-    setWindowTitle(tr("High Scores"));
+    // The standard table's window is "High Scores"; another time's names its time.
+    setWindowTitle(titleFor(table.pressTime()));
     setFont(windowFont());
     setFixedSize(twipsSize(6150, 6150));
     // The picture covers the client area; black shows wherever it is missing.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/game/PressTime.h"
+
 #include <QDialog>
 #include <QPixmap>
 
@@ -13,7 +15,8 @@ namespace tonnix {
 class HighScoreTable;
 
 // The ten best games over the high-score picture. The labels are filled from the table when the
-// window is made, so create it anew each time it is shown.
+// window is made, so create it anew each time it is shown. The title names the table's time per
+// press, where it is not the standard one.
 class HighScoresDialog : public QDialog {
     Q_OBJECT
 
@@ -21,6 +24,9 @@ public:
     HighScoresDialog(const HighScoreTable &table, QWidget *parent);
 
     static constexpr int Rows = 10;
+
+    // The window's title for the table of `time`.
+    static QString titleFor(PressTime time);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
