@@ -3,12 +3,12 @@
 
 #include "app/CommandLine.h"
 #include "ui/AppIcon.h"
-#include "ui/DisplayCheck.h"
 #include "ui/MainWindow.h"
-#include "ui/TerminationSignals.h"
-#include "ui/Translations.h"
 #include "ui/WindowPlacement.h"
 #include "ui/dialogs/SplashScreen.h"
+#include "ui/platform/DisplayCheck.h"
+#include "ui/platform/TerminationSignals.h"
+#include "ui/platform/Translations.h"
 
 #include <QApplication>
 #include <QPointer>

@@ -1,9 +1,9 @@
 #include "ui/BoardView.h"
 
 #include "core/game/BorderCycle.h"
-#include "ui/LayoutKeys.h"
-#include "ui/PreciseClock.h"
 #include "ui/Twips.h"
+#include "ui/platform/LayoutKeys.h"
+#include "ui/platform/PreciseClock.h"
 
 #include <QAbstractButton>
 #include <QKeyEvent>

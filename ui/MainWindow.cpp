@@ -4,7 +4,6 @@
 #include "ui/Announcer.h"
 #include "ui/BoardView.h"
 #include "ui/DialogStyle.h"
-#include "ui/HelpDocument.h"
 #include "ui/PadKeys.h"
 #include "ui/WindowFocus.h"
 #include "ui/WindowPlacement.h"
@@ -12,6 +11,7 @@
 #include "ui/dialogs/GameOverDialog.h"
 #include "ui/dialogs/HighScoresDialog.h"
 #include "ui/dialogs/NameEntryDialog.h"
+#include "ui/platform/HelpDocument.h"
 #include "ui/sound/ClipPlayer.h"
 
 #include <QActionGroup>

@@ -10,7 +10,7 @@
 #include "core/sound/SoundOption.h"
 #include "ui/CornerAnimation.h"
 #include "ui/InputLock.h"
-#include "ui/PreciseClock.h"
+#include "ui/platform/PreciseClock.h"
 
 #include <QMainWindow>
 

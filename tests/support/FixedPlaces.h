@@ -5,7 +5,7 @@
 
 #include "support/WindowTour.h"
 
-#include "ui/Translations.h"
+#include "ui/platform/Translations.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>

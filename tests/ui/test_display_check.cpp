@@ -1,6 +1,6 @@
 // Which start-ups end with one line about the display instead of Qt's abort.
 
-#include "ui/DisplayCheck.h"
+#include "ui/platform/DisplayCheck.h"
 
 #include <QHash>
 #include <QTest>

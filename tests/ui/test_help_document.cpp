@@ -1,7 +1,7 @@
 // The help page is shown in the player's language where there is a page in it, in English
 // otherwise; and every translated page tells the same as the English one.
 
-#include "ui/HelpDocument.h"
+#include "ui/platform/HelpDocument.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "core/game/BoardGeometry.h"
 #include "ui/BoardView.h"
-#include "ui/LayoutKeys.h"
+#include "ui/platform/LayoutKeys.h"
 
 #include <QAbstractButton>
 #include <QAccessible>

@@ -4,7 +4,7 @@
 #include "core/game/PadFlash.h"
 #include "core/sound/SoundOption.h"
 #include "support/TestWaves.h"
-#include "ui/PreciseClock.h"
+#include "ui/platform/PreciseClock.h"
 #include "ui/sound/ClipPlayer.h"
 
 #include <QElapsedTimer>

@@ -5,7 +5,7 @@
 #include "support/FakeGameParts.h"
 
 #include "ui/MainWindow.h"
-#include "ui/Translations.h"
+#include "ui/platform/Translations.h"
 
 #include <QAction>
 #include <QMenu>

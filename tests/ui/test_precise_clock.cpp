@@ -1,4 +1,4 @@
-#include "ui/PreciseClock.h"
+#include "ui/platform/PreciseClock.h"
 
 #include <QElapsedTimer>
 #include <QMouseEvent>

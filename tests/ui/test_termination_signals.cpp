@@ -6,8 +6,8 @@
 #include "support/FakeMainWindow.h"
 #include "support/TestFiles.h"
 #include "ui/MainWindow.h"
-#include "ui/TerminationSignals.h"
 #include "ui/dialogs/NameEntryDialog.h"
+#include "ui/platform/TerminationSignals.h"
 
 #include <QAction>
 #include <QApplication>

@@ -6,8 +6,8 @@
 
 #include "core/about/Credits.h"
 #include "core/game/RoundController.h"
-#include "ui/Translations.h"
 #include "ui/dialogs/AboutDialog.h"
+#include "ui/platform/Translations.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "ui/Translations.h"
+#include "ui/platform/Translations.h"
 
 #include <QCoreApplication>
 #include <QDir>

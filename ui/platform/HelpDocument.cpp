@@ -1,6 +1,6 @@
-#include "ui/HelpDocument.h"
+#include "ui/platform/HelpDocument.h"
 
-#include "ui/Translations.h"
+#include "ui/platform/Translations.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>

@@ -1,6 +1,6 @@
-#include "ui/DisplayStamps.h"
+#include "ui/platform/DisplayStamps.h"
 
-#include "ui/PreciseClock.h"
+#include "ui/platform/PreciseClock.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

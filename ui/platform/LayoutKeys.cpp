@@ -1,4 +1,4 @@
-#include "ui/LayoutKeys.h"
+#include "ui/platform/LayoutKeys.h"
 
 #include "ui/PadKeys.h"
 

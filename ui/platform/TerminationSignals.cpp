@@ -1,4 +1,4 @@
-#include "ui/TerminationSignals.h"
+#include "ui/platform/TerminationSignals.h"
 
 #include <QSocketNotifier>
 

@@ -1,6 +1,6 @@
-#include "ui/PreciseClock.h"
+#include "ui/platform/PreciseClock.h"
 
-#include "ui/DisplayStamps.h"
+#include "ui/platform/DisplayStamps.h"
 
 #include <chrono>
 
