@@ -30,12 +30,6 @@ inline Spread spreadOf(std::vector<double> values)
     return {values.front(), median, values.back(), values.size()};
 }
 
-class NoLock : public InputLocker {
-public:
-    void lockCursor() override {}
-    void unlockCursor() override {}
-};
-
 // Waits in an event loop of its own, so that timers, repaints and the sound output's
 // notifications go on meanwhile. Only the benchmarks wait like this: the game never does.
 class Waiter {
@@ -51,9 +45,9 @@ public:
 };
 
 // One flash as the round runs it: lit, then dim when its length has passed.
-inline void flashToItsEnd(PadFlash &flash, Pad pad, bool lockCursor)
+inline void flashToItsEnd(PadFlash &flash, Pad pad)
 {
-    const milliseconds lit = flash.begin(pad, lockCursor);
+    const milliseconds lit = flash.begin(pad);
     QEventLoop loop;
     QTimer::singleShot(lit, Qt::PreciseTimer, &loop, &QEventLoop::quit);
     loop.exec();

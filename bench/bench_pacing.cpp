@@ -48,7 +48,7 @@ double flashSeconds(PadFlash &flash, Pad pad)
 {
     QElapsedTimer clock;
     clock.start();
-    bench::flashToItsEnd(flash, pad, true);
+    bench::flashToItsEnd(flash, pad);
     return double(clock.nsecsElapsed()) / 1e9;
 }
 
@@ -80,11 +80,10 @@ int main(int argc, char **argv)
     Board board;
     board.resize(200, 200);
     board.show();
-    bench::NoLock locker;
     std::printf("\n## Flash length (real against target, 5 flashes each)\n");
     for (const Sound setting : {Sound::Off, Sound::On}) {
         const SoundOption sound{setting};
-        PadFlash flash(board, locker, player, sound);
+        PadFlash flash(board, player, sound);
         for (const Pad pad : AllPads) {
             const double target = sound.isOn()
                                       ? player.clips().clip(padClip(Pad(pad))).durationSeconds

@@ -246,9 +246,8 @@ struct Bench {
     bench::Waiter waiter;
     ClipPlayer player;
     Board board;
-    bench::NoLock locker;
     SoundOption sound{Sound::On};
-    PadFlash flash{board, locker, player, sound};
+    PadFlash flash{board, player, sound};
     std::unique_ptr<MonitorTap> tapOwner = std::make_unique<MonitorTap>();
     MonitorTap &tap = *tapOwner;
     qint64 lastClipNs = 0;
@@ -259,7 +258,7 @@ struct Bench {
         const qint64 from = tap.count();
         Note note;
         note.pressNs = press ? nowNs() : 0;
-        bench::flashToItsEnd(flash, pad, press);
+        bench::flashToItsEnd(flash, pad);
         lastClipNs = nowNs();
         note.lightNs = board.litNs;
         const std::vector<qint16> &clip = player.clips().clip(padClip(Pad(pad))).samples;

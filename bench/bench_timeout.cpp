@@ -141,7 +141,7 @@ int main(int argc, char **argv)
     watch.board = &window.board();
     app.installEventFilter(&watch);
     const RoundController &game = window.roundController();
-    auto awaiting = [&game] { return game.playState() == PlayState::AwaitingPress; };
+    auto awaiting = [&game] { return game.phase() == RoundPhase::AwaitingPress; };
 
     auto measure = [&](bool afterAPress) {
         watch.endShown = -1;

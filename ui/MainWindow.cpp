@@ -46,7 +46,7 @@ MainWindow::MainWindow(const Replacements &replacements)
     , random(replacements.random ? *replacements.random : static_cast<RandomSource &>(realRandom))
     , realClips(replacements.clips ? nullptr : std::make_unique<ClipPlayer>())
     , clips(replacements.clips ? *replacements.clips : *realClips)
-    , flash(*this, inputLock, clips, sound)
+    , flash(*this, clips, sound)
     , controller({*this, geometry, flash, inputLock, clock, clips, sound, scores, random})
 {
     setObjectName(QStringLiteral("MainForm"));
@@ -79,7 +79,10 @@ void MainWindow::buildBoard()
     boardView->setObjectName(QStringLiteral("board"));
     setCentralWidget(boardView);
     announcer = new Announcer(boardView);
-    connect(boardView, &BoardView::pressed, this, &MainWindow::handlePadPress);
+    connect(boardView, &BoardView::pressed, this,
+            [this](float x, float y, std::optional<Instant> madeAt) {
+                controller.handlePadPress(x, y, madeAt);
+            });
     connect(boardView, &BoardView::padActivated, this,
             [this](Pad pad) { pressPad(pad, std::nullopt); });
 
@@ -88,7 +91,7 @@ void MainWindow::buildBoard()
     newGameButton->setObjectName(QStringLiteral("buttonNewGame"));
     newGameButton->setGeometry(twipsRect(2685, 5730, 1635, 375));
     setFittingFont(*newGameButton, regularFont());
-    connect(newGameButton, &QPushButton::clicked, this, &MainWindow::startNewGame);
+    connect(newGameButton, &QPushButton::clicked, this, [this] { controller.startNewGame(); });
     // The game starts from here: New Game has the focus at first, and Tab goes on to the pads.
     newGameButton->setFocus();
 }
@@ -101,7 +104,8 @@ void MainWindow::buildMenus()
     };
 
     QMenu *game = named(menuBar()->addMenu(tr("&Game")), "menuFile");
-    newAction = named(game->addAction(tr("&New"), this, &MainWindow::startNewGame), "menuItemNew");
+    newAction = named(game->addAction(tr("&New"), this, [this] { controller.startNewGame(); }),
+                      "menuItemNew");
     newAction->setShortcut(Qt::Key_F2);
     named(game->addSeparator(), "gap1");
     named(game->addAction(tr("&High Scores"), this, &MainWindow::showHighScores),
@@ -238,21 +242,6 @@ void MainWindow::showCentred()
     show();
 }
 
-void MainWindow::startNewGame()
-{
-    if (!newAction->isEnabled())
-        return;
-    controller.startNewGame();
-}
-
-void MainWindow::handlePadPress(float x, float y, std::optional<Instant> madeAt)
-{
-    // While a pad is lit the mouse belongs to the game, not to the player.
-    if (inputLock.isLocked())
-        return;
-    controller.handlePadPress(x, y, madeAt);
-}
-
 void MainWindow::keyPressEvent(QKeyEvent *event)
 {
     // The letter keys by their place on the keyboard, whatever its layout.
@@ -288,10 +277,10 @@ bool MainWindow::triggerShortcut(const QKeyEvent &event)
 
 void MainWindow::pressPad(Pad pad, std::optional<Instant> madeAt)
 {
-    // Judged exactly like a click on the pad, lock included. A window of the game over the board
-    // shuts every way to the pads, also the accessible buttons' press action, which a modal
-    // window does not block by itself.
-    if (inputLock.isLocked() || QApplication::activeModalWidget())
+    // Judged exactly like a click on the pad. A window of the game over the board shuts every way
+    // to the pads, also the accessible buttons' press action, which a modal window does not block
+    // by itself.
+    if (QApplication::activeModalWidget())
         return;
     controller.handlePad(pad, madeAt);
 }

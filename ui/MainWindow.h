@@ -77,7 +77,6 @@ private:
     void storeOptions();
 
     // Commands
-    void startNewGame();
     void showHighScores();
     void showAbout();
     void viewHelp();
@@ -86,7 +85,6 @@ private:
     void toggleSound();
     void toggleAnimatedBorders();
     void applySoundOption();
-    void handlePadPress(float x, float y, std::optional<Instant> madeAt);
     void pressPad(Pad pad, std::optional<Instant> madeAt);
     // Opens a window of the game over the board, modal; it deletes itself when closed.
     void openOverBoard(QDialog *window);

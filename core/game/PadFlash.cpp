@@ -5,24 +5,19 @@
 
 namespace tonnix {
 
-PadFlash::PadFlash(PadSurface &surface, InputLocker &locker, ClipPlayback &clips,
-                   const SoundOption &sound)
+PadFlash::PadFlash(PadSurface &surface, ClipPlayback &clips, const SoundOption &sound)
     : surface(surface)
-    , locker(locker)
     , clips(clips)
     , sound(sound)
 {
 }
 
-milliseconds PadFlash::begin(Pad pad, bool lockCursor)
+milliseconds PadFlash::begin(Pad pad)
 {
     end();
+    // The light first: the note follows it, never the other way round.
     surface.drawPadLit(pad);
     litPad = pad;
-    if (lockCursor) {
-        locker.lockCursor();
-        locked = true;
-    }
     return sound.isOn() ? clips.playClip(padClip(pad), ClipMode::Synchronous) : SilentFlash;
 }
 
@@ -31,9 +26,6 @@ void PadFlash::end()
     if (litPad != Pad::None)
         surface.drawPadNormal(litPad);
     litPad = Pad::None;
-    if (locked)
-        locker.unlockCursor();
-    locked = false;
 }
 
 } // namespace tonnix

@@ -17,23 +17,15 @@ public:
     virtual void drawPadNormal(Pad pad) = 0;
 };
 
-// Takes the mouse away from the player while a pad is lit, and gives it back. Locks never nest.
-class InputLocker {
-public:
-    virtual ~InputLocker() = default;
-    virtual void lockCursor() = 0;
-    virtual void unlockCursor() = 0;
-};
-
 // One flash of a pad, in two halves around a wait that belongs to whoever runs it: begin() lights
-// the pad, takes the lock if asked and starts its note, and says how long the pad stays lit (the
-// note's length, or half a second without sound); end() dims it and gives the lock back.
+// the pad and then starts its note, and says how long the pad stays lit (the note's length, or
+// half a second without sound); end() dims it. A pad of the playback and a pressed pad flash
+// alike; whether the mouse is the player's meanwhile is the round's business.
 class PadFlash {
 public:
-    PadFlash(PadSurface &surface, InputLocker &locker, ClipPlayback &clips,
-             const SoundOption &sound);
+    PadFlash(PadSurface &surface, ClipPlayback &clips, const SoundOption &sound);
 
-    milliseconds begin(Pad pad, bool lockCursor);
+    milliseconds begin(Pad pad);
     // Ends the flash in progress, if any.
     void end();
 
@@ -43,11 +35,9 @@ public:
 
 private:
     PadSurface &surface;
-    InputLocker &locker;
     ClipPlayback &clips;
     const SoundOption &sound;
     Pad litPad = Pad::None;
-    bool locked = false;
 };
 
 } // namespace tonnix

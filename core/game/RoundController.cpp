@@ -10,10 +10,48 @@
 
 namespace tonnix {
 
+namespace {
+
+// The mouse is the game's, not the player's, from the playback's first pad to the end of its last
+// gap, and while a pressed pad is lit.
+bool locksInput(RoundPhase phase)
+{
+    switch (phase) {
+    case RoundPhase::PlaybackLit:
+    case RoundPhase::PlaybackGap:
+    case RoundPhase::PressLit: return true;
+    case RoundPhase::Idle:
+    case RoundPhase::AwaitingPress:
+    case RoundPhase::BetweenRounds:
+    case RoundPhase::GameOver: return false;
+    }
+    return false;
+}
+
+} // namespace
+
 RoundController::RoundController(const Parts &parts)
     : parts(parts)
 {
     this->parts.clock.setWakeHandler([this] { wake(); });
+}
+
+RoundController::~RoundController()
+{
+    if (locksInput(current))
+        parts.locker.unlockCursor();
+}
+
+void RoundController::enter(RoundPhase next)
+{
+    const bool locked = locksInput(current);
+    const bool locks = locksInput(next);
+    // Taken before anything of the new phase shows, given back after the old one is over.
+    if (locks && !locked)
+        parts.locker.lockCursor();
+    else if (locked && !locks)
+        parts.locker.unlockCursor();
+    current = next;
 }
 
 QString RoundController::wrongPadMessage(int score)
@@ -92,7 +130,7 @@ void RoundController::step()
     switch (current) {
     case RoundPhase::PlaybackLit:
         parts.flash.end();
-        current = RoundPhase::PlaybackGap;
+        enter(RoundPhase::PlaybackGap);
         wakeAfter(GapBetweenFlashes);
         break;
     case RoundPhase::PlaybackGap:
@@ -100,7 +138,6 @@ void RoundController::step()
             ++playbackStep;
             flashPlaybackStep();
         } else {
-            releasePlaybackLock();
             presses = 0;
             awaitPress();
             parts.host.announce(yourTurnMessage());
@@ -127,8 +164,6 @@ void RoundController::nextRound()
         return;
     }
 
-    parts.locker.lockCursor();
-    playbackLocked = true;
     ++length;
     // Each pad equally likely, whatever came before.
     const auto number = static_cast<int>(4 * parts.random.next() + 1);
@@ -139,15 +174,15 @@ void RoundController::nextRound()
 
 void RoundController::flashPlaybackStep()
 {
-    current = RoundPhase::PlaybackLit;
+    enter(RoundPhase::PlaybackLit);
     const Instant started = parts.clock.now();
     // The note's length runs from its start, so whatever starting it costs is part of it.
-    parts.clock.wakeAt(started + parts.flash.begin(sequenceAt(playbackStep), false));
+    parts.clock.wakeAt(started + parts.flash.begin(sequenceAt(playbackStep)));
 }
 
 void RoundController::awaitPress()
 {
-    current = RoundPhase::AwaitingPress;
+    enter(RoundPhase::AwaitingPress);
     turnStarted = parts.clock.now();
     if (!limit) {
         // No limit: nothing to wake for until the player presses.
@@ -197,9 +232,9 @@ void RoundController::handlePad(Pad pad, std::optional<Instant> madeAt)
 
     ++presses;
     pressedPad = pad;
-    current = RoundPhase::PressLit;
+    enter(RoundPhase::PressLit);
     const Instant started = parts.clock.now();
-    parts.clock.wakeAt(started + parts.flash.begin(pad, true));
+    parts.clock.wakeAt(started + parts.flash.begin(pad));
 }
 
 void RoundController::judgePress()
@@ -211,7 +246,7 @@ void RoundController::judgePress()
         return;
     }
     if (presses == length) {
-        current = RoundPhase::BetweenRounds;
+        enter(RoundPhase::BetweenRounds);
         wakeAfter(PauseBeforeNextRound);
         return;
     }
@@ -234,7 +269,7 @@ void RoundController::playFailureClip()
 void RoundController::gameOver(const QString &reason, int score)
 {
     // No press is judged from here on, whatever reaches the board while the window is open.
-    current = RoundPhase::GameOver;
+    enter(RoundPhase::GameOver);
     parts.clock.cancelWake();
     parts.host.announce(tr("Game over, you scored %1").arg(score));
     // A score of 0 never makes the table, whatever it holds.
@@ -263,7 +298,6 @@ void RoundController::stop()
 {
     parts.clock.cancelWake();
     parts.flash.end();
-    releasePlaybackLock();
     clearGame();
 }
 
@@ -273,14 +307,7 @@ void RoundController::clearGame()
     stepHeld = false;
     length = 0;
     presses = 0;
-    current = RoundPhase::Idle;
-}
-
-void RoundController::releasePlaybackLock()
-{
-    if (playbackLocked)
-        parts.locker.unlockCursor();
-    playbackLocked = false;
+    enter(RoundPhase::Idle);
 }
 
 } // namespace tonnix

@@ -14,7 +14,6 @@ namespace tonnix {
 
 class ClipPlayback;
 class HighScoreTable;
-class InputLocker;
 class PadFlash;
 class RandomSource;
 struct PendingHighScore;
@@ -34,11 +33,13 @@ enum class RoundPhase {
     GameOver,      // an end-of-game window is open; its closing makes the game idle
 };
 
-// Busy covers everything but a press being due: no game, playback, the pause between rounds and
-// the end of a game. Presses are judged only while one is awaited.
-enum class PlayState {
-    Busy,
-    AwaitingPress,
+// Takes the mouse away from the player, and gives it back. The round controller calls each in
+// turn, never one twice running.
+class InputLocker {
+public:
+    virtual ~InputLocker() = default;
+    virtual void lockCursor() = 0;
+    virtual void unlockCursor() = 0;
 };
 
 // What the round controller needs of the main window: its New Game commands, the end-of-game
@@ -86,6 +87,8 @@ public:
     static constexpr milliseconds LatePressAllowance{40};
 
     explicit RoundController(const Parts &parts);
+    // A game torn down while a pad is lit gives the mouse back.
+    ~RoundController();
     RoundController(const RoundController &) = delete;
     RoundController &operator=(const RoundController &) = delete;
 
@@ -118,10 +121,6 @@ public:
     bool isHeld() const { return holds > 0; }
 
     RoundPhase phase() const { return current; }
-    PlayState playState() const
-    {
-        return current == RoundPhase::AwaitingPress ? PlayState::AwaitingPress : PlayState::Busy;
-    }
     // Steps in the current sequence, 0 when no game runs.
     int sequenceLength() const { return length; }
     // Presses made so far in the current round.
@@ -136,6 +135,10 @@ public:
     static QString maximumMessage();
 
 private:
+    // Every change of phase goes through here: it takes the input lock on the way into a phase
+    // that holds it and gives it back on the way out, so the lock is on exactly while such a
+    // phase lasts.
+    void enter(RoundPhase next);
     void wake();
     void step();
     void wakeAfter(milliseconds delay);
@@ -149,7 +152,6 @@ private:
     void gameOver(const QString &reason, int score);
     void resetGame();
     void clearGame();
-    void releasePlaybackLock();
     void playFailureClip();
     int score() const { return length - 1; }
 
@@ -160,7 +162,6 @@ private:
     int playbackStep = 0;
     Pad pressedPad = Pad::None;
     RoundPhase current = RoundPhase::Idle;
-    bool playbackLocked = false;
     int holds = 0;
     // The step under way was due while the game was held; it ends when the hold does.
     bool stepHeld = false;

@@ -27,7 +27,7 @@ struct GameOnDisplay {
     SoundOption sound;
     HighScoreTable scores;
     BoardGeometry board{MainClientWidth, MainClientHeight};
-    PadFlash flash{surface, locker, clips, sound};
+    PadFlash flash{surface, clips, sound};
     RoundController controller{{host, board, flash, locker, clock, clips, sound, scores, random}};
     InputStamps stamps;
     qint64 displayAhead = 0;

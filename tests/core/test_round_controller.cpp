@@ -41,7 +41,7 @@ struct Game {
     SoundOption sound;
     HighScoreTable scores;
     BoardGeometry board{MainClientWidth, MainClientHeight};
-    PadFlash flash{surface, locker, clips, sound};
+    PadFlash flash{surface, clips, sound};
     RoundController controller{{host, board, flash, locker, clock, clips, sound, scores, random}};
 
     explicit Game(bool soundOn = false) { sound.setting = soundOn ? Sound::On : Sound::Off; }
@@ -124,6 +124,7 @@ private Q_SLOTS:
     void clicksOffTheBoardNeitherCountNorTouchTheTimeLimit();
     void clicksBeforeTheFirstGameAndWhilePadsAreLitAreIgnored();
     void aPressIsFlashedUnderTheInputLock();
+    void aGameTornDownWhileAPadIsLitGivesTheMouseBack();
     void newGameIsDisabledFromStartToReset();
     void aQualifyingScoreSetsThePendingEntry();
     void oneGameHasOneEnd();
@@ -204,7 +205,7 @@ void RoundControllerTest::playbackLocksOnceAndEachFlashIsFollowedByAQuarterSecon
     game.click(Pad(2));
 
     const QStringList expected = {
-        "lit 2",    "lock",     "wait 500", "dim 2",    "unlock", // the press
+        "lock",     "lit 2",    "wait 500", "dim 2",    "unlock", // the press
         "wait 500",                                               // between rounds
         "lock",                                                   // playback
         "lit 2",    "wait 500", "dim 2",    "wait 250", "lit 4",
@@ -235,12 +236,12 @@ void RoundControllerTest::theTimeLimitStartsOnlyWhenPlaybackEnds()
     game.random.pads = {1, 2, 3};
     bool awaitingDuringPlayback = false;
     game.surface.onLit = [&](Pad) {
-        awaitingDuringPlayback |= game.controller.playState() == PlayState::AwaitingPress;
+        awaitingDuringPlayback |= game.controller.phase() == RoundPhase::AwaitingPress;
     };
     game.start();
     game.completeRounds(2);
     QVERIFY(!awaitingDuringPlayback);
-    QCOMPARE(game.controller.playState(), PlayState::AwaitingPress);
+    QCOMPARE(game.controller.phase(), RoundPhase::AwaitingPress);
     QCOMPARE(game.controller.pressCount(), 0);
     QCOMPARE(game.controller.pressDeadline(), game.clock.now() + RoundController::TimeOutInterval);
 }
@@ -321,7 +322,7 @@ void RoundControllerTest::aGameEndsAsTheTableAndTheSoundOptionSay()
     // The failure clip comes before the window.
     if (soundOn)
         QVERIFY(game.log.events.indexOf("clip Fail async") < game.log.events.indexOf(window));
-    QCOMPARE(game.controller.playState(), PlayState::Busy);
+    QCOMPARE(game.controller.phase(), RoundPhase::GameOver);
     QVERIFY(!game.clock.waiting());
     QCOMPARE(game.locker.depth, 0);
 }
@@ -363,7 +364,7 @@ void RoundControllerTest::aCorrectPressRestartsTheTimeLimitAfterItsFlash()
     QCOMPARE(game.log.events.last(), TimeLimitWait);
     QVERIFY(game.log.events.indexOf("unlock") < game.log.events.indexOf(TimeLimitWait));
     QCOMPARE(game.controller.pressCount(), 1);
-    QCOMPARE(game.controller.playState(), PlayState::AwaitingPress);
+    QCOMPARE(game.controller.phase(), RoundPhase::AwaitingPress);
     // A full limit from the end of the flash, though the press came late in the old one.
     QCOMPARE(game.controller.pressDeadline(), game.clock.now() + RoundController::TimeOutInterval);
 }
@@ -467,7 +468,7 @@ void RoundControllerTest::aPressIsJudgedByWhenItWasMade()
     game.start();
     const Instant turn = game.clock.now();
     game.clock.advance(milliseconds(handledAfter));
-    QCOMPARE(game.controller.playState(), PlayState::AwaitingPress);
+    QCOMPARE(game.controller.phase(), RoundPhase::AwaitingPress);
     game.controller.handlePad(Pad(3), turn + milliseconds(madeAfter));
     game.settle();
 
@@ -489,7 +490,7 @@ void RoundControllerTest::aPressMadeInTimeCountsAfterTheProgramWasHeldUp()
     // one second later, and that press is handled only after the late wake.
     game.clock.current += milliseconds(4500);
     QVERIFY(game.clock.step());
-    QCOMPARE(game.controller.playState(), PlayState::AwaitingPress);
+    QCOMPARE(game.controller.phase(), RoundPhase::AwaitingPress);
     game.controller.handlePad(Pad(3), turn + milliseconds(1500));
     game.settle();
     QVERIFY(game.host.window.isEmpty());
@@ -562,8 +563,24 @@ void RoundControllerTest::aPressIsFlashedUnderTheInputLock()
     game.start();
     game.log.clear();
     game.click(Pad(3));
-    QCOMPARE(game.log.events.mid(0, 6), QStringList({"lit 3", "lock", "clip BottomLeftPad sync",
+    // The lock before the light, the light before the note; the pad dims before the mouse is
+    // given back.
+    QCOMPARE(game.log.events.mid(0, 6), QStringList({"lock", "lit 3", "clip BottomLeftPad sync",
                                                      "wait 500", "dim 3", "unlock"}));
+}
+
+void RoundControllerTest::aGameTornDownWhileAPadIsLitGivesTheMouseBack()
+{
+    Game game;
+    game.random.pads = {2};
+    {
+        RoundController controller({game.host, game.board, game.flash, game.locker, game.clock,
+                                    game.clips, game.sound, game.scores, game.random});
+        controller.startNewGame();
+        QCOMPARE(controller.phase(), RoundPhase::PlaybackLit);
+        QCOMPARE(game.locker.depth, 1);
+    }
+    QCOMPARE(game.locker.depth, 0);
 }
 
 void RoundControllerTest::newGameIsDisabledFromStartToReset()
@@ -657,17 +674,19 @@ void RoundControllerTest::aWholeHundredRoundGameEndsWithTheMaximumAndNoTimeOut()
 void RoundControllerTest::stoppingInAnyPhaseDimsThePadAndGivesTheMouseBack_data()
 {
     QTest::addColumn<RoundPhase>("phase");
-    QTest::newRow("playback, a pad lit") << RoundPhase::PlaybackLit;
-    QTest::newRow("playback, between pads") << RoundPhase::PlaybackGap;
-    QTest::newRow("a press due") << RoundPhase::AwaitingPress;
-    QTest::newRow("a pressed pad lit") << RoundPhase::PressLit;
-    QTest::newRow("between rounds") << RoundPhase::BetweenRounds;
-    QTest::newRow("an end window open") << RoundPhase::GameOver;
+    QTest::addColumn<bool>("locked"); // whether the mouse is the game's in that phase
+    QTest::newRow("playback, a pad lit") << RoundPhase::PlaybackLit << true;
+    QTest::newRow("playback, between pads") << RoundPhase::PlaybackGap << true;
+    QTest::newRow("a press due") << RoundPhase::AwaitingPress << false;
+    QTest::newRow("a pressed pad lit") << RoundPhase::PressLit << true;
+    QTest::newRow("between rounds") << RoundPhase::BetweenRounds << false;
+    QTest::newRow("an end window open") << RoundPhase::GameOver << false;
 }
 
 void RoundControllerTest::stoppingInAnyPhaseDimsThePadAndGivesTheMouseBack()
 {
     QFETCH(RoundPhase, phase);
+    QFETCH(bool, locked);
 
     Game game;
     game.random.pads = {1, 2, 3};
@@ -684,6 +703,9 @@ void RoundControllerTest::stoppingInAnyPhaseDimsThePadAndGivesTheMouseBack()
         }
         return game.controller.phase() == phase;
     }));
+
+    QCOMPARE(game.locker.depth, locked ? 1 : 0);
+    QCOMPARE(game.locker.maxDepth, 1);
 
     game.log.clear();
     game.controller.stop();

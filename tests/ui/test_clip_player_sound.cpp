@@ -170,7 +170,6 @@ private Q_SLOTS:
     void theServerRunsAtAShortPeriodForTheGame();
     void everySampleOfAClipReachesTheServerInOrder_data();
     void everySampleOfAClipReachesTheServerInOrder();
-    void aPadLightsAtOnceOnARestingOutput_data();
     void aPadLightsAtOnceOnARestingOutput();
     void theFanfareCutsOffTheFailureClipWhenItStarts();
     void playersDestroyedWhileTheirClipsPlayLeaveNoStreamBehind();
@@ -454,32 +453,19 @@ void ClipPlayerSoundTest::everySampleOfAClipReachesTheServerInOrder()
     QVERIFY(std::all_of(first + CountingSamples, heard.end(), [](qint16 s) { return s == 0; }));
 }
 
-void ClipPlayerSoundTest::aPadLightsAtOnceOnARestingOutput_data()
-{
-    QTest::addColumn<bool>("press");
-    QTest::newRow("a pad of the playback") << false;
-    QTest::newRow("a press") << true;
-}
-
 void ClipPlayerSoundTest::aPadLightsAtOnceOnARestingOutput()
 {
-    QFETCH(bool, press);
-
     struct Surface : PadSurface {
         ClipPlayer *player = nullptr;
         std::optional<bool> restingWhenLit;
         void drawPadLit(Pad) override { restingWhenLit = player->outputResting(); }
         void drawPadNormal(Pad) override {}
     } surface;
-    struct NoLock : InputLocker {
-        void lockCursor() override {}
-        void unlockCursor() override {}
-    } locker;
 
     ClipPlayer player(testClips());
     surface.player = &player;
     const SoundOption sound{Sound::On};
-    PadFlash flash(surface, locker, player, sound);
+    PadFlash flash(surface, player, sound);
     QVERIFY(play(player, padClip(Pad(2)), ClipMode::Synchronous));
     QTRY_VERIFY_WITH_TIMEOUT(player.outputResting(), ClipPlayer::RestAfterMs + 5000);
 
@@ -487,7 +473,7 @@ void ClipPlayerSoundTest::aPadLightsAtOnceOnARestingOutput()
     // two (aNoteStartsAtTheServerRightAfterItsCall), and the light is not held back for it.
     QElapsedTimer lightAfter;
     lightAfter.start();
-    const std::chrono::milliseconds length = flash.begin(Pad::TopRight, press);
+    const std::chrono::milliseconds length = flash.begin(Pad::TopRight);
     QCOMPARE(surface.restingWhenLit, std::optional<bool>(true));
     QTest::qWait(int(length.count()));
     flash.end();

@@ -651,7 +651,7 @@ void MainWindowTest::keysPressThePadsTheyMirror()
     f.random.pads = {pad == 0 ? 1 : pad};
     action(m, "menuItemNew")->trigger();
     f.settle();
-    QCOMPARE(m.roundController().playState(), PlayState::AwaitingPress);
+    QCOMPARE(m.roundController().phase(), RoundPhase::AwaitingPress);
     f.log.clear();
 
     QTest::keyClick(&m, Qt::Key(key), keypad ? Qt::KeypadModifier : Qt::NoModifier);
@@ -692,7 +692,7 @@ void MainWindowTest::keysAreIgnoredWhenNoPressIsDue()
     QVERIFY(keysTried >= 3);
     QCOMPARE(m.roundController().sequenceLength(), 2);
     QCOMPARE(m.roundController().pressCount(), 0);
-    QCOMPARE(m.roundController().playState(), PlayState::AwaitingPress);
+    QCOMPARE(m.roundController().phase(), RoundPhase::AwaitingPress);
 }
 
 void MainWindowTest::aHeldKeyCountsOnce()
@@ -906,14 +906,14 @@ void MainWindowTest::theTimeLimitRunsOutTwoAndAHalfSecondsAfterItStarts()
     f.random.pads = {1, 1};
     action(m, "menuItemNew")->trigger(); // round 1 played back
     if (afterAPress) {
-        QTRY_COMPARE(game.playState(), PlayState::AwaitingPress);
+        QTRY_COMPARE(game.phase(), RoundPhase::AwaitingPress);
         QTest::keyClick(&m, Qt::Key_W); // completes round 1; round 2 is played back
         QTRY_COMPARE(game.sequenceLength(), 2);
-        QTRY_COMPARE(game.playState(), PlayState::AwaitingPress);
+        QTRY_COMPARE(game.phase(), RoundPhase::AwaitingPress);
         QTest::keyClick(&m, Qt::Key_W); // the first of two: the limit starts again
         QCOMPARE(game.pressCount(), 1);
     }
-    QTRY_COMPARE(game.playState(), PlayState::AwaitingPress);
+    QTRY_COMPARE(game.phase(), RoundPhase::AwaitingPress);
     const Instant turnStarted = PreciseClock::monotonicNow();
     const Instant deadline = game.pressDeadline();
     // Within the polling of the wait above.

@@ -212,7 +212,7 @@ void MainWindowFocusTest::spaceOrEnterPressesTheFocusedPad()
     QVERIFY(f.tabTo(Pad(focused)));
 
     f.newGame(Pad(pressed));
-    QCOMPARE(f.form->roundController().playState(), PlayState::AwaitingPress);
+    QCOMPARE(f.form->roundController().phase(), RoundPhase::AwaitingPress);
     QVERIFY(f.tabTo(Pad(focused)));
     f.log.clear();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
@@ -272,7 +272,7 @@ void MainWindowFocusTest::aKeyPressOnAFocusedPadIsSwallowedWhileAPadIsLit()
     QVERIFY(keysTried >= 3);
     QCOMPARE(f.form->roundController().sequenceLength(), 2);
     QCOMPARE(f.form->roundController().pressCount(), 0);
-    QCOMPARE(f.form->roundController().playState(), PlayState::AwaitingPress);
+    QCOMPARE(f.form->roundController().phase(), RoundPhase::AwaitingPress);
 }
 
 void MainWindowFocusTest::theFocusFollowsTheWindowOnTop_data()

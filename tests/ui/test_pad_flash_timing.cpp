@@ -28,19 +28,13 @@ private:
     double seconds() const { return double(clock.nsecsElapsed()) / 1e9; }
 };
 
-class NoLock : public InputLocker {
-public:
-    void lockCursor() override {}
-    void unlockCursor() override {}
-};
-
 // One flash as the round runs it: lit, then dim when the clock wakes at the end of its length.
-void flashOnTheClock(PadFlash &flash, Pad pad, bool lock)
+void flashOnTheClock(PadFlash &flash, Pad pad)
 {
     PreciseClock clock;
     clock.setWakeHandler([&] { flash.end(); });
     const Instant started = clock.now();
-    clock.wakeAt(started + flash.begin(pad, lock));
+    clock.wakeAt(started + flash.begin(pad));
     QTRY_VERIFY_WITH_TIMEOUT(!flash.lit(), 5000);
 }
 
@@ -82,12 +76,11 @@ void PadFlashTimingTest::aPadStaysLitForItsClipWithSoundOnAndHalfASecondWithSoun
     store.setImage(padClip(Pad(3)), testwaves::tone(329.63, LongClipSeconds));
     ClipPlayer player(std::move(store));
     TimedSurface surface;
-    NoLock locker;
     const SoundOption sound{soundSetting};
-    PadFlash flash(surface, locker, player, sound);
+    PadFlash flash(surface, player, sound);
 
     surface.clock.start();
-    flashOnTheClock(flash, Pad::BottomLeft, true);
+    flashOnTheClock(flash, Pad::BottomLeft);
     QVERIFY2(surface.litSeconds() >= atLeast && surface.litSeconds() < below,
              qPrintable(QString::number(surface.litSeconds())));
     QCOMPARE(player.currentClip(), clipStarted);
@@ -106,12 +99,11 @@ void PadFlashTimingTest::aPadStaysLitForTheProgramsOwnClipWithSoundOn()
     ClipPlayer player;
     const double clipSeconds = player.clips().clip(padClip(Pad(pad))).durationSeconds;
     TimedSurface surface;
-    NoLock locker;
     const SoundOption sound{Sound::On};
-    PadFlash flash(surface, locker, player, sound);
+    PadFlash flash(surface, player, sound);
 
     surface.clock.start();
-    flashOnTheClock(flash, pad, false);
+    flashOnTheClock(flash, pad);
     QVERIFY2(surface.litSeconds() >= clipSeconds - 0.005
                  && surface.litSeconds() < clipSeconds + 1.0,
              qPrintable(QString("%1 for a clip of %2").arg(surface.litSeconds()).arg(clipSeconds)));
