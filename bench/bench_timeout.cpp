@@ -24,6 +24,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QPaintEvent>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -63,7 +64,10 @@ public:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (watched == board && event->type() == QEvent::Paint) {
-            lastPaint = nowNs();
+            // A pad's change repaints its quarter; the screen reader's notification, shown anew
+            // at every turn, repaints the single pixel of the board under it, which is no dim.
+            if (static_cast<QPaintEvent *>(event)->rect().width() > 1)
+                lastPaint = nowNs();
         } else if (event->type() == QEvent::Show && endShown < 0) {
             if (auto *dialog = qobject_cast<QDialog *>(watched)) {
                 endShown = nowNs();
