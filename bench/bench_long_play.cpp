@@ -136,7 +136,7 @@ int main(int argc, char **argv)
             ++nameWindows;
             entry->findChild<QLineEdit *>(QStringLiteral("name1"))
                 ->setText(QStringLiteral("P%1").arg(g));
-            entry->commitHighScore();
+            entry->confirmName();
             runPosted();
             // The table window, over the name window.
             if (auto *table = qobject_cast<QDialog *>(QApplication::activeModalWidget());

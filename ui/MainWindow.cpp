@@ -4,13 +4,12 @@
 #include "ui/Announcer.h"
 #include "ui/BoardView.h"
 #include "ui/DialogStyle.h"
+#include "ui/GameEnding.h"
 #include "ui/PadKeys.h"
 #include "ui/WindowFocus.h"
 #include "ui/WindowPlacement.h"
 #include "ui/dialogs/AboutDialog.h"
-#include "ui/dialogs/GameOverDialog.h"
 #include "ui/dialogs/HighScoresDialog.h"
-#include "ui/dialogs/NameEntryDialog.h"
 #include "ui/platform/HelpDocument.h"
 #include "ui/sound/ClipPlayer.h"
 
@@ -67,6 +66,10 @@ MainWindow::MainWindow(const Replacements &replacements)
     // A desktop session that ends (a logout) asks for our data first: the options go to disk
     // then, as they do when the window closes.
     connect(qApp, &QGuiApplication::commitDataRequest, this, &MainWindow::storeOptions);
+    // The windows that end a game; the game is idle again once the last of them has closed.
+    ending = new GameEnding(*this, scores, settingsFile, clips, sound);
+    connect(ending, &GameEnding::finished, this, [this] { controller.endOfGameWindowClosed(); });
+    connect(ending, &GameEnding::announcement, announcer, &Announcer::announce);
     // The corner colours begin at their start colours and the game is idle, as both were built.
     random.reseedFromClock();
 }
@@ -375,23 +378,12 @@ void MainWindow::setNewGameEnabled(bool enabled)
 
 void MainWindow::showGameOver(const QString &reason)
 {
-    openEndOfGame(new GameOverDialog(this), reason);
+    ending->showGameOver(reason);
 }
 
 void MainWindow::showNewHighScore(const QString &reason, const PendingHighScore &entry)
 {
-    auto *nameEntry = new NameEntryDialog(scores, entry, settingsFile, clips, sound, this);
-    connect(nameEntry, &NameEntryDialog::announcement, announcer, &Announcer::announce);
-    openEndOfGame(nameEntry, reason);
-}
-
-// The game is idle again once the window has closed.
-void MainWindow::openEndOfGame(EndOfGameDialog *end, const QString &reason)
-{
-    centreOnMainClient(*end, *this);
-    end->setReason(reason);
-    connect(end, &QDialog::finished, this, [this] { controller.endOfGameWindowClosed(); });
-    openOverBoard(end);
+    ending->showNewHighScore(reason, entry);
 }
 
 void MainWindow::drawPadLit(Pad pad)

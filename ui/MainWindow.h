@@ -25,8 +25,8 @@ namespace tonnix {
 
 class Announcer;
 class BoardView;
-class EndOfGameDialog;
 class ClipPlayback;
+class GameEnding;
 class WindowFocus;
 
 // The game's main window (objectName "MainForm"): the board, the New Game button, the menus, and
@@ -92,7 +92,6 @@ private:
     void openFromMenu(QDialog *window);
     // A menu shortcut for a key that reached the window; false when none is.
     bool triggerShortcut(const QKeyEvent &event);
-    void openEndOfGame(EndOfGameDialog *end, const QString &reason);
     void closeWindowsOver(QWidget *owner);
 
     // RoundHost
@@ -130,6 +129,7 @@ private:
     QPushButton *newGameButton = nullptr;
     CornerAnimation *cornerAnimation = nullptr;
     Announcer *announcer = nullptr;
+    GameEnding *ending = nullptr;
     WindowFocus *windowFocus = nullptr;
     QAction *newAction = nullptr;
     QAction *animatedBordersAction = nullptr;

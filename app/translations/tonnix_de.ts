@@ -169,6 +169,24 @@
     </message>
 </context>
 <context>
+    <name>tonnix::GameEnding</name>
+    <message>
+        <source>Your high score could not be saved.</source>
+        <translation>Dein Highscore konnte nicht gespeichert werden.</translation>
+    </message>
+    <message>
+        <source>File: %1
+Reason: %2
+
+The table shows it until you close Tonnix.</source>
+        <extracomment>%1 is the path of the settings file, %2 the reason the system gave.</extracomment>
+        <translation>Datei: %1
+Grund: %2
+
+Die Bestenliste zeigt ihn, bis du Tonnix beendest.</translation>
+    </message>
+</context>
+<context>
     <name>tonnix::HighScoresDialog</name>
     <message>
         <source>High Scores</source>
@@ -329,21 +347,6 @@
     <message>
         <source>Please enter your name</source>
         <translation>Bitte gib deinen Namen ein</translation>
-    </message>
-    <message>
-        <source>Your high score could not be saved.</source>
-        <translation>Dein Highscore konnte nicht gespeichert werden.</translation>
-    </message>
-    <message>
-        <source>File: %1
-Reason: %2
-
-The table shows it until you close Tonnix.</source>
-        <extracomment>%1 is the path of the settings file, %2 the reason the system gave.</extracomment>
-        <translation>Datei: %1
-Grund: %2
-
-Die Bestenliste zeigt ihn, bis du Tonnix beendest.</translation>
     </message>
 </context>
 </TS>

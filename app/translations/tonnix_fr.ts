@@ -169,6 +169,24 @@
     </message>
 </context>
 <context>
+    <name>tonnix::GameEnding</name>
+    <message>
+        <source>Your high score could not be saved.</source>
+        <translation>Votre score n’a pas pu être enregistré.</translation>
+    </message>
+    <message>
+        <source>File: %1
+Reason: %2
+
+The table shows it until you close Tonnix.</source>
+        <extracomment>%1 is the path of the settings file, %2 the reason the system gave.</extracomment>
+        <translation>Fichier&#xa0;: %1
+Raison&#xa0;: %2
+
+La liste des meilleurs scores l’affiche jusqu’à la fermeture de Tonnix.</translation>
+    </message>
+</context>
+<context>
     <name>tonnix::HighScoresDialog</name>
     <message>
         <source>High Scores</source>
@@ -329,21 +347,6 @@
     <message>
         <source>Please enter your name</source>
         <translation>Veuillez entrer votre nom</translation>
-    </message>
-    <message>
-        <source>Your high score could not be saved.</source>
-        <translation>Votre score n’a pas pu être enregistré.</translation>
-    </message>
-    <message>
-        <source>File: %1
-Reason: %2
-
-The table shows it until you close Tonnix.</source>
-        <extracomment>%1 is the path of the settings file, %2 the reason the system gave.</extracomment>
-        <translation>Fichier&#xa0;: %1
-Raison&#xa0;: %2
-
-La liste des meilleurs scores l’affiche jusqu’à la fermeture de Tonnix.</translation>
     </message>
 </context>
 </TS>

@@ -108,9 +108,6 @@ void FallbackFontTest::everyReasonAGameEndsFits()
     QFETCH(bool, highScore);
     installTranslations(localeOf(language));
 
-    HighScoreTable table;
-    fakes::RecordingClipPlayback clips;
-    SoundOption sound;
     QStringList found;
     int checked = 0;
     for (const QString &reason :
@@ -118,9 +115,7 @@ void FallbackFontTest::everyReasonAGameEndsFits()
           RoundController::maximumMessage(), RoundController::wrongPadMessage(0)}) {
         std::unique_ptr<EndOfGameDialog> dialog;
         if (highScore)
-            dialog = std::make_unique<NameEntryDialog>(table, PendingHighScore{0, 99},
-                                                       QStringLiteral("/nonexistent/TONNIX.INI"),
-                                                       clips, sound, nullptr);
+            dialog = std::make_unique<NameEntryDialog>(nullptr);
         else
             dialog = std::make_unique<GameOverDialog>(nullptr);
         dialog->setReason(reason);

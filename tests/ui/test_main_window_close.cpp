@@ -130,7 +130,7 @@ void MainWindowCloseTest::closingAtAnyMomentEndsTheGameCleanly()
         if (moment == u"new table") {
             auto *entry = openWindow<NameEntryDialog>();
             entry->findChild<QLineEdit *>()->setText(QStringLiteral("Ann"));
-            entry->commitHighScore();
+            entry->confirmName();
             QTRY_VERIFY(openWindow<QDialog>() && openWindow<QDialog>() != entry);
         }
     } else if (moment == u"table") {

@@ -6,6 +6,7 @@
 #include "support/RecordingClipPlayback.h"
 #include "support/TableContents.h"
 #include "support/TestFiles.h"
+#include "ui/GameEnding.h"
 #include "ui/dialogs/HighScoresDialog.h"
 #include "ui/dialogs/NameEntryDialog.h"
 
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -86,25 +88,25 @@ class NameEntryDialogTest : public QObject {
     Q_OBJECT
 
     // The game as it stands when a score of 15 waits for its name: the table loaded from the
-    // settings file at the start.
+    // settings file at the start, and the name window opened by the game's ending.
     struct Fixture {
         QTemporaryDir dir;
         HighScoreTable table = oldTable();
         RecordingClipPlayback clips;
         SoundOption sound;
         QWidget main;
-        std::unique_ptr<NameEntryDialog> window;
+        std::unique_ptr<GameEnding> ending;
+        QPointer<NameEntryDialog> window;
 
         Fixture() { testing::writeBytes(path(), oldTableText()); }
 
         QString path() const { return dir.filePath(QStringLiteral("TONNIX.INI")); }
         void open(const QString &settingsPath = {})
         {
-            window = std::make_unique<NameEntryDialog>(
-                table, fifteen, settingsPath.isEmpty() ? path() : settingsPath, clips, sound,
-                &main);
-            window->setReason(QStringLiteral("Too slow!"));
-            window->show();
+            ending = std::make_unique<GameEnding>(
+                main, table, settingsPath.isEmpty() ? path() : settingsPath, clips, sound);
+            ending->showNewHighScore(QStringLiteral("Too slow!"), fifteen);
+            window = main.findChild<NameEntryDialog *>();
             window->activateWindow(); // without a window manager nothing else activates it
         }
         QLineEdit *nameBox() const
@@ -118,8 +120,8 @@ class NameEntryDialogTest : public QObject {
     };
 
     // Records each table window that opens, then closes it with its OK button.
-    static std::unique_ptr<ModalWatcher> closeTableWindows(QList<TableWindowSeen> &seen,
-                                                           const NameEntryDialog *highScoreWindow)
+    static std::unique_ptr<ModalWatcher> closeTableWindows(
+        QList<TableWindowSeen> &seen, QPointer<NameEntryDialog> highScoreWindow)
     {
         return std::make_unique<ModalWatcher>([&seen, highScoreWindow](QWidget *modal) {
             auto *form = qobject_cast<HighScoresDialog *>(modal);
@@ -130,7 +132,7 @@ class NameEntryDialogTest : public QObject {
                 view.names << form->findChild<QLabel *>(QStringLiteral("Name2_%1").arg(i))->text();
                 view.scores << form->findChild<QLabel *>(QStringLiteral("Score_%1").arg(i))->text();
             }
-            view.highScoreWindowStillOpen = highScoreWindow->isVisible();
+            view.highScoreWindowStillOpen = highScoreWindow && highScoreWindow->isVisible();
             seen << view;
             QTest::mouseClick(form->findChild<QPushButton *>(QStringLiteral("OKButton")),
                               Qt::LeftButton);
@@ -162,7 +164,7 @@ private Q_SLOTS:
     {
         Fixture f;
         f.open();
-        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        QVERIFY(QTest::qWaitForWindowActive(f.window));
         auto *reason = f.window->findChild<QLabel *>(QStringLiteral("reason"));
         auto *question = f.window->findChild<QLabel *>(QStringLiteral("Label1"));
         QCOMPARE(reason->text(), QStringLiteral("Too slow!"));
@@ -192,7 +194,7 @@ private Q_SLOTS:
     {
         Fixture f;
         f.open();
-        QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(f.window));
         QTest::keyClick(f.nameBox(), Qt::Key_Escape);
         QVERIFY(f.window->isVisible());
         QVERIFY(!f.window->windowHandle()->close());
@@ -236,7 +238,7 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         Fixture f;
         f.open();
-        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        QVERIFY(QTest::qWaitForWindowActive(f.window));
         if (paste) {
             QApplication::clipboard()->setText(input);
             QTest::keySequence(f.nameBox(), QKeySequence::Paste);
@@ -263,7 +265,7 @@ private Q_SLOTS:
         QFETCH(bool, smaller);
         Fixture f;
         f.open();
-        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        QVERIFY(QTest::qWaitForWindowActive(f.window));
         QLineEdit *box = f.nameBox();
         const int ownSize = QFontInfo(box->font()).pixelSize();
         typeText(box, name);
@@ -299,7 +301,7 @@ private Q_SLOTS:
         QFETCH(bool, byEnter);
         Fixture f;
         f.open();
-        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        QVERIFY(QTest::qWaitForWindowActive(f.window));
 
         QString text, title;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
@@ -352,10 +354,11 @@ private Q_SLOTS:
         Fixture f;
         f.sound.setting = soundSetting;
         f.open();
-        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        QVERIFY(QTest::qWaitForWindowActive(f.window));
 
         QList<TableWindowSeen> seen;
-        auto watcher = closeTableWindows(seen, f.window.get());
+        auto watcher = closeTableWindows(seen, f.window);
+        QSignalSpy ended(f.ending.get(), &GameEnding::finished);
         QTest::keyClicks(f.nameBox(), QStringLiteral("Zed"));
         if (byEnter)
             QTest::keyClick(f.nameBox(), Qt::Key_Return);
@@ -369,8 +372,8 @@ private Q_SLOTS:
         QCOMPARE(seen[0].scores.mid(0, 4), QStringList({"20", "15", "15", "15"}));
         QCOMPARE(seen[0].names.last(), QStringLiteral("Old8"));
         QVERIFY(seen[0].highScoreWindowStillOpen);
-        QTRY_VERIFY(!f.window->isVisible());
-        QCOMPARE(f.window->result(), int(QDialog::Accepted));
+        QTRY_VERIFY(!f.window || !f.window->isVisible());
+        QCOMPARE(ended.size(), 1);
 
         QCOMPARE(f.clips.calls.size(), fanfare ? size_t(1) : size_t(0));
         if (fanfare) {
@@ -388,9 +391,9 @@ private Q_SLOTS:
     {
         Fixture f;
         f.open();
-        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        QVERIFY(QTest::qWaitForWindowActive(f.window));
         QList<TableWindowSeen> seen;
-        auto watcher = closeTableWindows(seen, f.window.get());
+        auto watcher = closeTableWindows(seen, f.window);
         QTest::keyClicks(f.nameBox(), QStringLiteral("Once"));
         QTest::keyClick(f.nameBox(), Qt::Key_Enter); // the keypad's Enter commits as Return does
 
@@ -405,9 +408,9 @@ private Q_SLOTS:
     {
         Fixture f;
         f.open();
-        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        QVERIFY(QTest::qWaitForWindowActive(f.window));
         QList<TableWindowSeen> seen;
-        auto watcher = closeTableWindows(seen, f.window.get());
+        auto watcher = closeTableWindows(seen, f.window);
         QTest::keyClicks(f.nameBox(), QStringLiteral("   "));
         QTest::keyClick(f.nameBox(), Qt::Key_Return);
 
@@ -416,7 +419,7 @@ private Q_SLOTS:
         QCOMPARE(seen[0].scores[1], QStringLiteral("15"));
         QCOMPARE(f.table.nameField(1).trimmed(), QString());
         QCOMPARE(f.table.score(1), qint16(15));
-        QTRY_VERIFY(!f.window->isVisible());
+        QTRY_VERIFY(!f.window || !f.window->isVisible());
     }
 
     void aScoreThatCannotBeSavedIsShownAndTheMessageSaysWhereAndWhy_data()
@@ -452,14 +455,14 @@ private Q_SLOTS:
         }
         const QByteArray before = testing::readBytes(settingsPath);
         f.open(settingsPath);
-        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
-        QSignalSpy told(f.window.get(), &NameEntryDialog::announcement);
+        QVERIFY(QTest::qWaitForWindowActive(f.window));
+        QSignalSpy told(f.ending.get(), &GameEnding::announcement);
 
         QStringList messages;
         QStringList titles;
         QList<QMessageBox::Icon> icons;
         QList<TableWindowSeen> seen;
-        auto tables = closeTableWindows(seen, f.window.get());
+        auto tables = closeTableWindows(seen, f.window);
         ModalWatcher boxes([&](QWidget *modal) {
             auto *box = qobject_cast<QMessageBox *>(modal);
             if (!box)
@@ -487,7 +490,7 @@ private Q_SLOTS:
         QCOMPARE(told[0][0].toString(), QStringLiteral("Your high score could not be saved."));
         QTRY_COMPARE(seen.size(), 1);
         QCOMPARE(seen[0].names.mid(0, 3), QStringList({"Old0", "Kim", "Old1"}));
-        QTRY_VERIFY(!f.window->isVisible());
+        QTRY_VERIFY(!f.window || !f.window->isVisible());
         QCOMPARE(testing::readBytes(settingsPath), before);
     }
 
@@ -495,11 +498,11 @@ private Q_SLOTS:
     {
         Fixture f;
         f.open();
-        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
-        QSignalSpy told(f.window.get(), &NameEntryDialog::announcement);
+        QVERIFY(QTest::qWaitForWindowActive(f.window));
+        QSignalSpy told(f.ending.get(), &GameEnding::announcement);
         int messages = 0;
         QList<TableWindowSeen> seen;
-        auto tables = closeTableWindows(seen, f.window.get());
+        auto tables = closeTableWindows(seen, f.window);
         ModalWatcher boxes([&](QWidget *modal) {
             if (!qobject_cast<QMessageBox *>(modal))
                 return false;
@@ -525,9 +528,9 @@ private Q_SLOTS:
                     .ok());
 
         f.open();
-        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        QVERIFY(QTest::qWaitForWindowActive(f.window));
         QList<TableWindowSeen> seen;
-        auto watcher = closeTableWindows(seen, f.window.get());
+        auto watcher = closeTableWindows(seen, f.window);
         QTest::keyClicks(f.nameBox(), QStringLiteral("Mine"));
         QTest::keyClick(f.nameBox(), Qt::Key_Return);
 
@@ -544,21 +547,25 @@ private Q_SLOTS:
 
     void theWindowClosesOnlyAfterTheTableWindowHas()
     {
+        QWidget main;
         HighScoreTable table; // all zeros: any score lands in entry 0
         RecordingClipPlayback clips;
         SoundOption sound;
         QTemporaryDir dir;
-        NameEntryDialog window(table, *table.pendingEntryFor(3),
-                               dir.filePath(QStringLiteral("TONNIX.INI")), clips, sound, nullptr);
+        GameEnding ending(main, table, dir.filePath(QStringLiteral("TONNIX.INI")), clips, sound);
 
         QList<TableWindowSeen> seen;
-        auto watcher = closeTableWindows(seen, &window);
-        QSignalSpy finished(&window, &QDialog::finished);
-        window.open();
-        auto *nameBox = window.findChild<QLineEdit *>(QStringLiteral("name1"));
+        QSignalSpy ended(&ending, &GameEnding::finished);
+        ending.showNewHighScore(QStringLiteral("Too slow!"), *table.pendingEntryFor(3));
+        QPointer<NameEntryDialog> window = main.findChild<NameEntryDialog *>();
+        QVERIFY(window);
+        QSignalSpy finished(window.get(), &QDialog::finished);
+        auto watcher = closeTableWindows(seen, window);
+        auto *nameBox = window->findChild<QLineEdit *>(QStringLiteral("name1"));
         QTest::keyClicks(nameBox, QStringLiteral("Ann"));
         QTest::keyClick(nameBox, Qt::Key_Return);
-        QTRY_COMPARE(finished.count(), 1);
+        QTRY_COMPARE(ended.count(), 1);
+        QCOMPARE(finished.count(), 1);
         QCOMPARE(finished.at(0).at(0).toInt(), int(QDialog::Accepted));
 
         QCOMPARE(seen.size(), 1);
@@ -567,6 +574,83 @@ private Q_SLOTS:
         QCOMPARE(seen[0].scores[0], QStringLiteral("3"));
         QCOMPARE(seen[0].names.mid(1), QStringList(9, QString()));
         QCOMPARE(seen[0].scores.mid(1), QStringList(9, QString()));
+    }
+
+    void theNameWindowOnlyAsksAndHandsTheNameBack_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("byEnter");
+        QTest::newRow("a name, Enter") << "Zed" << true;
+        QTest::newRow("a name, OK button") << "Zed" << false;
+        QTest::newRow("blanks only") << "   " << true;
+    }
+
+    // On its own the window neither stores, saves nor opens anything: it hands back the name
+    // as typed, once for each confirmation, and stays open for whoever asked.
+    void theNameWindowOnlyAsksAndHandsTheNameBack()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, byEnter);
+        QWidget main;
+        NameEntryDialog window(&main);
+        QSignalSpy entered(&window, &NameEntryDialog::nameEntered);
+        int opened = 0;
+        ModalWatcher others([&](QWidget *modal) {
+            if (modal == &window)
+                return false;
+            ++opened;
+            modal->close();
+            return true;
+        });
+        window.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *nameBox = window.findChild<QLineEdit *>(QStringLiteral("name1"));
+        QTest::keyClicks(nameBox, typed);
+        if (byEnter)
+            QTest::keyClick(nameBox, Qt::Key_Return);
+        else
+            QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("OKButton")),
+                              Qt::LeftButton);
+
+        QCOMPARE(entered.size(), 1);
+        QCOMPARE(entered[0][0].toString(), typed);
+        QCOMPARE(window.name(), typed);
+        QTest::qWait(50);
+        QVERIFY(window.isVisible());
+        QCOMPARE(opened, 0);
+    }
+
+    // The game told to end while the table window is up: the name went in once, when it was
+    // given, and the ending finishes once, opening nothing more.
+    void closedFromOutsideAfterTheNameTheScoreIsEnteredOnce()
+    {
+        Fixture f;
+        f.open();
+        QVERIFY(QTest::qWaitForWindowActive(f.window));
+        QSignalSpy ended(f.ending.get(), &GameEnding::finished);
+        QPointer<HighScoresDialog> tableWindow;
+        ModalWatcher tables([&](QWidget *modal) {
+            if (auto *form = qobject_cast<HighScoresDialog *>(modal)) {
+                tableWindow = form;
+                return true;
+            }
+            return false;
+        });
+        QTest::keyClicks(f.nameBox(), QStringLiteral("Kim"));
+        QTest::keyClick(f.nameBox(), Qt::Key_Return);
+        QTRY_VERIFY(tableWindow);
+
+        // As the main window's closing does it: the name window first, then what it opened.
+        f.window->done(QDialog::Rejected);
+        tableWindow->done(QDialog::Rejected);
+        QCOMPARE(ended.size(), 1);
+        QCOMPARE(f.table.displayName(1), QStringLiteral("Kim"));
+        QCOMPARE(f.table.displayName(2), QStringLiteral("Old1"));
+        HighScoreTable stored;
+        loadSettings(f.path(), stored);
+        QCOMPARE(stored, f.table);
+        QTest::qWait(50);
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
     }
 };
 

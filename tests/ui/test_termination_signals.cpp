@@ -150,7 +150,7 @@ private Q_SLOTS:
         auto *nameBox = entry->findChild<QLineEdit *>(QStringLiteral("name1"));
         QTest::keyClicks(nameBox, typed);
         if (okPressedFirst) {
-            entry->commitHighScore();
+            entry->confirmName();
             QTRY_VERIFY(qobject_cast<QMessageBox *>(QApplication::activeModalWidget()));
         }
 

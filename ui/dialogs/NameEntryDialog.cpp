@@ -1,25 +1,15 @@
 #include "ui/dialogs/NameEntryDialog.h"
 
 #include "core/scores/HighScoreTable.h"
-#include "core/scores/Settings.h"
-#include "core/sound/Clips.h"
-#include "core/sound/SoundOption.h"
 #include "ui/DialogStyle.h"
 #include "ui/Twips.h"
-#include "ui/WindowPlacement.h"
-#include "ui/dialogs/HighScoresDialog.h"
 
-#include <QApplication>
-#include <QCloseEvent>
-#include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QValidator>
-
-#include <cstdio>
 
 namespace tonnix {
 
@@ -73,18 +63,10 @@ constexpr int NameBoxTop = 630;
 
 } // namespace
 
-NameEntryDialog::NameEntryDialog(HighScoreTable &table, const PendingHighScore &entry,
-                                 const QString &settingsPath, ClipPlayback &clips,
-                                 const SoundOption &sound, QWidget *mainForm)
+NameEntryDialog::NameEntryDialog(QWidget *mainForm)
     : EndOfGameDialog(
         {"EndHighScore", {3855, 1575}, {120, 90, 3615, 240}, {1200, 1080, 1470, 390}, "OKButton"},
         mainForm)
-    , table(table)
-    , entry(entry)
-    , settingsPath(settingsPath)
-    , clips(clips)
-    , sound(sound)
-    , mainForm(mainForm)
 {
     //: Must fit on one line: the name box covers the line below it.
     question = new QLabel(tr("That's a new high score! Please enter your name:"), this);
@@ -107,107 +89,32 @@ NameEntryDialog::NameEntryDialog(HighScoreTable &table, const PendingHighScore &
     placeInTwips(*nameBox, 1200, NameBoxTop, 1455, 285);
     // Eight letters of some scripts are wider than the box; they show whole, only smaller.
     shrinkFontToFitText(*nameBox);
-    // Enter in the name box commits here and goes no further, so the dialog's default button
-    // cannot commit a second time.
+    // Enter in the name box confirms here and goes no further, so the dialog's default button
+    // cannot confirm a second time.
     nameBox->installEventFilter(this);
 
-    connect(okButton(), &QPushButton::clicked, this, &NameEntryDialog::commitHighScore);
+    connect(okButton(), &QPushButton::clicked, this, &NameEntryDialog::confirmName);
 
     setTabOrder(nameBox, okButton());
     nameBox->setFocus();
-
-    // A logout may end the game without a word once this request is answered.
-    connect(qApp, &QGuiApplication::commitDataRequest, this, &NameEntryDialog::enterBeforeLogout);
 }
 
-void NameEntryDialog::commitHighScore()
+QString NameEntryDialog::name() const
 {
-    // The table window and the message boxes are modal, but a click queued before they opened
-    // must not commit the same score twice; after a commit the flag stays set.
-    if (committing)
-        return;
-    committing = true;
+    return nameBox->text();
+}
 
-    const QString name = nameBox->text();
-    if (name.isEmpty()) {
-        auto *box = openMessage(QMessageBox::Information, tr("Please enter your name"));
-        connect(box, &QDialog::finished, this, [this] {
-            nameBox->setFocus();
-            committing = false;
-        });
+void NameEntryDialog::confirmName()
+{
+    if (!nameBox->text().isEmpty()) {
+        Q_EMIT nameEntered(nameBox->text());
         return;
     }
-
-    entered = true;
-    const FileResult saved = saveNewHighScore(settingsPath, table, entry, name);
-    if (saved)
-        showTable();
-    else
-        reportUnsaved(saved.reason());
-}
-
-void NameEntryDialog::done(int result)
-{
-    if (!entered && result == QDialog::Rejected) {
-        entered = true;
-        const FileResult saved = saveNewHighScore(settingsPath, table, entry, nameBox->text());
-        if (!saved) {
-            std::fprintf(stderr, "tonnix: the new high score could not be saved in %s: %s\n",
-                         qPrintable(QDir::toNativeSeparators(settingsPath)),
-                         qPrintable(saved.reason()));
-        }
-    }
-    EndOfGameDialog::done(result);
-}
-
-void NameEntryDialog::enterBeforeLogout()
-{
-    if (entered)
-        return;
-    // "Please enter your name" may be up; it goes first.
-    const auto boxes = findChildren<QDialog *>(QString(), Qt::FindDirectChildrenOnly);
-    for (QDialog *box : boxes)
-        box->done(QDialog::Rejected);
-    done(QDialog::Rejected);
-}
-
-QMessageBox *NameEntryDialog::openMessage(QMessageBox::Icon icon, const QString &text)
-{
-    auto *box = new QMessageBox(icon, QStringLiteral("Tonnix"), text, QMessageBox::Ok, this);
+    auto *box = new QMessageBox(QMessageBox::Information, QStringLiteral("Tonnix"),
+                                tr("Please enter your name"), QMessageBox::Ok, this);
     box->setAttribute(Qt::WA_DeleteOnClose);
+    connect(box, &QDialog::finished, nameBox, [this] { nameBox->setFocus(); });
     box->open();
-    return box;
-}
-
-// The entry stands in the table for the rest of the run, but a player who believed it kept would
-// look for it in vain next time. The table follows once the player has read it.
-void NameEntryDialog::reportUnsaved(const QString &reason)
-{
-    const QString unsaved = tr("Your high score could not be saved.");
-    Q_EMIT announcement(unsaved);
-    QMessageBox *box = openMessage(QMessageBox::Warning, unsaved);
-    box->setObjectName(QStringLiteral("scoreNotSaved"));
-    //: %1 is the path of the settings file, %2 the reason the system gave.
-    box->setInformativeText(tr("File: %1\nReason: %2\n\n"
-                               "The table shows it until you close Tonnix.")
-                                .arg(QDir::toNativeSeparators(settingsPath), reason));
-    // The program closing ends this window before the box: then the box leads nowhere.
-    connect(box, &QDialog::finished, this, [this] {
-        if (isVisible())
-            showTable();
-    });
-}
-
-void NameEntryDialog::showTable()
-{
-    auto *tableWindow = new HighScoresDialog(table, this);
-    tableWindow->setAttribute(Qt::WA_DeleteOnClose);
-    if (mainForm)
-        centreOnMain(*tableWindow, *mainForm);
-    if (sound.isOn())
-        clips.playClip(Clip::HighScore, ClipMode::Asynchronous);
-    connect(tableWindow, &QDialog::finished, this, &QDialog::accept);
-    tableWindow->open();
 }
 
 bool NameEntryDialog::eventFilter(QObject *watched, QEvent *event)
@@ -215,7 +122,7 @@ bool NameEntryDialog::eventFilter(QObject *watched, QEvent *event)
     if (watched == nameBox && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            commitHighScore();
+            confirmName();
             return true;
         }
     }
