@@ -1,13 +1,14 @@
-// The clip player against a real sound server: run by tests/ui/with_private_pulse.sh, which
-// starts a private PulseAudio whose default sink is a null sink, and records that sink's monitor.
-// The clips are made here, so that what must be heard is known exactly.
-
+// The clip player against a real sound server, PulseAudio or PipeWire's PulseAudio server: run by
+// tests/ui/with_private_pulse.sh, which starts a private server whose default sink is a null sink,
+// and records that sink's monitor. The clips are made here, so that what must be heard is known
+// exactly: each note starts at once, sounds whole and at its pitch, and is cut off as the game
+// asks.
 #include "core/game/PadFlash.h"
 #include "core/sound/SoundOption.h"
 #include "support/Recording.h"
+#include "support/SoundChecks.h"
 #include "support/TestWaves.h"
 #include "ui/sound/ClipPlayer.h"
-
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -15,208 +16,35 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTest>
-
 #include <cmath>
 
 using namespace tonnix;
 using namespace tonnix::recording;
-
-namespace {
-
-constexpr int Heard = 2000; // far above the null sink's silence (exact zeros), far below a clip
-
-struct PadNote {
-    double hz;
-    double seconds;
-};
-constexpr PadNote padNotes[] = {{261.63, 0.57}, {293.66, 0.51}, {329.63, 0.52}, {349.23, 0.50}};
-
-// Waits as a test may: the game itself never does.
-bool pause(double seconds)
-{
-    QTest::qWait(int(seconds * 1000));
-    return true;
-}
-
-// Plays a clip as the round does: a synchronous one holds the next step for the clip's length.
-bool play(ClipPlayer &player, Clip clip, ClipMode mode)
-{
-    const std::chrono::milliseconds length = player.playClip(clip, mode);
-    if (mode == ClipMode::Synchronous)
-        QTest::qWait(int(length.count()));
-    return length.count() > 0;
-}
-
-ClipStore testClips()
-{
-    ClipStore store;
-    for (int pad = 1; pad <= 4; ++pad)
-        store.setImage(padClip(Pad(pad)),
-                       testwaves::tone(padNotes[pad - 1].hz, padNotes[pad - 1].seconds));
-    store.setImage(Clip::Fail, testwaves::rumble(1.37));
-    store.setImage(Clip::HighScore, testwaves::fanfare(2.02));
-    return store;
-}
-
-// A clip whose every sample tells its place: sample k is 1000 + k. The null sink passes samples
-// through unchanged, so the recording shows exactly which ones reached the server.
-constexpr int CountingSamples = Rate / 2;
-constexpr int CountingBase = 1000;
-
-QByteArray countingClip()
-{
-    std::vector<double> samples(CountingSamples);
-    for (int k = 0; k < CountingSamples; ++k)
-        samples[size_t(k)] = double(CountingBase + k) / 32767.0;
-    return testwaves::image(Rate, 16, samples);
-}
-
-// Runs pactl against the private server; its output, or nothing when it failed.
-std::optional<QByteArray> pactl(const QStringList &arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral("pactl"), arguments);
-    if (!process.waitForFinished(5000) || process.exitStatus() != QProcess::NormalExit
-        || process.exitCode() != 0)
-        return std::nullopt;
-    return process.readAllStandardOutput().trimmed();
-}
-
-QString seconds(double s)
-{
-    return QString::number(s, 'f', 4);
-}
-
-// The sink inputs (playback streams) on the server, each as its lines from `pactl list
-// sink-inputs`: "Corked: no", "application.name = \"Tonnix\"", ...
-std::optional<std::vector<QStringList>> sinkInputs()
-{
-    const auto listing = pactl({"list", "sink-inputs"});
-    if (!listing)
-        return std::nullopt;
-    std::vector<QStringList> inputs;
-    for (const QString &line : QString::fromUtf8(*listing).split(u'\n')) {
-        if (line.startsWith(u"Sink Input #"))
-            inputs.emplace_back();
-        else if (!inputs.empty())
-            inputs.back().append(line.trimmed());
-    }
-    return inputs;
-}
-
-// The period the server runs the test sink at ("configured" latency), in microseconds.
-std::optional<int> sinkPeriodUs()
-{
-    const auto listing = pactl({"list", "sinks"});
-    if (!listing)
-        return std::nullopt;
-    for (const QString &line : QString::fromUtf8(*listing).split(u'\n')) {
-        const auto match =
-            QRegularExpression(QStringLiteral(R"(^\s*Latency: \d+ usec, configured (\d+) usec)"))
-                .match(line);
-        if (match.hasMatch())
-            return match.captured(1).toInt();
-    }
-    return std::nullopt;
-}
-
-// How often the sound thread has gone to sleep waiting for something so far (each such wait
-// ends in a wake-up), or nothing when the thread is not to be found.
-std::optional<qint64> soundThreadWaits()
-{
-    QDir tasks(QStringLiteral("/proc/self/task"));
-    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile status(tasks.filePath(task + QStringLiteral("/status")));
-        if (!status.open(QIODevice::ReadOnly))
-            continue;
-        const QString text = QString::fromLatin1(status.readAll());
-        if (!text.contains(QStringLiteral("Name:\ttonnix-sound\n")))
-            continue;
-        const auto match =
-            QRegularExpression(QStringLiteral(R"((?m)^voluntary_ctxt_switches:\s*(\d+))"))
-                .match(text);
-        if (match.hasMatch())
-            return match.captured(1).toLongLong();
-    }
-    return std::nullopt;
-}
-
-// The single stream on the server; fails the test when there is none or more than one.
-QStringList theOnlyStream()
-{
-    const auto inputs = sinkInputs();
-    return inputs && inputs->size() == 1 ? inputs->front() : QStringList{};
-}
-
-} // namespace
+using namespace tonnix::soundchecks;
 
 class ClipPlayerSoundTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
     void initTestCase();
-    void whenTheSinkInUseGoesAwayTheClipsGoToTheNewDefault();
-    void theOutputIsTheServersDefaultSink();
-    void theStreamShowsInTheMixerAsTheGame_data();
-    void theStreamShowsInTheMixerAsTheGame();
     void aNoteStartsAtTheServerRightAfterItsCall_data();
     void aNoteStartsAtTheServerRightAfterItsCall();
     void aSynchronousPadClipSoundsItsPitchForItsWholeLength_data();
     void aSynchronousPadClipSoundsItsPitchForItsWholeLength();
-    void theProgramsOwnPadClipsSoundAtTheirPitchForTheirWholeLength_data();
-    void theProgramsOwnPadClipsSoundAtTheirPitchForTheirWholeLength();
     void aClipAfterAQuietSpellStillSoundsInFull();
     void theSoundThreadSleepsWhileTheStreamPlays();
-    void theServerRunsAtAShortPeriodForTheGame();
     void everySampleOfAClipReachesTheServerInOrder_data();
     void everySampleOfAClipReachesTheServerInOrder();
     void aPadLightsAtOnceOnARestingOutput();
     void theFanfareCutsOffTheFailureClipWhenItStarts();
-    void playersDestroyedWhileTheirClipsPlayLeaveNoStreamBehind();
-    // Last: it ends the sound server and starts another.
-    void whenTheSoundServerGoesAwayClipsKeepTheGamesPaceUntilAServerIsBack();
 
 private:
-    // Plays a pad clip synchronously and checks the recording: the note from its first sample to
-    // its last, at its pitch, with no gap.
-    void checkPadClipHeardInFull(ClipPlayer &player, int pad);
-
     MonitorRecording recording;
 };
 
 void ClipPlayerSoundTest::initTestCase()
 {
     QVERIFY2(recording.available(), "run me through tests/ui/with_private_pulse.sh");
-}
-
-void ClipPlayerSoundTest::theOutputIsTheServersDefaultSink()
-{
-    ClipPlayer player(testClips());
-    QVERIFY(player.outputAvailable());
-    QCOMPARE(player.outputSink(), QStringLiteral("tonnix_test"));
-}
-
-void ClipPlayerSoundTest::theStreamShowsInTheMixerAsTheGame_data()
-{
-    QTest::addColumn<QString>("property");
-    QTest::newRow("the game's name") << R"(application.name = "Tonnix")";
-    QTest::newRow("its icon, by the application id")
-        << R"(application.icon_name = "example.norvane.Tonnix")";
-    QTest::newRow("what it plays") << R"(media.name = "Game sounds")";
-    // Desktops give game sounds their own volume and keep them out of ducking.
-    QTest::newRow("a game's role") << R"(media.role = "game")";
-}
-
-void ClipPlayerSoundTest::theStreamShowsInTheMixerAsTheGame()
-{
-    QFETCH(QString, property);
-    ClipPlayer player(testClips());
-    QVERIFY(player.outputAvailable());
-    // The streams of players destroyed just before may take a moment to leave the server.
-    QTRY_COMPARE_WITH_TIMEOUT(sinkInputs().value_or(std::vector<QStringList>{}).size(), size_t(1),
-                              5000);
-    const QStringList stream = theOnlyStream();
-    QVERIFY2(stream.contains(property), qPrintable(stream.join(u'\n')));
 }
 
 void ClipPlayerSoundTest::aNoteStartsAtTheServerRightAfterItsCall_data()
@@ -260,9 +88,7 @@ void ClipPlayerSoundTest::aNoteStartsAtTheServerRightAfterItsCall()
 
 void ClipPlayerSoundTest::aSynchronousPadClipSoundsItsPitchForItsWholeLength_data()
 {
-    QTest::addColumn<int>("pad");
-    for (int pad = 1; pad <= 4; ++pad)
-        QTest::addRow("pad %d", pad) << pad;
+    addPadRows();
 }
 
 void ClipPlayerSoundTest::aSynchronousPadClipSoundsItsPitchForItsWholeLength()
@@ -270,51 +96,7 @@ void ClipPlayerSoundTest::aSynchronousPadClipSoundsItsPitchForItsWholeLength()
     QFETCH(int, pad);
     ClipPlayer player(testClips());
     QVERIFY(player.outputAvailable());
-    checkPadClipHeardInFull(player, pad);
-}
-
-void ClipPlayerSoundTest::theProgramsOwnPadClipsSoundAtTheirPitchForTheirWholeLength_data()
-{
-    aSynchronousPadClipSoundsItsPitchForItsWholeLength_data();
-}
-
-void ClipPlayerSoundTest::theProgramsOwnPadClipsSoundAtTheirPitchForTheirWholeLength()
-{
-    QFETCH(int, pad);
-    ClipPlayer player;
-    const StoredClip &clip = player.clips().clip(padClip(Pad(pad)));
-    QVERIFY(clip.playable());
-
-    const qint64 from = recording.samples();
-    QVERIFY(play(player, padClip(Pad(pad)), ClipMode::Synchronous));
-    const qint64 span = qint64((clip.durationSeconds + 1.0) * Rate);
-    QVERIFY(recording.waitFor(from + span, 5000));
-    const std::vector<qint16> heard = recording.read(from, span);
-    // These notes die away to nothing, so their ends are found by the first and last sample
-    // that is not silence at all: the null sink passes samples through bit for bit.
-    const auto first = firstAbove(heard, 0);
-    const auto last = lastAbove(heard, 0);
-    QVERIFY2(first && last, "the clip never reached the sound server");
-    const double length = double(*last - *first + 1) / Rate;
-    QVERIFY2(qAbs(length - clip.durationSeconds) <= 0.030,
-             qPrintable(QString("heard %1 s of a %2 s clip")
-                            .arg(seconds(length), seconds(clip.durationSeconds))));
-
-    // While the note is loud, its own pitch is the strongest of the four pads' pitches.
-    constexpr size_t Block = 2048;
-    for (size_t at = *first; at + Block <= *first + size_t(0.3 * Rate); at += Block / 2) {
-        const std::span<const qint16> block(heard.data() + at, Block);
-        int strongestPad = 0;
-        double best = -1;
-        for (int other = 1; other <= 4; ++other) {
-            const double p = power(block, padNotes[other - 1].hz);
-            if (p > best) {
-                best = p;
-                strongestPad = other;
-            }
-        }
-        QCOMPARE(strongestPad, pad);
-    }
+    checkPadClipHeardInFull(recording, player, pad);
 }
 
 void ClipPlayerSoundTest::aClipAfterAQuietSpellStillSoundsInFull()
@@ -324,7 +106,7 @@ void ClipPlayerSoundTest::aClipAfterAQuietSpellStillSoundsInFull()
     QTRY_VERIFY_WITH_TIMEOUT(player.outputResting(), ClipPlayer::RestAfterMs + 5000);
     // Resting means corked at the server, which then neither mixes nor wakes up for the game.
     QTRY_VERIFY_WITH_TIMEOUT(theOnlyStream().contains(QStringLiteral("Corked: yes")), 5000);
-    checkPadClipHeardInFull(player, 1);
+    checkPadClipHeardInFull(recording, player, 1);
     QVERIFY(!player.outputResting());
 }
 
@@ -348,52 +130,6 @@ void ClipPlayerSoundTest::theSoundThreadSleepsWhileTheStreamPlays()
     QVERIFY(!player.outputResting());
     qInfo("%.1f wake-ups/s", perSecond);
     QVERIFY2(perSecond < 40, qPrintable(QString("%1 wake-ups a second").arg(perSecond)));
-}
-
-void ClipPlayerSoundTest::checkPadClipHeardInFull(ClipPlayer &player, int pad)
-{
-    const PadNote note = padNotes[pad - 1];
-    const qint64 from = recording.samples();
-    QElapsedTimer clock;
-    clock.start();
-    QVERIFY(play(player, padClip(Pad(pad)), ClipMode::Synchronous));
-    const double took = double(clock.nsecsElapsed()) / 1e9;
-    QVERIFY2(took >= note.seconds - 0.005 && took < note.seconds + 0.5, qPrintable(seconds(took)));
-
-    const qint64 span = qint64((note.seconds + 1.0) * Rate);
-    QVERIFY(recording.waitFor(from + span, 5000));
-    const std::vector<qint16> heard = recording.read(from, span);
-    const auto first = firstAbove(heard, Heard);
-    const auto last = lastAbove(heard, Heard);
-    QVERIFY2(first && last, "the clip never reached the sound server");
-    const std::span<const qint16> noteSamples(heard.data() + *first, *last - *first + 1);
-    const double length = double(noteSamples.size()) / Rate;
-    QVERIFY2(qAbs(length - note.seconds) <= 0.030,
-             qPrintable(
-                 QString("heard %1 s of a %2 s clip").arg(seconds(length), seconds(note.seconds))));
-    QVERIFY2(longestQuiet(noteSamples, Heard) < size_t(0.005 * Rate), "the note has a gap");
-    for (size_t at = 0; at + Rate / 20 <= noteSamples.size(); at += Rate / 20) {
-        const double hz = pitchHz(noteSamples.subspan(at, Rate / 20));
-        QVERIFY2(qAbs(hz - note.hz) < note.hz * 0.02,
-                 qPrintable(QString("%1 Hz at %2 s, not %3 Hz")
-                                .arg(hz)
-                                .arg(seconds(double(at) / Rate))
-                                .arg(note.hz)));
-    }
-    qInfo("started %.1f ms after the call, heard for %.4f s of %.2f s",
-          (double(*first) / Rate) * 1000.0, length, note.seconds);
-}
-
-void ClipPlayerSoundTest::theServerRunsAtAShortPeriodForTheGame()
-{
-    // The harness's recorder asks the server for a period of about 10 ms; a note could be up to
-    // that late. The game's stream asks for a far shorter one.
-    const auto before = sinkPeriodUs();
-    QVERIFY(before);
-    QVERIFY2(*before > 5000, qPrintable(QString::number(*before)));
-    ClipPlayer player(testClips());
-    QVERIFY(play(player, padClip(Pad(1)), ClipMode::Synchronous));
-    QTRY_VERIFY_WITH_TIMEOUT(sinkPeriodUs().value_or(0) > 0 && *sinkPeriodUs() <= 5000, 5000);
 }
 
 void ClipPlayerSoundTest::everySampleOfAClipReachesTheServerInOrder_data()
@@ -561,79 +297,5 @@ void ClipPlayerSoundTest::theFanfareCutsOffTheFailureClipWhenItStarts()
     qInfo("switch called %.4f s after the rumble; heard: rumble ends %.4f s, fanfare begins %.4f s",
           switchAfter, rumbleEnd - onsetAt, fanfareBegin - onsetAt);
 }
-
-void ClipPlayerSoundTest::whenTheSinkInUseGoesAwayTheClipsGoToTheNewDefault()
-{
-    // Headphones unplugged: their sink disappears and the server picks another default.
-    const auto module = pactl({"load-module", "module-null-sink", "sink_name=tonnix_second"});
-    QVERIFY(module);
-    bool unloaded = false;
-    auto restore = qScopeGuard([&] {
-        pactl({"set-default-sink", "tonnix_test"});
-        if (!unloaded)
-            pactl({"unload-module", QString::fromLatin1(*module)});
-    });
-    QVERIFY(pactl({"set-default-sink", "tonnix_second"}));
-
-    ClipPlayer player(testClips());
-    QCOMPARE(player.outputSink(), QStringLiteral("tonnix_second"));
-
-    unloaded = bool(pactl({"unload-module", QString::fromLatin1(*module)}));
-    QVERIFY(unloaded);
-    QTRY_COMPARE_WITH_TIMEOUT(pactl({"get-default-sink"}).value_or(QByteArray()),
-                              QByteArray("tonnix_test"), 5000);
-    checkPadClipHeardInFull(player, 3);
-    QCOMPARE(player.outputSink(), QStringLiteral("tonnix_test"));
-}
-
-void ClipPlayerSoundTest::playersDestroyedWhileTheirClipsPlayLeaveNoStreamBehind()
-{
-    // A player goes away with the main window, in the middle of whatever it plays; the sound
-    // thread must not touch it afterwards, and the server must not keep its stream.
-    for (int i = 0; i < 20; ++i) {
-        ClipPlayer player(testClips());
-        QVERIFY(player.outputAvailable());
-        QVERIFY(play(player, i % 2 ? Clip::HighScore : Clip::Fail, ClipMode::Asynchronous));
-        QVERIFY(pause(0.005 * (i % 5)));
-    }
-    QTRY_COMPARE_WITH_TIMEOUT(sinkInputs().value_or(std::vector<QStringList>(1)).size(), size_t(0),
-                              5000);
-}
-
-void ClipPlayerSoundTest::whenTheSoundServerGoesAwayClipsKeepTheGamesPaceUntilAServerIsBack()
-{
-    const QString restartServer = qEnvironmentVariable("TONNIX_PULSE_RESTART");
-    QVERIFY2(!restartServer.isEmpty(), "run me through tests/ui/with_private_pulse.sh");
-
-    ClipPlayer player(testClips());
-    QVERIFY(player.outputAvailable());
-    QVERIFY(play(player, Clip::HighScore, ClipMode::Asynchronous));
-
-    QVERIFY(pactl({"exit"}));
-    QTRY_VERIFY_WITH_TIMEOUT(!player.outputAvailable(), 5000);
-
-    for (int pad = 1; pad <= 2; ++pad) {
-        QElapsedTimer clock;
-        clock.start();
-        const std::chrono::milliseconds length =
-            player.playClip(padClip(Pad(pad)), ClipMode::Synchronous);
-        const double took = double(clock.nsecsElapsed()) / 1e9;
-        QCOMPARE(length.count(),
-                 qint64(std::ceil(player.clips().clip(padClip(Pad(pad))).durationSeconds * 1000)));
-        QVERIFY2(took < 0.5, qPrintable(seconds(took)));
-        QCOMPARE(player.currentClip(), padClip(Pad(pad)));
-        QVERIFY(!player.outputAvailable());
-    }
-
-    // The server comes back (the desktop restarted it): a later clip finds it.
-    QCOMPARE(QProcess::execute(QStringLiteral("bash"), {restartServer}), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(pactl({"info"}).has_value(), 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(player.playClip(padClip(Pad(1)), ClipMode::Asynchronous).count() > 0
-                                 && player.outputAvailable(),
-                             ClipPlayer::ReopenIntervalMs + 5000);
-    QCOMPARE(player.outputSink(), QStringLiteral("tonnix_test"));
-    QVERIFY(theOnlyStream().contains(QStringLiteral("Corked: no")));
-}
-
 QTEST_MAIN(ClipPlayerSoundTest)
 #include "test_clip_player_sound.moc"
