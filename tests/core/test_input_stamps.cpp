@@ -16,19 +16,7 @@ namespace {
 
 // A game whose presses come from a display with a clock of its own: `displayAhead` milliseconds
 // after the game's (before it where negative), counted in the display's 32-bit stamps.
-struct GameOnDisplay {
-    EventLog log;
-    FakeClock clock{log};
-    RecordingClipPlayback clips = loggedClips(log);
-    FakeSurface surface{log};
-    FakeLocker locker{log};
-    FakeHost host{log};
-    ScriptedRandom random;
-    SoundOption sound;
-    HighScoreTable scores;
-    BoardGeometry board{MainClientWidth, MainClientHeight};
-    PadFlash flash{surface, clips, sound};
-    RoundController controller{{host, board, flash, locker, clock, clips, sound, scores, random}};
+struct GameOnDisplay : FakeGame {
     InputStamps stamps;
     qint64 displayAhead = 0;
 

@@ -30,20 +30,7 @@ const QString TimeLimitWait = QStringLiteral("wait %1").arg(
     (RoundController::TimeOutInterval + RoundController::LatePressAllowance).count());
 
 // A game with every outside part replaced.
-struct Game {
-    EventLog log;
-    FakeClock clock{log};
-    RecordingClipPlayback clips = loggedClips(log);
-    FakeSurface surface{log};
-    FakeLocker locker{log};
-    FakeHost host{log};
-    ScriptedRandom random;
-    SoundOption sound;
-    HighScoreTable scores;
-    BoardGeometry board{MainClientWidth, MainClientHeight};
-    PadFlash flash{surface, clips, sound};
-    RoundController controller{{host, board, flash, locker, clock, clips, sound, scores, random}};
-
+struct Game : FakeGame {
     explicit Game(bool soundOn = false) { sound.setting = soundOn ? Sound::On : Sound::Off; }
 
     // Lets the game run on until it waits for the player or has ended.

@@ -4,12 +4,14 @@
 // asked of them in one log, so a test can check both what happened and in which order, and the
 // waits cost nothing: a whole game runs in milliseconds.
 
+#include "core/game/BoardGeometry.h"
 #include "core/game/GameClock.h"
 #include "core/game/PadFlash.h"
 #include "core/game/RandomSource.h"
 #include "core/game/RoundController.h"
 #include "core/scores/HighScoreTable.h"
 #include "core/sound/Clips.h"
+#include "core/sound/SoundOption.h"
 #include "support/RecordingClipPlayback.h"
 
 #include <QString>
@@ -206,6 +208,22 @@ public:
     PendingHighScore pending;
     int windowsOpened = 0;
     QStringList announcements;
+};
+
+// A round controller with every part it talks to replaced, each writing to one log.
+struct FakeGame {
+    EventLog log;
+    FakeClock clock{log};
+    RecordingClipPlayback clips = loggedClips(log);
+    FakeSurface surface{log};
+    FakeLocker locker{log};
+    FakeHost host{log};
+    ScriptedRandom random;
+    SoundOption sound;
+    HighScoreTable scores;
+    BoardGeometry board{MainClientWidth, MainClientHeight};
+    PadFlash flash{surface, clips, sound};
+    RoundController controller{{host, board, flash, locker, clock, clips, sound, scores, random}};
 };
 
 } // namespace tonnix::fakes
