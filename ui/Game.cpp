@@ -26,10 +26,11 @@ GameSeams completed(GameSeams seams, QObject &window)
 
 } // namespace
 
-Game::Game(GameSeams given, RoundHost &host, PadSurface &surface, QObject &window)
+Game::Game(GameSeams given, RoundHost &host, PadSurface &surface, const BoardGeometry &board,
+           QObject &window)
     : seams(completed(std::move(given), window))
     , flash(surface, *seams.clips, soundOption)
-    , rounds({host, geometry, flash, inputLock, *seams.clock, *seams.clips, soundOption, scores,
+    , rounds({host, board, flash, inputLock, *seams.clock, *seams.clips, soundOption, scores,
               *seams.random})
 {
     seams.random->reseedFromClock();

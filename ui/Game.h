@@ -42,15 +42,16 @@ struct GameSeams {
 // pads on its board and opens the end windows the round controller asks for.
 class Game {
 public:
-    // `host` opens the end windows and `surface` lights the pads. The real clock's timer
-    // ("TimeOutTimer") is a child of `window`, where the window's own timers are.
-    Game(GameSeams seams, RoundHost &host, PadSurface &surface, QObject &window);
+    // `host` opens the end windows, `surface` lights the pads and `board` is their shape, which
+    // presses are judged by. The real clock's timer ("TimeOutTimer") is a child of `window`,
+    // where the window's own timers are.
+    Game(GameSeams seams, RoundHost &host, PadSurface &surface, const BoardGeometry &board,
+         QObject &window);
     ~Game();
     Game(const Game &) = delete;
     Game &operator=(const Game &) = delete;
 
     const QString &settingsPath() const { return seams.settingsPath; }
-    const BoardGeometry &board() const { return geometry; }
     RoundController &controller() { return rounds; }
     const RoundController &controller() const { return rounds; }
     ClipPlayback &clips() { return *seams.clips; }
@@ -79,7 +80,6 @@ public:
 
 private:
     GameSeams seams;
-    BoardGeometry geometry{MainClientWidth, MainClientHeight};
     HighScoreTable scores;
     // The other times' tables wait here (where the place of the one in use is out of date).
     HighScoreTables otherTables = emptyHighScoreTables();

@@ -38,8 +38,9 @@ MainWindow::MainWindow(GameSeams seams)
     : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                                | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                                | Qt::WindowCloseButtonHint)
-    , parts(std::make_unique<Game>(std::move(seams), static_cast<RoundHost &>(*this),
-                                   static_cast<PadSurface &>(*this), *this))
+    , boardView(new BoardView(BoardGeometry(MainClientWidth, MainClientHeight), this))
+    , parts(std::make_unique<Game>(std::move(seams), static_cast<RoundHost &>(*this), *boardView,
+                                   boardView->boardGeometry(), *this))
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Tonnix"));
@@ -81,7 +82,6 @@ const BorderCycle &MainWindow::borders() const
 
 void MainWindow::buildBoard()
 {
-    boardView = new BoardView(parts->board(), this);
     boardView->setObjectName(QStringLiteral("board"));
     setCentralWidget(boardView);
     announcer = new Announcer(boardView);
@@ -366,16 +366,6 @@ void MainWindow::showGameOver(const QString &reason)
 void MainWindow::showNewHighScore(const QString &reason, const PendingHighScore &entry)
 {
     ending->showNewHighScore(reason, entry);
-}
-
-void MainWindow::drawPadLit(Pad pad)
-{
-    boardView->drawPadLit(pad);
-}
-
-void MainWindow::drawPadNormal(Pad pad)
-{
-    boardView->drawPadNormal(pad);
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

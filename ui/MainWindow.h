@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/game/PadFlash.h"
 #include "core/game/RoundController.h"
 
 #include <QMainWindow>
@@ -26,13 +25,13 @@ enum class PressTime;
 struct GameSeams;
 
 // The game's main window (objectName "MainForm"): the board, the New Game button, the menus, and
-// the windows the game opens. It holds the game itself (Game) for the whole run: the round
-// controller is its host and the board its surface.
+// the windows the game opens. It holds the game itself (Game) for the whole run, is the round
+// controller's host and gives it the board to light the pads on.
 //
 // Its timers and menu items are private; each carries the objectName players' bug reports and
 // the tests know it by ("tmrChangeColours", "TimeOutTimer", "buttonNewGame", "menuItemNew",
 // "mnuAniBorders", ...), so findChild reaches them.
-class MainWindow : public QMainWindow, private RoundHost, private PadSurface {
+class MainWindow : public QMainWindow, private RoundHost {
     Q_OBJECT
 
 public:
@@ -86,13 +85,10 @@ private:
     void showNewHighScore(const QString &reason, const PendingHighScore &entry) override;
     void announce(const QString &message) override;
 
-    // PadSurface
-    void drawPadLit(Pad pad) override;
-    void drawPadNormal(Pad pad) override;
-
+    // Made before the game, which lights its pads.
+    BoardView *boardView = nullptr;
     std::unique_ptr<Game> parts;
 
-    BoardView *boardView = nullptr;
     QPushButton *newGameButton = nullptr;
     CornerAnimation *cornerAnimation = nullptr;
     Announcer *announcer = nullptr;
