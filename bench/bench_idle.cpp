@@ -19,6 +19,7 @@
 // minimised window is unmapped as on a desktop), or with QT_QPA_PLATFORM=offscreen for the
 // drawing alone.
 
+#include "ui/Game.h"
 #include "ui/MainWindow.h"
 
 #include <QApplication>
@@ -85,9 +86,7 @@ double idlePercent(Case what, int seconds)
     file.write(animated ? "[Options]\nAniBorders=-1\n" : "[Options]\nAniBorders= 0\n");
     file.close();
 
-    MainWindow::Replacements replacements;
-    replacements.settingsPath = ini;
-    MainWindow window(replacements);
+    MainWindow window(GameSeams{ini});
     window.showCentred();
     if (!QTest::qWaitForWindowExposed(&window))
         return -1;
@@ -116,9 +115,7 @@ double idlePercent(Case what, int seconds)
 double microsecondsPerCornerFrame()
 {
     QTemporaryDir dir;
-    MainWindow::Replacements replacements;
-    replacements.settingsPath = dir.filePath(QStringLiteral("TONNIX.INI"));
-    MainWindow window(replacements);
+    MainWindow window(GameSeams{dir.filePath(QStringLiteral("TONNIX.INI"))});
     window.showCentred();
     if (!QTest::qWaitForWindowExposed(&window))
         return -1;

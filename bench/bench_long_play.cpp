@@ -14,6 +14,7 @@
 // would pile up in the stream's queue, which real play never does.
 
 #include "support/FakeGameParts.h"
+#include "ui/Game.h"
 #include "ui/MainWindow.h"
 #include "ui/dialogs/GameOverDialog.h"
 #include "ui/dialogs/NameEntryDialog.h"
@@ -97,17 +98,22 @@ int main(int argc, char **argv)
             return 1;
         }
     }
-    FakeClock clock;
-    ScriptedRandom random;
+    GameSeams seams{ini};
+    auto fakeClock = std::make_unique<FakeClock>();
+    auto scripted = std::make_unique<ScriptedRandom>();
+    FakeClock &clock = *fakeClock;
+    ScriptedRandom &random = *scripted;
+    seams.clock = std::move(fakeClock);
+    seams.random = std::move(scripted);
     // The real clip player: its stream and its clips belong to what is measured.
-    MainWindow window(MainWindow::Replacements{ini, &clock, nullptr, &random});
+    MainWindow window(std::move(seams));
     window.show();
     if (!QTest::qWaitForWindowExposed(&window)) {
         std::fprintf(stderr, "bench_long_play: the window did not show\n");
         return 1;
     }
     QAction *newGame = window.findChild<QAction *>(QStringLiteral("menuItemNew"));
-    const RoundController &game = window.roundController();
+    const RoundController &game = window.game().controller();
 
     std::printf("%-22s %6s %10s %12s\n", "", "games", "VmRSS kB", "heap kB");
     report("window shown", 0);

@@ -16,6 +16,7 @@
 #include "bench/BenchSupport.h"
 #include "support/RecordingClipPlayback.h"
 #include "ui/BoardView.h"
+#include "ui/Game.h"
 #include "ui/MainWindow.h"
 
 #include <QAction>
@@ -128,9 +129,10 @@ int main(int argc, char **argv)
                    + "= 50\n");
     file.close();
 
-    fakes::RecordingClipPlayback clips;
-    AlwaysPadOne random;
-    MainWindow window(MainWindow::Replacements{ini, nullptr, &clips, &random});
+    GameSeams seams{ini};
+    seams.clips = std::make_unique<fakes::RecordingClipPlayback>();
+    seams.random = std::make_unique<AlwaysPadOne>();
+    MainWindow window(std::move(seams));
     window.show();
     // Exposed is enough: the bench's key presses go to the window itself, with or without the
     // focus (an X server without a window manager gives none).
@@ -144,7 +146,7 @@ int main(int argc, char **argv)
     Watch watch;
     watch.board = &window.board();
     app.installEventFilter(&watch);
-    const RoundController &game = window.roundController();
+    const RoundController &game = window.game().controller();
     auto awaiting = [&game] { return game.phase() == RoundPhase::AwaitingPress; };
 
     auto measure = [&](bool afterAPress) {

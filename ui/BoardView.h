@@ -3,6 +3,7 @@
 #include "core/game/BoardGeometry.h"
 #include "core/game/Colour.h"
 #include "core/game/GameClock.h"
+#include "core/game/PadFlash.h"
 
 #include <QPainterPath>
 #include <QPixmap>
@@ -25,20 +26,25 @@ namespace tonnix {
 //
 // Each pad is also an invisible button that Tab reaches: Space or Enter presses the pad with
 // the focus, and the board draws a ring inside it while the focus came from the keyboard.
-class BoardView : public QWidget {
+//
+// The board is the surface the game's pad flash lights the pads on.
+class BoardView : public QWidget, public PadSurface {
     Q_OBJECT
 
 public:
     // One colour for each corner, in the order of AllCorners.
     using CornerColours = std::array<Rgb, AllCorners.size()>;
 
-    // The corners start in their start colours.
+    // A board of that shape, its corners in their start colours.
     explicit BoardView(const BoardGeometry &board, QWidget *parent = nullptr);
     ~BoardView() override;
 
+    // The board's shape in client twips; a press is judged by it too.
+    const BoardGeometry &boardGeometry() const { return board; }
+
     // Show on screen before returning (a pad must be lit while its note sounds).
-    void drawPadLit(Pad pad);
-    void drawPadNormal(Pad pad);
+    void drawPadLit(Pad pad) override;
+    void drawPadNormal(Pad pad) override;
 
     // The corners show these colours at once: those that change are marked for repainting.
     void setCornerColours(const CornerColours &colours);
@@ -84,7 +90,7 @@ private:
     const QPixmap &boardAtRest();
     void paintCornersChanged(const QRegion &region);
 
-    const BoardGeometry &board;
+    const BoardGeometry board;
     Pad lit = Pad::None;
     QPixmap atRest;
     // The pads' buttons, in the order of AllPads.

@@ -1,9 +1,10 @@
 #include "ui/MainWindow.h"
 
-#include "core/scores/Settings.h"
 #include "ui/Announcer.h"
 #include "ui/BoardView.h"
+#include "ui/CornerAnimation.h"
 #include "ui/DialogStyle.h"
+#include "ui/Game.h"
 #include "ui/GameEnding.h"
 #include "ui/PadKeys.h"
 #include "ui/WindowFocus.h"
@@ -11,7 +12,7 @@
 #include "ui/dialogs/AboutDialog.h"
 #include "ui/dialogs/HighScoresDialog.h"
 #include "ui/platform/HelpDocument.h"
-#include "ui/sound/ClipPlayer.h"
+#include "ui/platform/PreciseClock.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -24,29 +25,22 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include <cstdio>
 #include <tuple>
 
 namespace tonnix {
 
 MainWindow::MainWindow()
-    : MainWindow(Replacements{})
+    : MainWindow(GameSeams{})
 {
 }
 
-MainWindow::MainWindow(const Replacements &replacements)
+MainWindow::MainWindow(GameSeams seams)
     : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                                | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                                | Qt::WindowCloseButtonHint)
-    , settingsFile(replacements.settingsPath.isEmpty() ? prepareSettingsFile()
-                                                       : replacements.settingsPath)
-    , realClock(replacements.clock ? nullptr : std::make_unique<PreciseClock>(this))
-    , clock(replacements.clock ? *replacements.clock : *realClock)
-    , random(replacements.random ? *replacements.random : static_cast<RandomSource &>(realRandom))
-    , realClips(replacements.clips ? nullptr : std::make_unique<ClipPlayer>())
-    , clips(replacements.clips ? *replacements.clips : *realClips)
-    , flash(*this, clips, sound)
-    , controller({*this, geometry, flash, inputLock, clock, clips, sound, scores, random})
+    , boardView(new BoardView(BoardGeometry(MainClientWidth, MainClientHeight), this))
+    , parts(std::make_unique<Game>(std::move(seams), static_cast<RoundHost &>(*this), *boardView,
+                                   boardView->boardGeometry(), *this))
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Tonnix"));
@@ -65,26 +59,35 @@ MainWindow::MainWindow(const Replacements &replacements)
     loadOptions();
     // A desktop session that ends (a logout) asks for our data first: the options go to disk
     // then, as they do when the window closes.
-    connect(qApp, &QGuiApplication::commitDataRequest, this, &MainWindow::storeOptions);
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { parts->storeOptions(); });
     // The windows that end a game; the game is idle again once the last of them has closed.
-    ending = new GameEnding(*this, scores, settingsFile, clips, sound);
-    connect(ending, &GameEnding::finished, this, [this] { controller.endOfGameWindowClosed(); });
+    ending = new GameEnding(*this, parts->highScores(), parts->settingsPath(), parts->clips(),
+                            parts->sound());
+    connect(ending, &GameEnding::finished, this,
+            [this] { parts->controller().endOfGameWindowClosed(); });
     connect(ending, &GameEnding::announcement, announcer, &Announcer::announce);
-    // The corner colours begin at their start colours and the game is idle, as both were built.
-    random.reseedFromClock();
 }
 
 MainWindow::~MainWindow() = default;
 
+const Game &MainWindow::game() const
+{
+    return *parts;
+}
+
+const BorderCycle &MainWindow::borders() const
+{
+    return cornerAnimation->cycle();
+}
+
 void MainWindow::buildBoard()
 {
-    boardView = new BoardView(geometry, this);
     boardView->setObjectName(QStringLiteral("board"));
     setCentralWidget(boardView);
     announcer = new Announcer(boardView);
     connect(boardView, &BoardView::pressed, this,
             [this](float x, float y, std::optional<Instant> madeAt) {
-                controller.handlePadPress(x, y, madeAt);
+                parts->controller().handlePadPress(x, y, madeAt);
             });
     connect(boardView, &BoardView::padActivated, this,
             [this](Pad pad) { pressPad(pad, std::nullopt); });
@@ -94,7 +97,8 @@ void MainWindow::buildBoard()
     newGameButton->setObjectName(QStringLiteral("buttonNewGame"));
     newGameButton->setGeometry(twipsRect(2685, 5730, 1635, 375));
     setFittingFont(*newGameButton, regularFont());
-    connect(newGameButton, &QPushButton::clicked, this, [this] { controller.startNewGame(); });
+    connect(newGameButton, &QPushButton::clicked, this,
+            [this] { parts->controller().startNewGame(); });
     // The game starts from here: New Game has the focus at first, and Tab goes on to the pads.
     newGameButton->setFocus();
 }
@@ -107,8 +111,9 @@ void MainWindow::buildMenus()
     };
 
     QMenu *game = named(menuBar()->addMenu(tr("&Game")), "menuFile");
-    newAction = named(game->addAction(tr("&New"), this, [this] { controller.startNewGame(); }),
-                      "menuItemNew");
+    newAction =
+        named(game->addAction(tr("&New"), this, [this] { parts->controller().startNewGame(); }),
+              "menuItemNew");
     newAction->setShortcut(Qt::Key_F2);
     named(game->addSeparator(), "gap1");
     named(game->addAction(tr("&High Scores"), this, &MainWindow::showHighScores),
@@ -129,7 +134,7 @@ void MainWindow::buildMenus()
     // A changed option goes to disk at once, after the change itself: a session that ends
     // without the window closing (the display gone, a crash, a power cut) keeps it too.
     for (QAction *option : {animatedBordersAction, soundAction})
-        connect(option, &QAction::triggered, this, &MainWindow::storeOptions);
+        connect(option, &QAction::triggered, this, [this] { parts->storeOptions(); });
     //: A menu of instruments.
     soundTypeMenu = named(options->addMenu(tr("Sound &Type")), "menuItemSoundType");
     soundTypeMenu->menuAction()->setVisible(false);
@@ -192,50 +197,27 @@ void MainWindow::buildTimers()
 
 void MainWindow::loadOptions()
 {
-    // The table comes with the options, and the menus' check marks with them; a file that cannot
-    // be read gives the defaults, and is left as it is.
-    QString unreadable;
-    const StoredOptions stored = loadSettings(settingsFile, otherTables, &unreadable);
-    if (!unreadable.isEmpty()) {
-        std::fprintf(stderr, "tonnix: %s could not be read, the game starts on its defaults: %s\n",
-                     qPrintable(QDir::toNativeSeparators(settingsFile)), qPrintable(unreadable));
-    }
+    // The options and tables come from the settings file, and the menus' check marks with them.
+    parts->loadOptions();
 
-    animated = stored.animatedBorders;
-    animatedBordersAction->setChecked(animated);
-    cornerAnimation->setOn(animated);
-
-    sound.setting = stored.sound;
-    applySoundOption();
-
-    timePerPress = stored.pressTime;
-    scores = otherTables[indexOf(timePerPress)];
-    controller.setPressTimeLimit(pressTimeLimit(timePerPress));
+    animatedBordersAction->setChecked(parts->animatedBorders());
+    cornerAnimation->setOn(parts->animatedBorders());
+    showSoundOption();
     for (QAction *item : pressTimeMenu->actions())
-        item->setChecked(item->data().toInt() == int(timePerPress));
+        item->setChecked(item->data().toInt() == int(parts->pressTime()));
 }
 
 void MainWindow::choosePressTime(PressTime time)
 {
-    // Only while no game runs: a game's score goes into the table of the time it was played at.
-    if (time != timePerPress) {
-        otherTables[indexOf(timePerPress)] = scores;
-        scores = otherTables[indexOf(time)];
-        timePerPress = time;
-        controller.setPressTimeLimit(pressTimeLimit(time));
-    }
-    storeOptions();
+    // The menu is disabled while a game runs.
+    parts->setPressTime(time);
+    parts->storeOptions();
 }
 
-const HighScoreTable &MainWindow::highScores(PressTime time) const
+void MainWindow::showSoundOption()
 {
-    return time == timePerPress ? scores : otherTables[indexOf(time)];
-}
-
-void MainWindow::applySoundOption()
-{
-    soundAction->setChecked(sound.isOn());
-    soundTypeMenu->setEnabled(sound.isOn());
+    soundAction->setChecked(parts->sound().isOn());
+    soundTypeMenu->setEnabled(parts->sound().isOn());
 }
 
 void MainWindow::showCentred()
@@ -285,7 +267,7 @@ void MainWindow::pressPad(Pad pad, std::optional<Instant> madeAt)
     // by itself.
     if (QApplication::activeModalWidget())
         return;
-    controller.handlePad(pad, madeAt);
+    parts->controller().handlePad(pad, madeAt);
 }
 
 void MainWindow::announce(const QString &message)
@@ -307,14 +289,14 @@ void MainWindow::openOverBoard(QDialog *window)
 
 void MainWindow::openFromMenu(QDialog *window)
 {
-    controller.hold();
-    connect(window, &QDialog::finished, this, [this] { controller.release(); });
+    parts->controller().hold();
+    connect(window, &QDialog::finished, this, [this] { parts->controller().release(); });
     openOverBoard(window);
 }
 
 void MainWindow::showHighScores()
 {
-    auto *table = new HighScoresDialog(scores, this);
+    auto *table = new HighScoresDialog(parts->highScores(), this);
     centreOnMain(*table, *this);
     openFromMenu(table);
 }
@@ -355,15 +337,15 @@ void MainWindow::showHelp()
 void MainWindow::toggleSound()
 {
     // The action has already toggled its own check mark.
-    sound.setting = soundAction->isChecked() ? Sound::On : Sound::Off;
-    applySoundOption();
+    parts->setSound(soundAction->isChecked() ? Sound::On : Sound::Off);
+    showSoundOption();
 }
 
 void MainWindow::toggleAnimatedBorders()
 {
     // The action has already toggled its own check mark.
-    animated = animatedBordersAction->isChecked();
-    cornerAnimation->setOn(animated);
+    parts->setAnimatedBorders(animatedBordersAction->isChecked());
+    cornerAnimation->setOn(parts->animatedBorders());
 }
 
 void MainWindow::setNewGameEnabled(bool enabled)
@@ -386,33 +368,11 @@ void MainWindow::showNewHighScore(const QString &reason, const PendingHighScore 
     ending->showNewHighScore(reason, entry);
 }
 
-void MainWindow::drawPadLit(Pad pad)
-{
-    boardView->drawPadLit(pad);
-}
-
-void MainWindow::drawPadNormal(Pad pad)
-{
-    boardView->drawPadNormal(pad);
-}
-
-// A failed write leaves the previous file whole. The window may be on its way out, so the place
-// left to say so is standard error.
-void MainWindow::storeOptions()
-{
-    const FileResult saved = saveOptions(settingsFile, {animated, sound.setting, timePerPress});
-    if (!saved) {
-        std::fprintf(stderr, "tonnix: the options could not be saved in %s: %s\n",
-                     qPrintable(QDir::toNativeSeparators(settingsFile)),
-                     qPrintable(saved.reason()));
-    }
-}
-
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    storeOptions();
+    parts->storeOptions();
     cornerAnimation->stopForGood();
-    controller.stop();
+    parts->controller().stop();
     // Every other window goes too, whether or not the player may close it.
     closeWindowsOver(this);
     event->accept();

@@ -1,20 +1,11 @@
 #pragma once
 
-#include "core/game/BoardGeometry.h"
-#include "core/game/BorderCycle.h"
-#include "core/game/PadFlash.h"
-#include "core/game/RandomSource.h"
 #include "core/game/RoundController.h"
-#include "core/scores/HighScoreTable.h"
-#include "core/scores/Settings.h"
-#include "core/sound/SoundOption.h"
-#include "ui/CornerAnimation.h"
-#include "ui/InputLock.h"
-#include "ui/platform/PreciseClock.h"
 
 #include <QMainWindow>
 
 #include <memory>
+#include <optional>
 
 class QAction;
 class QDialog;
@@ -25,43 +16,38 @@ namespace tonnix {
 
 class Announcer;
 class BoardView;
-class ClipPlayback;
+class BorderCycle;
+class CornerAnimation;
+class Game;
 class GameEnding;
 class WindowFocus;
+enum class PressTime;
+struct GameSeams;
 
 // The game's main window (objectName "MainForm"): the board, the New Game button, the menus, and
-// the round controller's clock and windows.
+// the windows the game opens. It holds the game itself (Game) for the whole run, is the round
+// controller's host and gives it the board to light the pads on.
 //
 // Its timers and menu items are private; each carries the objectName players' bug reports and
 // the tests know it by ("tmrChangeColours", "TimeOutTimer", "buttonNewGame", "menuItemNew",
 // "mnuAniBorders", ...), so findChild reaches them.
-class MainWindow : public QMainWindow, private RoundHost, private PadSurface {
+class MainWindow : public QMainWindow, private RoundHost {
     Q_OBJECT
 
 public:
-    // What tests may put in place of the real thing; anything left empty is the real one.
-    struct Replacements {
-        QString settingsPath;
-        GameClock *clock = nullptr;
-        ClipPlayback *clips = nullptr;
-        RandomSource *random = nullptr;
-    };
-
+    // The game on the player's settings file, the real clock, chance and sound.
     MainWindow();
-    explicit MainWindow(const Replacements &replacements);
+    // The game on the seams given; any left empty is the real one.
+    explicit MainWindow(GameSeams seams);
     ~MainWindow() override;
 
     // Shows the main window centred on the screen by its outer size.
     void showCentred();
 
-    const RoundController &roundController() const { return controller; }
+    // The round, the options and the high-score tables.
+    const Game &game() const;
     BoardView &board() { return *boardView; }
-    const BorderCycle &borders() const { return cornerAnimation->cycle(); }
-    // The table of the time per press in use, and that of any time.
-    const HighScoreTable &highScores() const { return scores; }
-    const HighScoreTable &highScores(PressTime time) const;
-    PressTime pressTime() const { return timePerPress; }
-    const SoundOption &soundOption() const { return sound; }
+    const BorderCycle &borders() const;
     // What the game last told screen-reader users.
     const QString &lastAnnouncement() const;
 
@@ -74,7 +60,6 @@ private:
     void buildMenus();
     void buildTimers();
     void loadOptions();
-    void storeOptions();
 
     // Commands
     void showHighScores();
@@ -84,7 +69,7 @@ private:
     void choosePressTime(PressTime time);
     void toggleSound();
     void toggleAnimatedBorders();
-    void applySoundOption();
+    void showSoundOption();
     void pressPad(Pad pad, std::optional<Instant> madeAt);
     // Opens a window of the game over the board, modal; it deletes itself when closed.
     void openOverBoard(QDialog *window);
@@ -100,32 +85,10 @@ private:
     void showNewHighScore(const QString &reason, const PendingHighScore &entry) override;
     void announce(const QString &message) override;
 
-    // PadSurface
-    void drawPadLit(Pad pad) override;
-    void drawPadNormal(Pad pad) override;
-
-    QString settingsFile;
-    BoardGeometry geometry{MainClientWidth, MainClientHeight};
-    // The table of the time per press in use, which the round controller consults; the other
-    // times' tables wait in `otherTables` (where this one's place is out of date).
-    HighScoreTable scores;
-    HighScoreTables otherTables = emptyHighScoreTables();
-    PressTime timePerPress = StoredOptions().pressTime;
-    SoundOption sound;
-    bool animated = StoredOptions().animatedBorders;
-
-    std::unique_ptr<PreciseClock> realClock; // only when no replacement is given
-    GameClock &clock;
-    ClockSeededRandom realRandom;
-    RandomSource &random;
-    std::unique_ptr<ClipPlayback> realClips; // only when no replacement is given
-    ClipPlayback &clips;
-
-    InputLock inputLock;
-    PadFlash flash;
-    RoundController controller;
-
+    // Made before the game, which lights its pads.
     BoardView *boardView = nullptr;
+    std::unique_ptr<Game> parts;
+
     QPushButton *newGameButton = nullptr;
     CornerAnimation *cornerAnimation = nullptr;
     Announcer *announcer = nullptr;

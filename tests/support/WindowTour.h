@@ -7,8 +7,10 @@
 // words in other languages.
 
 #include "support/FakeGameParts.h"
+#include "support/FakeMainWindow.h"
 #include "support/ModalWatcher.h"
 
+#include "ui/Game.h"
 #include "ui/MainWindow.h"
 #include "ui/dialogs/SplashScreen.h"
 
@@ -261,17 +263,23 @@ public:
     }
 
 private:
-    struct Game {
+    struct GameOnFakes {
         fakes::EventLog log;
-        fakes::FakeClock clock{log};
-        fakes::RecordingClipPlayback clips;
-        fakes::ScriptedRandom random;
+        fakes::FakeClock &clock;
+        fakes::ScriptedRandom &random;
         std::unique_ptr<MainWindow> window;
 
-        explicit Game(const QString &settingsPath)
+        explicit GameOnFakes(const QString &settingsPath)
+            : GameOnFakes(GameSeams{settingsPath})
         {
-            window = std::make_unique<MainWindow>(
-                MainWindow::Replacements{settingsPath, &clock, &clips, &random});
+        }
+
+        explicit GameOnFakes(GameSeams seams)
+            : clock(fakes::handOver(seams.clock, std::make_unique<fakes::FakeClock>(log)))
+            , random(fakes::handOver(seams.random, std::make_unique<fakes::ScriptedRandom>()))
+        {
+            seams.clips = std::make_unique<fakes::RecordingClipPlayback>();
+            window = std::make_unique<MainWindow>(std::move(seams));
             window->show();
             if (!QTest::qWaitForWindowExposed(window.get()))
                 qFatal("the main window was not shown");
@@ -296,7 +304,7 @@ private:
         // answered by the watcher before the tour goes on.
         void settleAndAnswer()
         {
-            fakes::settle(clock, window->roundController());
+            fakes::settle(clock, window->game().controller());
             if (!QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }, 10000))
                 qFatal("a window of the game stayed open: %s",
                        QApplication::activeModalWidget()->metaObject()->className());
@@ -366,7 +374,7 @@ private:
     void visitMainWindowAndItsWindows()
     {
         QTemporaryDir dir;
-        Game game(dir.filePath(QStringLiteral("TONNIX.INI")));
+        GameOnFakes game(dir.filePath(QStringLiteral("TONNIX.INI")));
         visit(game.window.get());
 
         ModalWatcher watcher = closeEachModalWindow();
@@ -402,7 +410,7 @@ private:
         if (!file.open(QIODevice::WriteOnly))
             qFatal("cannot make %s", qPrintable(blocker));
         file.close();
-        Game game(blocker + QStringLiteral("/TONNIX.INI"));
+        GameOnFakes game(blocker + QStringLiteral("/TONNIX.INI"));
         ModalWatcher watcher = closeEachModalWindow();
         nameEntries = 0;
         game.winOneRoundThenLose();

@@ -132,7 +132,6 @@ private Q_SLOTS:
     void everyEntryFadesInWithItsFullNumberOfStepsEvenWithAnEmptySecondLine_data();
     void everyEntryFadesInWithItsFullNumberOfStepsEvenWithAnEmptySecondLine();
     void entriesFollowEachOtherOneToSixAndThenStartAgainAtOne();
-    void eachStepWaitsOneMillisecondAndEntriesAreFiftyMillisecondsApart();
     void whileTheCreditsRunEveryTimerFiresFromTheWindowsOwnEventLoop();
     void theCursorAndAClickOnTheTextFollowTheShownEntrysLink_data();
     void theCursorAndAClickOnTheTextFollowTheShownEntrysLink();
@@ -147,7 +146,7 @@ private Q_SLOTS:
     void theCreditTextIsPaintedInItsCurrentColourAtItsPlaceAndSurvivesARepaint();
     void theEtchedLineRunsDarkAboveLightUnderThePicture();
     void aFadeStepRepaintsOnlyTheCreditText();
-    void withTheClassicPaceAPlainFadeInLastsAboutOneAndAHalfSeconds();
+    void withTheClassicPaceAnEntryFadesInHoldsAndFadesOutAtAPaceThePlayerCanFollow();
 };
 
 void AboutDialogTest::theWindowIsAFixed300By237ClientAreaCalledAboutTonnixWithOnlyACloseBox()
@@ -299,32 +298,6 @@ void AboutDialogTest::entriesFollowEachOtherOneToSixAndThenStartAgainAtOne()
                         QStringLiteral("Tonnix\nVersion 2"),
                         QStringLiteral("Designed and written by Teodric.\n"),
                     }));
-}
-
-void AboutDialogTest::eachStepWaitsOneMillisecondAndEntriesAreFiftyMillisecondsApart()
-{
-    QList<int> requests;
-    AboutDialog window(nullptr, [&](int milliseconds) {
-        requests.append(milliseconds);
-        return fastPace(milliseconds);
-    });
-    QVERIFY(openToFirstHold(window));
-    // The start (10 ms), the 97 steps of entry 1, then its hold.
-    QList<int> expected{10};
-    expected.append(QList<int>(97, 1));
-    expected.append(1500);
-    QCOMPARE(requests, expected);
-
-    requests.clear();
-    QVERIFY(endHold(window));
-    // Entry 1 fades out, a pause, entry 2 fades in and holds.
-    expected = QList<int>(97, 1);
-    expected.append(50);
-    expected.append(QList<int>(97, 1));
-    expected.append(1500);
-    QCOMPARE(requests, expected);
-    QVERIFY(holding(window));
-    QCOMPARE(creditTimer(window)->interval(), Forever);
 }
 
 void AboutDialogTest::whileTheCreditsRunEveryTimerFiresFromTheWindowsOwnEventLoop()
@@ -647,21 +620,45 @@ void AboutDialogTest::aFadeStepRepaintsOnlyTheCreditText()
     QVERIFY(bounds.height() < 40);
 }
 
-void AboutDialogTest::withTheClassicPaceAPlainFadeInLastsAboutOneAndAHalfSeconds()
+void AboutDialogTest::withTheClassicPaceAnEntryFadesInHoldsAndFadesOutAtAPaceThePlayerCanFollow()
 {
+    // Entry 1 on the real clock, from the window opening to the first step of entry 2. A fade of
+    // 97 ticks of 15.625 ms takes 1.52 s; the lower bounds catch a step that skips its wait or a
+    // hold cut short, the upper ones only one that crawls.
+    struct TimedStep {
+        qint64 at = 0;
+        int entry = 0;
+    };
     AboutDialog window;
     window.setLinkOpener({});
-    FadeRecorder recorder(window);
     QElapsedTimer clock;
+    QList<TimedStep> steps;
+    connect(&window, &AboutDialog::fadeStepped, &window, [&] {
+        steps.append({clock.elapsed(), window.currentEntry()});
+    });
     clock.start();
     QVERIFY(openToFirstHold(window, 20000));
-    const qint64 elapsed = clock.elapsed();
-    QCOMPARE(recorder.steps.size(), 97);
-    // 97 ticks of 15.625 ms are 1.52 s; the bounds only rule out a fade that skips its waits or
-    // one that crawls.
-    QVERIFY2(elapsed >= 1300, qPrintable(QStringLiteral("%1 ms").arg(elapsed)));
-    QVERIFY2(elapsed < 10000, qPrintable(QStringLiteral("%1 ms").arg(elapsed)));
+    QCOMPARE(steps.size(), 97);
     QCOMPARE(creditTimer(window)->interval(), 1500);
+    QVERIFY(runUntil([&] { return !steps.isEmpty() && steps.last().entry == 2; }, 20000));
+    // Entry 1 in, held, out; the first step of entry 2.
+    QCOMPARE(steps.size(), 97 + 97 + 1);
+
+    const auto between = [&](int from, int to) { return steps[to].at - steps[from].at; };
+    const auto within = [](qint64 elapsed, qint64 least, qint64 most) {
+        return elapsed >= least && elapsed < most;
+    };
+    const QString timeline = QStringLiteral("in at %1 ms, out from %2 to %3 ms, entry 2 at %4 ms")
+                                 .arg(steps[96].at)
+                                 .arg(steps[97].at)
+                                 .arg(steps[193].at)
+                                 .arg(steps[194].at);
+    QVERIFY2(within(steps[96].at, 1300, 10000), qPrintable(timeline));
+    // The hold is counted from the end of the fade-in; the fade-out's first step is a tick later.
+    QVERIFY2(within(between(96, 97), 1450, 10000), qPrintable(timeline));
+    QVERIFY2(within(between(97, 193), 1300, 10000), qPrintable(timeline));
+    // The pause between two entries, and a tick to the next entry's first step.
+    QVERIFY2(within(between(193, 194), 50, 5000), qPrintable(timeline));
 }
 
 QTEST_MAIN(AboutDialogTest)

@@ -1,9 +1,13 @@
+#include "core/game/BorderCycle.h"
 #include "support/CornerNumbers.h"
 #include "support/FakeMainWindow.h"
 #include "support/ModalWatcher.h"
+#include "support/TestFiles.h"
 
 #include "ui/BoardView.h"
+#include "ui/Game.h"
 #include "ui/MainWindow.h"
+#include "ui/platform/PreciseClock.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -278,7 +282,7 @@ void MainWindowTest::aWindowFromTheMenuHoldsThePlaybackUntilItCloses()
 {
     QFETCH(QString, item);
     Fixture f(StillCorners);
-    const RoundController &game = f.form->roundController();
+    const RoundController &game = f.form->game().controller();
     action(*f.form, "menuItemNew")->trigger();
     QCOMPARE(game.phase(), RoundPhase::PlaybackLit);
 
@@ -287,7 +291,7 @@ void MainWindowTest::aWindowFromTheMenuHoldsThePlaybackUntilItCloses()
     QWidget *window = QApplication::activeModalWidget();
     f.clock.advance(milliseconds(5000));
     QCOMPARE(game.phase(), RoundPhase::PlaybackLit);
-    QCOMPARE(f.form->board().litPad(), f.form->roundController().sequenceAt(1));
+    QCOMPARE(f.form->board().litPad(), f.form->game().controller().sequenceAt(1));
 
     window->close();
     QTRY_VERIFY(!QApplication::activeModalWidget());
@@ -471,11 +475,11 @@ void MainWindowTest::soundMenuSwitchesTheOptionAndTheSoundTypeMenu()
     Fixture f;
     MainWindow &m = *f.form;
     action(m, "menuItemSound")->trigger();
-    QCOMPARE(m.soundOption().setting, Sound::Off);
+    QCOMPARE(m.game().sound().setting, Sound::Off);
     QVERIFY(!action(m, "menuItemSound")->isChecked());
     QVERIFY(!part<QMenu>(m, "menuItemSoundType")->isEnabled());
     action(m, "menuItemSound")->trigger();
-    QCOMPARE(m.soundOption().setting, Sound::On);
+    QCOMPARE(m.game().sound().setting, Sound::On);
     QVERIFY(part<QMenu>(m, "menuItemSoundType")->isEnabled());
 }
 
@@ -539,9 +543,9 @@ void MainWindowTest::aPadPressedBehindTheEndWindowEndsNoSecondGame()
     QTRY_VERIFY(QApplication::activeModalWidget() && QApplication::activeModalWidget() != entry);
     QApplication::activeModalWidget()->close();
     QTRY_VERIFY(!QApplication::activeModalWidget());
-    QCOMPARE(m.roundController().phase(), RoundPhase::Idle);
-    QCOMPARE(m.highScores().displayName(0), QStringLiteral("Ann"));
-    QCOMPARE(m.highScores().score(1), qint16(0)); // one game, one entry
+    QCOMPARE(m.game().controller().phase(), RoundPhase::Idle);
+    QCOMPARE(m.game().highScores().displayName(0), QStringLiteral("Ann"));
+    QCOMPARE(m.game().highScores().score(1), qint16(0)); // one game, one entry
     QVERIFY2(!f.saved().contains("Score1= 1"), f.saved().constData());
 }
 
@@ -570,7 +574,7 @@ void MainWindowTest::aGameAtAnotherTimePerPressEntersOnlyItsOwnTable()
     m.show();
     QVERIFY(QTest::qWaitForWindowExposed(&m));
     action(m, qPrintable(item))->trigger();
-    QCOMPARE(m.pressTime(), time);
+    QCOMPARE(m.game().pressTime(), time);
     HighScoreTables stored = emptyHighScoreTables();
     QCOMPARE(loadSettings(f.path(), stored).pressTime, time);
 
@@ -582,7 +586,7 @@ void MainWindowTest::aGameAtAnotherTimePerPressEntersOnlyItsOwnTable()
     f.clock.advance(milliseconds(pauseMs));
     QTest::keyClick(&m, Qt::Key_W); // round 1 right, slow as it was
     f.settle();
-    QCOMPARE(m.roundController().sequenceLength(), 2);
+    QCOMPARE(m.game().controller().sequenceLength(), 2);
     QTest::keyClick(&m, Qt::Key_S); // round 2 wrong: a score of 1
     f.settle();
     auto *entry = qobject_cast<QDialog *>(QApplication::activeModalWidget());
@@ -599,24 +603,24 @@ void MainWindowTest::aGameAtAnotherTimePerPressEntersOnlyItsOwnTable()
     QVERIFY(part<QMenu>(m, "menuItemTimePerPress")->isEnabled());
 
     // Its own table has the score, on screen and on disk; the standard one is as it was.
-    QCOMPARE(m.highScores().displayName(0), QStringLiteral("Kim"));
+    QCOMPARE(m.game().highScores().displayName(0), QStringLiteral("Kim"));
     loadSettings(f.path(), stored);
     QCOMPARE(stored[indexOf(time)].displayName(0), QStringLiteral("Kim"));
     QCOMPARE(stored[indexOf(time)].score(0), qint16(1));
     for (const HighScoreTable &standard :
-         {m.highScores(PressTime::Standard), stored[indexOf(PressTime::Standard)]}) {
+         {m.game().highScores(PressTime::Standard), stored[indexOf(PressTime::Standard)]}) {
         for (int i = 0; i < HighScoreCount; ++i)
             QCOMPARE(standard.score(i), qint16(50));
     }
 
     // Back at the standard time, High Scores shows the standard table under its own title.
     action(m, "menuItemPressTime2500")->trigger();
-    QCOMPARE(m.highScores().displayName(0), QStringLiteral("Ann"));
+    QCOMPARE(m.game().highScores().displayName(0), QStringLiteral("Ann"));
     action(m, "menuItemHighScores")->trigger();
     QTRY_VERIFY(QApplication::activeModalWidget());
     QCOMPARE(QApplication::activeModalWidget()->windowTitle(), QStringLiteral("High Scores"));
     QApplication::activeModalWidget()->close();
-    QCOMPARE(m.highScores(time).displayName(0), QStringLiteral("Kim"));
+    QCOMPARE(m.game().highScores(time).displayName(0), QStringLiteral("Kim"));
 }
 
 void MainWindowTest::keysPressThePadsTheyMirror_data()
@@ -651,19 +655,19 @@ void MainWindowTest::keysPressThePadsTheyMirror()
     f.random.pads = {pad == 0 ? 1 : pad};
     action(m, "menuItemNew")->trigger();
     f.settle();
-    QCOMPARE(m.roundController().phase(), RoundPhase::AwaitingPress);
+    QCOMPARE(m.game().controller().phase(), RoundPhase::AwaitingPress);
     f.log.clear();
 
     QTest::keyClick(&m, Qt::Key(key), keypad ? Qt::KeypadModifier : Qt::NoModifier);
     f.settle();
     if (pad == 0) {
         QCOMPARE(f.log.countPrefix("clip"), 0);
-        QCOMPARE(m.roundController().pressCount(), 0);
+        QCOMPARE(m.game().controller().pressCount(), 0);
     } else {
         QVERIFY2(
             f.log.events.contains(QStringLiteral("clip %1 sync").arg(clipName(padClip(Pad(pad))))),
             qPrintable(f.log.events.join(", ")));
-        QCOMPARE(m.roundController().sequenceLength(), 2); // the right pad: on to round 2
+        QCOMPARE(m.game().controller().sequenceLength(), 2); // the right pad: on to round 2
     }
 }
 
@@ -690,9 +694,9 @@ void MainWindowTest::keysAreIgnoredWhenNoPressIsDue()
     f.settle();
     f.clips.onPlay = nullptr;
     QVERIFY(keysTried >= 3);
-    QCOMPARE(m.roundController().sequenceLength(), 2);
-    QCOMPARE(m.roundController().pressCount(), 0);
-    QCOMPARE(m.roundController().phase(), RoundPhase::AwaitingPress);
+    QCOMPARE(m.game().controller().sequenceLength(), 2);
+    QCOMPARE(m.game().controller().pressCount(), 0);
+    QCOMPARE(m.game().controller().phase(), RoundPhase::AwaitingPress);
 }
 
 void MainWindowTest::aHeldKeyCountsOnce()
@@ -710,10 +714,10 @@ void MainWindowTest::aHeldKeyCountsOnce()
     QKeyEvent repeated(QEvent::KeyPress, Qt::Key_W, Qt::NoModifier, QStringLiteral("w"), true);
     QApplication::sendEvent(&m, &repeated);
     QCOMPARE(f.log.countPrefix("clip"), 0);
-    QCOMPARE(m.roundController().sequenceLength(), 1);
+    QCOMPARE(m.game().controller().sequenceLength(), 1);
     QApplication::sendEvent(&m, &first);
     f.settle();
-    QCOMPARE(m.roundController().sequenceLength(), 2); // one press: round 1 complete
+    QCOMPARE(m.game().controller().sequenceLength(), 2); // one press: round 1 complete
 }
 
 void MainWindowTest::duringAFlashTheMouseIsHiddenAndItsPressesSwallowed()
@@ -741,8 +745,8 @@ void MainWindowTest::duringAFlashTheMouseIsHiddenAndItsPressesSwallowed()
 
     QVERIFY(pressesTried >= 3); // the press's flash and round 2's playback
     QVERIFY(std::all_of(shapes.begin(), shapes.end(), [](auto s) { return s == Qt::BlankCursor; }));
-    QCOMPARE(m.roundController().sequenceLength(), 2);
-    QCOMPARE(m.roundController().pressCount(), 0);
+    QCOMPARE(m.game().controller().sequenceLength(), 2);
+    QCOMPARE(m.game().controller().pressCount(), 0);
     // The cursor the player had is back, and only it.
     QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
     QGuiApplication::restoreOverrideCursor();
@@ -778,7 +782,7 @@ void MainWindowTest::screenReadersFindFourNamedPadButtons()
             child->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     }
     // A pressed button clicks a moment later; the right pad completes round 1.
-    QTRY_VERIFY((f.settle(), m.roundController().sequenceLength() == 2));
+    QTRY_VERIFY((f.settle(), m.game().controller().sequenceLength() == 2));
     QCOMPARE(f.log.events.first(), QStringLiteral("clip TopLeftPad sync"));
     QVERIFY(m.lastAnnouncement().startsWith(u"Round 2"));
 }
@@ -887,8 +891,13 @@ void MainWindowTest::theTimeLimitRunsOutTwoAndAHalfSecondsAfterItStarts()
     // for a press on its way have passed. The bounds are wide enough for a busy machine;
     // bench_timeout measures the real figure.
     QFETCH(bool, afterAPress);
-    Fixture f(fullTable() + "Sound= 11\n", Time::Real);
-    MainWindow &m = *f.form;
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("TONNIX.INI"));
+    QVERIFY(testing::writeBytes(ini, fullTable() + "Sound= 11\n"));
+    GameSeams seams{ini};
+    ScriptedRandom &random = handOver(seams.random, std::make_unique<ScriptedRandom>());
+    seams.clips = std::make_unique<RecordingClipPlayback>();
+    MainWindow m(std::move(seams));
     m.show();
     QVERIFY(QTest::qWaitForWindowActive(&m));
 
@@ -902,8 +911,8 @@ void MainWindowTest::theTimeLimitRunsOutTwoAndAHalfSecondsAfterItStarts()
         return dialog != nullptr;
     });
 
-    const RoundController &game = m.roundController();
-    f.random.pads = {1, 1};
+    const RoundController &game = m.game().controller();
+    random.pads = {1, 1};
     action(m, "menuItemNew")->trigger(); // round 1 played back
     if (afterAPress) {
         QTRY_COMPARE(game.phase(), RoundPhase::AwaitingPress);

@@ -6,6 +6,7 @@
 #include "support/ModalWatcher.h"
 
 #include "ui/BoardView.h"
+#include "ui/Game.h"
 #include "ui/MainWindow.h"
 #include "ui/dialogs/AboutDialog.h"
 #include "ui/dialogs/GameOverDialog.h"
@@ -88,16 +89,17 @@ void MainWindowCloseTest::closingAtAnyMomentEndsTheGameCleanly()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("[Options]\nSound= 11\nAniBorders= 0\n");
     }
-    RecordingClipPlayback clips;
-    ScriptedRandom random;
-    random.pads = {1, 2, 3, 4};
+    GameSeams seams{ini};
+    auto random = std::make_unique<ScriptedRandom>();
+    random->pads = {1, 2, 3, 4};
+    seams.random = std::move(random);
+    seams.clips = std::make_unique<RecordingClipPlayback>();
     // The real clock: what a close in the middle of a wait has to stop.
-    auto form =
-        std::make_unique<MainWindow>(MainWindow::Replacements{ini, nullptr, &clips, &random});
+    auto form = std::make_unique<MainWindow>(std::move(seams));
     MainWindow &m = *form;
     m.show();
     QVERIFY(QTest::qWaitForWindowExposed(&m));
-    const RoundController &game = m.roundController();
+    const RoundController &game = m.game().controller();
     auto trigger = [&m](const char *name) {
         m.findChild<QAction *>(QString::fromLatin1(name))->trigger();
     };

@@ -212,7 +212,7 @@ void MainWindowFocusTest::spaceOrEnterPressesTheFocusedPad()
     QVERIFY(f.tabTo(Pad(focused)));
 
     f.newGame(Pad(pressed));
-    QCOMPARE(f.form->roundController().phase(), RoundPhase::AwaitingPress);
+    QCOMPARE(f.form->game().controller().phase(), RoundPhase::AwaitingPress);
     QVERIFY(f.tabTo(Pad(focused)));
     f.log.clear();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
@@ -221,7 +221,7 @@ void MainWindowFocusTest::spaceOrEnterPressesTheFocusedPad()
     QVERIFY2(
         f.log.events.contains(QStringLiteral("clip %1 sync").arg(clipName(padClip(Pad(pressed))))),
         qPrintable(f.log.events.join(u", ")));
-    QCOMPARE(f.form->roundController().sequenceLength(), 2);
+    QCOMPARE(f.form->game().controller().sequenceLength(), 2);
     if (key != Qt::Key_W)
         QCOMPARE(activated.count(), 1);
 }
@@ -239,14 +239,14 @@ void MainWindowFocusTest::aHeldKeyOnAFocusedPadPressesOnce()
     QKeyEvent repeated(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
     QApplication::sendEvent(button, &repeated);
     QCOMPARE(f.log.countPrefix("clip"), 0);
-    QCOMPARE(f.form->roundController().sequenceLength(), 1);
+    QCOMPARE(f.form->game().controller().sequenceLength(), 1);
     QKeyEvent first(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), false);
     QApplication::sendEvent(button, &first);
     f.settle();
-    QCOMPARE(f.form->roundController().sequenceLength(), 2);
+    QCOMPARE(f.form->game().controller().sequenceLength(), 2);
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
     QApplication::sendEvent(button, &release);
-    QCOMPARE(f.form->roundController().pressCount(), 0);
+    QCOMPARE(f.form->game().controller().pressCount(), 0);
 }
 
 void MainWindowFocusTest::aKeyPressOnAFocusedPadIsSwallowedWhileAPadIsLit()
@@ -270,9 +270,9 @@ void MainWindowFocusTest::aKeyPressOnAFocusedPadIsSwallowedWhileAPadIsLit()
     f.settle();
     f.clips.onPlay = nullptr;
     QVERIFY(keysTried >= 3);
-    QCOMPARE(f.form->roundController().sequenceLength(), 2);
-    QCOMPARE(f.form->roundController().pressCount(), 0);
-    QCOMPARE(f.form->roundController().phase(), RoundPhase::AwaitingPress);
+    QCOMPARE(f.form->game().controller().sequenceLength(), 2);
+    QCOMPARE(f.form->game().controller().pressCount(), 0);
+    QCOMPARE(f.form->game().controller().phase(), RoundPhase::AwaitingPress);
 }
 
 void MainWindowFocusTest::theFocusFollowsTheWindowOnTop_data()
@@ -291,7 +291,7 @@ void MainWindowFocusTest::theFocusFollowsTheWindowOnTop()
     f.form->show();
     QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
     f.newGame(Pad::TopLeft);
-    QCOMPARE(f.form->roundController().phase(), RoundPhase::AwaitingPress);
+    QCOMPARE(f.form->game().controller().phase(), RoundPhase::AwaitingPress);
 
     f.form->findChild<QAction *>(item)->trigger();
     QTRY_VERIFY(QApplication::activeModalWidget());
@@ -301,7 +301,7 @@ void MainWindowFocusTest::theFocusFollowsTheWindowOnTop()
     QVERIFY(menuDefault && menuDefault->window() == menuWindow);
 
     f.clock.advance(RoundController::TimeOutInterval + RoundController::LatePressAllowance);
-    QCOMPARE(f.form->roundController().phase(), RoundPhase::GameOver);
+    QCOMPARE(f.form->game().controller().phase(), RoundPhase::GameOver);
     QTRY_VERIFY(QApplication::activeModalWidget() != menuWindow);
     QWidget *end = QApplication::activeModalWidget();
     QCOMPARE(end->objectName(), QStringLiteral("EndForm"));
@@ -316,7 +316,7 @@ void MainWindowFocusTest::theFocusFollowsTheWindowOnTop()
     QTRY_COMPARE(QApplication::activeWindow(), f.form.get());
     QTRY_COMPARE(QApplication::focusWidget(), f.newGame());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-    QCOMPARE(f.form->roundController().phase(), RoundPhase::PlaybackLit);
+    QCOMPARE(f.form->game().controller().phase(), RoundPhase::PlaybackLit);
 }
 
 // Qt's shortcuts go by the active window; a key that reaches the main window first still counts.
@@ -327,12 +327,12 @@ void MainWindowFocusTest::aShortcutReachingTheWindowBeforeItIsActiveStillRuns()
     QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
     QKeyEvent f2(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
     QApplication::sendEvent(f.newGame(), &f2);
-    QCOMPARE(f.form->roundController().phase(), RoundPhase::PlaybackLit);
+    QCOMPARE(f.form->game().controller().phase(), RoundPhase::PlaybackLit);
     // New Game is off now, and so is its key.
     f.settle();
     QKeyEvent again(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
     QApplication::sendEvent(f.form.get(), &again);
-    QCOMPARE(f.form->roundController().sequenceLength(), 1);
+    QCOMPARE(f.form->game().controller().sequenceLength(), 1);
 }
 
 QTEST_MAIN(MainWindowFocusTest)

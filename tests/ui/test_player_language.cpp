@@ -4,6 +4,7 @@
 
 #include "support/FakeGameParts.h"
 
+#include "ui/Game.h"
 #include "ui/MainWindow.h"
 #include "ui/platform/Translations.h"
 
@@ -81,11 +82,11 @@ void PlayerLanguageTest::theMenusSpeakThePlayersLanguage()
 
     QTemporaryDir dir;
     EventLog log;
-    FakeClock clock(log);
-    RecordingClipPlayback clips;
-    ScriptedRandom random;
-    MainWindow window(MainWindow::Replacements{dir.filePath(QStringLiteral("TONNIX.INI")), &clock,
-                                               &clips, &random});
+    GameSeams seams{dir.filePath(QStringLiteral("TONNIX.INI"))};
+    seams.clock = std::make_unique<FakeClock>(log);
+    seams.clips = std::make_unique<RecordingClipPlayback>();
+    seams.random = std::make_unique<ScriptedRandom>();
+    MainWindow window(std::move(seams));
 
     QCOMPARE(texts(window.menuBar()->actions()), expected.menuBar);
     const auto *gameMenu = window.findChild<QMenu *>(QStringLiteral("menuFile"));

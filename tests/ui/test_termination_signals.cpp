@@ -5,6 +5,7 @@
 #include "core/scores/Settings.h"
 #include "support/FakeMainWindow.h"
 #include "support/TestFiles.h"
+#include "ui/Game.h"
 #include "ui/MainWindow.h"
 #include "ui/dialogs/NameEntryDialog.h"
 #include "ui/platform/TerminationSignals.h"
@@ -85,9 +86,8 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        MainWindow::Replacements replacements;
-        replacements.settingsPath = dir.filePath(QStringLiteral("TONNIX.INI"));
-        MainWindow window(replacements);
+        const QString settingsPath = dir.filePath(QStringLiteral("TONNIX.INI"));
+        MainWindow window(GameSeams{settingsPath});
         window.show();
         auto *sound = window.findChild<QAction *>(QStringLiteral("menuItemSound"));
         auto *borders = window.findChild<QAction *>(QStringLiteral("mnuAniBorders"));
@@ -95,7 +95,7 @@ private Q_SLOTS:
         sound->trigger();
         borders->trigger();
         // Written at each change already; gone, it shows whether the request writes it again.
-        QVERIFY(QFile::remove(replacements.settingsPath));
+        QVERIFY(QFile::remove(settingsPath));
 
         // What Qt emits when the session manager asks, before a logout, to save what must be
         // kept; the window stays open, as the logout may yet be cancelled.
@@ -103,7 +103,7 @@ private Q_SLOTS:
         QVERIFY(manager);
         Q_EMIT qApp->commitDataRequest(*manager);
 
-        QCOMPARE(testing::readBytes(replacements.settingsPath),
+        QCOMPARE(testing::readBytes(settingsPath),
                  QByteArray("[Options]\nSound= 11\nAniBorders= 0\n"));
         QVERIFY(window.isVisible());
     }
@@ -163,7 +163,7 @@ private Q_SLOTS:
             Q_EMIT qApp->commitDataRequest(*manager);
             // The logout may yet be cancelled: the game stays, ready for a new game.
             QVERIFY(m.isVisible());
-            QTRY_COMPARE(m.roundController().phase(), RoundPhase::Idle);
+            QTRY_COMPARE(m.game().controller().phase(), RoundPhase::Idle);
         }
         QTRY_VERIFY(!entry || !entry->isVisible());
 

@@ -6,11 +6,9 @@
 #include "ui/WindowPlacement.h"
 #include "ui/dialogs/SplashScreen.h"
 
-#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFontMetrics>
-#include <QHideEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -78,6 +76,7 @@ AboutDialog::AboutDialog(QWidget *parent, Pace timerPace)
     , pace(timerPace ? std::move(timerPace) : Pace(classicTimerPace))
     , linkOpener(openInBrowser)
     , handCursor(linkCursor())
+    , picture(splashPicture())
 {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(tr("About Tonnix"));
@@ -88,11 +87,6 @@ AboutDialog::AboutDialog(QWidget *parent, Pace timerPace)
     grey.setColor(QPalette::Window, BackgroundGrey);
     setPalette(grey);
     setAutoFillBackground(true);
-
-    // The picture is the splash window's own; a hidden splash lends it and is released when
-    // this window closes.
-    splash = new SplashScreen(this);
-    picture = splash->picture();
 
     logoButton = new QLabel(this);
     logoButton->setObjectName(QStringLiteral("LogoButton"));
@@ -148,21 +142,17 @@ void AboutDialog::waitForPendingStep()
 
 void AboutDialog::showNextStep()
 {
-    if (finished)
-        return;
-
+    // The wait for the next step starts before this one is carried out, so that whoever watches
+    // the step and closes the window stops that wait with it.
     const CreditStep step = cycle.current();
+    cycle.advance();
+    waitForPendingStep();
     switch (step.kind) {
     case CreditStep::Kind::ShowEntry: putUpEntry(step.entry); break;
     case CreditStep::Kind::FadeIn:
     case CreditStep::Kind::FadeOut: drawCredit(step.fade); break;
     case CreditStep::Kind::Hold: break;
     }
-    // Whoever watched the step may have closed the window.
-    if (finished)
-        return;
-    cycle.advance();
-    waitForPendingStep();
 }
 
 void AboutDialog::putUpEntry(int entry)
@@ -272,36 +262,12 @@ bool AboutDialog::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-void AboutDialog::stopAnimation()
-{
-    finished = true;
-    stepTimer->stop();
-    // The borrowed picture is released with the splash window that lent it.
-    if (splash)
-        splash->close();
-}
-
 void AboutDialog::done(int result)
 {
-    // Whatever ends the window ends the credits with it: no step is drawn after this.
-    stopAnimation();
+    // Whatever ends the window ends the credits with it: no step is drawn after this, and
+    // nothing starts the timer again.
+    stepTimer->stop();
     QDialog::done(result);
-}
-
-void AboutDialog::closeEvent(QCloseEvent *event)
-{
-    QDialog::closeEvent(event);
-    // A window closed before it was ever shown does not pass through done().
-    if (event->isAccepted())
-        stopAnimation();
-}
-
-void AboutDialog::hideEvent(QHideEvent *event)
-{
-    QDialog::hideEvent(event);
-    // Hiding ends the window just as closing does; a minimised window keeps its credits going.
-    if (!event->spontaneous())
-        stopAnimation();
 }
 
 } // namespace tonnix

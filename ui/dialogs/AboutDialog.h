@@ -6,7 +6,6 @@
 #include <QCursor>
 #include <QDialog>
 #include <QPixmap>
-#include <QPointer>
 
 #include <array>
 #include <functional>
@@ -18,15 +17,14 @@ class QUrl;
 
 namespace tonnix {
 
-class SplashScreen;
-
 // The About window: the splash picture, an etched line, an OK button and two lines of credits
 // that fade in, stay for a second and a half and fade out, cycling through six entries for as
 // long as the window is open. Two entries and the maker's logo are web links.
 //
 // The main window creates it anew for every About command and opens it modal, so the
 // credits always begin at entry 1. One timer (objectName "tmrInfo") walks the credit cycle a
-// step at a time; once the window has closed it stays closed and the timer never starts again.
+// step at a time; whatever ends the window (OK, Escape, the close box, the main window closing)
+// goes through done(), which stops it for good.
 class AboutDialog : public QDialog {
     Q_OBJECT
 
@@ -64,8 +62,6 @@ public Q_SLOTS:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -73,14 +69,12 @@ private:
     void putUpEntry(int entry);
     void drawCredit(const FadeColour &fade);
     void waitForPendingStep();
-    void stopAnimation();
     void openLink(const QString &address);
     void openShownEntrysLink();
 
     Pace pace;
     LinkOpener linkOpener;
     QCursor handCursor;
-    QPointer<SplashScreen> splash;
     QPixmap picture;
 
     QPushButton *okButton = nullptr;
@@ -90,8 +84,6 @@ private:
     CreditCycle cycle;
     QTimer *stepTimer = nullptr;
     int shownEntry = 1;
-    // Set once the window closes: no step is carried out and no wait started after that.
-    bool finished = false;
 
     // What the last fade step drew, so that a repaint draws it again.
     std::array<QString, 2> shownLines;

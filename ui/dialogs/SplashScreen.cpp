@@ -8,13 +8,17 @@
 
 namespace tonnix {
 
-SplashScreen::SplashScreen(QWidget *parent)
-    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
+QPixmap splashPicture()
+{
     // Through QIcon, which takes splash@2x.png on a screen of device-pixel ratio 2; a plain
     // QPixmap would always load the 1x picture and leave Qt to enlarge it.
-    , splashPicture(
-          QIcon(QStringLiteral(":/pictures/splash.png"))
-              .pixmap(QSize(twipsToPixels(ClientWidthTwips), twipsToPixels(ClientHeightTwips))))
+    return QIcon(QStringLiteral(":/pictures/splash.png"))
+        .pixmap(twipsSize(SplashScreen::ClientWidthTwips, SplashScreen::ClientHeightTwips));
+}
+
+SplashScreen::SplashScreen(QWidget *parent)
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
+    , picture(splashPicture())
 {
     setObjectName(QStringLiteral("frmSplash"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -35,7 +39,7 @@ void SplashScreen::start()
 void SplashScreen::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.drawPixmap(0, 0, splashPicture);
+    painter.drawPixmap(0, 0, picture);
 }
 
 } // namespace tonnix

@@ -7,8 +7,10 @@ class QTimer;
 
 namespace tonnix {
 
-// The start-up picture (objectName "frmSplash"), shown without a title bar for one second. The
-// About window also borrows its picture from a hidden instance, whose timer never starts.
+// The start-up picture at the screen's device-pixel ratio; the About window shows it too.
+QPixmap splashPicture();
+
+// The start-up picture (objectName "frmSplash"), shown without a title bar for one second.
 class SplashScreen : public QWidget {
     Q_OBJECT
 
@@ -17,8 +19,6 @@ public:
     static constexpr int ClientHeightTwips = 3000;
 
     explicit SplashScreen(QWidget *parent = nullptr);
-
-    const QPixmap &picture() const { return splashPicture; }
 
     // Starts the second the splash stays up; finished() follows once, when it is over.
     void start();
@@ -30,7 +30,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QPixmap splashPicture;
+    QPixmap picture;
     QTimer *endTimer = nullptr; // "tmrEndSplash"
 };
 
