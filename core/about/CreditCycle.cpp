@@ -39,7 +39,7 @@ void CreditCycle::advance()
     }
 }
 
-int classicTimerPace(int requestedMilliseconds)
+int creditTimerPace(int requestedMilliseconds)
 {
     constexpr qint64 TicksPerSecond = 64;
     const qint64 requested = std::max(0, requestedMilliseconds);

@@ -51,10 +51,10 @@ private:
     int fadeIndex = 0;
 };
 
-// The credits ask for 1 ms per fade step and were made for the coarse desktop timer of their
-// day, which ticked 64 times a second; on a fine modern timer a fade would be over before the
-// eye saw it. This rounds every request up to whole ticks of 1/64 s, so a step lasts one tick
-// and a 64-step fade about a second, and gives the interval in milliseconds.
-int classicTimerPace(int requestedMilliseconds);
+// The credits ask for 1 ms per fade step, yet a fade is there to be watched: at a literal
+// millisecond it would be over before the eye saw it. The credits therefore run on a pace of 64
+// ticks a second: every request is rounded up to whole ticks of 1/64 s, so a step lasts one tick
+// and a 64-step fade about a second. Gives the interval in milliseconds.
+int creditTimerPace(int requestedMilliseconds);
 
 } // namespace tonnix

@@ -276,7 +276,7 @@ void TestCredits::theClassicPaceRoundsEveryRequestUpToWholeTicksOfASixtyFourthOf
 {
     QFETCH(int, requested);
     QFETCH(int, interval);
-    QCOMPARE(classicTimerPace(requested), interval);
+    QCOMPARE(creditTimerPace(requested), interval);
 }
 
 QTEST_GUILESS_MAIN(TestCredits)

@@ -73,7 +73,7 @@ QFont creditsFont()
 AboutDialog::AboutDialog(QWidget *parent, Pace timerPace)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowCloseButtonHint)
-    , pace(timerPace ? std::move(timerPace) : Pace(classicTimerPace))
+    , pace(timerPace ? std::move(timerPace) : Pace(creditTimerPace))
     , linkOpener(openInBrowser)
     , handCursor(linkCursor())
     , picture(splashPicture())

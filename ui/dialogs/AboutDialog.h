@@ -34,7 +34,7 @@ public:
     // Hands a web address to whatever opens it; whether that worked is not the window's concern.
     using LinkOpener = std::function<void(const QUrl &address)>;
 
-    explicit AboutDialog(QWidget *parent = nullptr, Pace timerPace = classicTimerPace);
+    explicit AboutDialog(QWidget *parent = nullptr, Pace timerPace = creditTimerPace);
 
     // The desktop's browser opens links unless another opener is given; an empty one opens
     // nothing.
