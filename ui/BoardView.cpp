@@ -197,6 +197,15 @@ void BoardView::setCornerColours(const CornerColours &colours)
 
 void BoardView::setCornerColoursAtNextRepaint(const CornerColours &colours)
 {
+    // Colours given to show at once may still wait for their paint (a busy event loop): they go
+    // on screen now, or that paint would be the repaint that shows the new colours.
+    QRegion due;
+    for (std::size_t i = 0; i < cornerColours.size(); ++i) {
+        if (shownCorners[i] != cornerColours[i])
+            due += cornerSquares[i];
+    }
+    if (!due.isEmpty())
+        repaint(due);
     cornerColours = colours;
 }
 

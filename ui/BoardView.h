@@ -48,9 +48,9 @@ public:
 
     // The corners show these colours at once: those that change are marked for repainting.
     void setCornerColours(const CornerColours &colours);
-    // The corners take these colours when the window is next repainted, and show what they
-    // showed until then. A repaint that touches part of a patch draws the whole patch anew, so
-    // a patch never shows two colours.
+    // The corners take these colours when the window is next repainted, and show until then
+    // what they were last given (painted now if its paint is still due). A repaint that touches
+    // part of a patch draws the whole patch anew, so a patch never shows two colours.
     void setCornerColoursAtNextRepaint(const CornerColours &colours);
     // The window was uncovered or shown again: that is a repaint of it, whatever Qt still holds.
     void windowExposed();

@@ -123,6 +123,7 @@ private Q_SLOTS:
     void drawingAPadShowsItAndOtherNumbersDrawNothing();
     void theCornersFollowTheCycleWhileAnimated();
     void switchingTheAnimationOffShowsTheStartColoursAtTheNextRepaint();
+    void aStepStillToBePaintedShowsWhenTheAnimationIsSwitchedOff();
     void anAnimationTickRepaintsOnlyTheCorners();
     void optionsAreReadAtLoadAndWrittenAtClose_data();
     void optionsAreReadAtLoadAndWrittenAtClose();
@@ -399,6 +400,29 @@ void MainWindowTest::switchingTheAnimationOffShowsTheStartColoursAtTheNextRepain
     QVERIFY(timer(m, "tmrChangeColours")->isActive());
     QCOMPARE(m.borders().borderColour(testing::cornerNumbered(2)), BorderCycle::Green);
     QCOMPARE(m.board().cornerColour(testing::cornerNumbered(2)), BorderCycle::Green);
+}
+
+// A busy event loop may not yet have painted the last step when the animation is switched off;
+// that paint must show the step, not the start colours.
+void MainWindowTest::aStepStillToBePaintedShowsWhenTheAnimationIsSwitchedOff()
+{
+    Fixture f;
+    MainWindow &m = *f.form;
+    m.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&m));
+    QTimer *animation = timer(m, "tmrChangeColours");
+    QVERIFY(animation->isActive());
+    QVERIFY(QMetaObject::invokeMethod(animation, "timeout"));
+    const Corner first = testing::cornerNumbered(1);
+    const Rgb stepped = m.board().cornerColour(first);
+    QVERIFY(stepped != BorderCycle::Olive);
+    QVERIFY(m.board().shownCornerColour(first) != stepped);
+
+    action(m, "mnuAniBorders")->trigger();
+    QCoreApplication::processEvents();
+    QCOMPARE(m.board().shownCornerColour(first), stepped);
+    m.board().repaint();
+    QCOMPARE(m.board().shownCornerColour(first), BorderCycle::Olive);
 }
 
 void MainWindowTest::anAnimationTickRepaintsOnlyTheCorners()
