@@ -25,10 +25,6 @@ qint64 threadCpuMs()
     return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
-// The wait before the verdict on a press that did not come.
-const QString TimeLimitWait = QStringLiteral("wait %1").arg(
-    (RoundController::TimeOutInterval + RoundController::LatePressAllowance).count());
-
 // A game with every outside part replaced.
 struct Game : FakeGame {
     explicit Game(bool soundOn = false) { sound.setting = soundOn ? Sound::On : Sound::Off; }
@@ -78,6 +74,65 @@ struct Game : FakeGame {
 
     static Pad otherPad(Pad pad) { return padNumbered(padNumber(pad) % 4 + 1); }
 };
+
+// What the player met, read from a game's log: when each pad was lit and its note played, and
+// when the mouse was the game's, in milliseconds on the fake clock from `origin`. Only the orders
+// that matter to the player are checked, as faults: the mouse is taken before a pad lights and
+// given back only after it has gone dim, one pad is lit at a time, and a note never sounds before
+// its pad's light.
+struct Timeline {
+    QStringList lights; // "pad 2 lit 0-500"; "pad 2 lit 0-" while still lit
+    QStringList notes;  // "pad 2 note at 0 sync"
+    QStringList locks;  // "locked 0-500"
+    QStringList faults;
+};
+
+Timeline readTimeline(const EventLog &log, Instant origin)
+{
+    Timeline seen;
+    const auto at = [&](qsizetype i) { return QString::number((log.times[i] - origin).count()); };
+    int litPad = 0;
+    bool locked = false;
+    for (qsizetype i = 0; i < log.events.size(); ++i) {
+        const QString &e = log.events[i];
+        const QStringList words = e.split(u' ');
+        if (words[0] == u"lit") {
+            if (!locked)
+                seen.faults.append(e + " with the mouse the player's");
+            if (litPad != 0)
+                seen.faults.append(QStringLiteral("%1 while pad %2 is lit").arg(e).arg(litPad));
+            litPad = words[1].toInt();
+            seen.lights.append(QStringLiteral("pad %1 lit %2-").arg(litPad).arg(at(i)));
+        } else if (words[0] == u"dim") {
+            if (!locked)
+                seen.faults.append(e + " after the mouse was given back");
+            if (words[1].toInt() == litPad && !seen.lights.isEmpty())
+                seen.lights.last() += at(i);
+            litPad = 0;
+        } else if (e == u"lock") {
+            if (locked)
+                seen.faults.append(QStringLiteral("lock while locked"));
+            locked = true;
+            seen.locks.append(QStringLiteral("locked %1-").arg(at(i)));
+        } else if (e == u"unlock") {
+            if (!locked)
+                seen.faults.append(QStringLiteral("unlock while unlocked"));
+            else
+                seen.locks.last() += at(i);
+            locked = false;
+        } else if (words[0] == u"clip") {
+            for (int n = 1; n <= 4; ++n) {
+                if (words[1] != clipName(padClip(padNumbered(n))))
+                    continue;
+                if (n != litPad)
+                    seen.faults.append(e + " without its pad's light");
+                seen.notes.append(
+                    QStringLiteral("pad %1 note at %2 %3").arg(n).arg(at(i), words[2]));
+            }
+        }
+    }
+    return seen;
+}
 
 void fillTable(HighScoreTable &table, qint16 lowest)
 {
@@ -188,33 +243,44 @@ void RoundControllerTest::playbackLocksOnceAndEachFlashIsFollowedByAQuarterSecon
     Game game;
     game.random.pads = {2, 4};
     game.start();
+    const Instant pressed = game.clock.now();
     game.log.clear();
     game.click(Pad(2));
 
-    const QStringList expected = {
-        "lock",     "lit 2",    "wait 500", "dim 2",    "unlock", // the press
-        "wait 500",                                               // between rounds
-        "lock",                                                   // playback
-        "lit 2",    "wait 500", "dim 2",    "wait 250", "lit 4",
-        "wait 500", "dim 4",    "wait 250", "unlock",   TimeLimitWait,
-    };
-    QCOMPARE(game.log.events, expected);
+    const Timeline seen = readTimeline(game.log, pressed);
+    QCOMPARE(seen.faults, QStringList());
+    // The press's flash; half a second later round 2 from its start, each pad lit for half a
+    // second with a quarter second after it.
+    QCOMPARE(seen.lights,
+             QStringList({"pad 2 lit 0-500", "pad 2 lit 1000-1500", "pad 4 lit 1750-2250"}));
+    // One lock around the press's flash, one around the whole playback and its last gap.
+    QCOMPARE(seen.locks, QStringList({"locked 0-500", "locked 1000-2500"}));
     QCOMPARE(game.locker.maxDepth, 1);
+    // The player's time starts when the playback's last gap ends.
+    QCOMPARE(game.controller.phase(), RoundPhase::AwaitingPress);
+    QCOMPARE(game.controller.pressDeadline(),
+             pressed + milliseconds(2500) + RoundController::TimeOutInterval);
 }
 
 void RoundControllerTest::aFlashLastsAsLongAsItsNote()
 {
+    // Notes a little longer than the half second a flash lasts without sound.
+    struct LongNotes : ClipPlayback {
+        milliseconds playClip(Clip, ClipMode) override { return milliseconds(620); }
+    } notes;
     Game game(true);
     game.random.pads = {1};
-    game.controller.startNewGame();
-    QCOMPARE(game.controller.phase(), RoundPhase::PlaybackLit);
-    QCOMPARE(game.clock.untilWake(), RecordingClipPlayback::ClipLength);
+    PadFlash flash(game.surface, notes, game.sound);
+    RoundController controller({game.host, game.board, flash, game.locker, game.clock, notes,
+                                game.sound, game.scores, game.random});
+    controller.startNewGame();
+    QCOMPARE(controller.phase(), RoundPhase::PlaybackLit);
     // Still lit a moment before the note ends, dim when it has.
-    game.clock.advance(RecordingClipPlayback::ClipLength - milliseconds(1));
+    game.clock.advance(milliseconds(619));
     QCOMPARE(game.log.count("dim 1"), 0);
     game.clock.advance(milliseconds(1));
     QCOMPARE(game.log.count("dim 1"), 1);
-    QCOMPARE(game.controller.phase(), RoundPhase::PlaybackGap);
+    QCOMPARE(controller.phase(), RoundPhase::PlaybackGap);
 }
 
 void RoundControllerTest::theTimeLimitStartsOnlyWhenPlaybackEnds()
@@ -346,14 +412,22 @@ void RoundControllerTest::aCorrectPressRestartsTheTimeLimitAfterItsFlash()
     game.start();
     game.completeRounds(2);
     game.clock.advance(milliseconds(2000));
+    const Instant pressed = game.clock.now();
     game.log.clear();
     game.click(game.controller.sequenceAt(1));
-    QCOMPARE(game.log.events.last(), TimeLimitWait);
-    QVERIFY(game.log.events.indexOf("unlock") < game.log.events.indexOf(TimeLimitWait));
     QCOMPARE(game.controller.pressCount(), 1);
     QCOMPARE(game.controller.phase(), RoundPhase::AwaitingPress);
-    // A full limit from the end of the flash, though the press came late in the old one.
-    QCOMPARE(game.controller.pressDeadline(), game.clock.now() + RoundController::TimeOutInterval);
+
+    const Timeline seen = readTimeline(game.log, pressed);
+    QCOMPARE(seen.faults, QStringList());
+    QCOMPARE(seen.lights, QStringList({"pad 1 lit 0-500"}));
+    QCOMPARE(seen.locks, QStringList({"locked 0-500"}));
+    // A full limit from the end of the flash, when the mouse is the player's again, though the
+    // press came late in the old one; the verdict waits for a press made just in time.
+    QCOMPARE(game.controller.pressDeadline(),
+             pressed + milliseconds(500) + RoundController::TimeOutInterval);
+    QCOMPARE(game.clock.untilWake(),
+             RoundController::TimeOutInterval + RoundController::LatePressAllowance);
 }
 
 void RoundControllerTest::eachTimePerPressLimitsEveryPress_data()
@@ -548,12 +622,17 @@ void RoundControllerTest::aPressIsFlashedUnderTheInputLock()
     Game game(true);
     game.random.pads = {3};
     game.start();
+    const Instant pressed = game.clock.now();
     game.log.clear();
     game.click(Pad(3));
+
+    const Timeline seen = readTimeline(game.log, pressed);
     // The lock before the light, the light before the note; the pad dims before the mouse is
     // given back.
-    QCOMPARE(game.log.events.mid(0, 6), QStringList({"lock", "lit 3", "clip BottomLeftPad sync",
-                                                     "wait 500", "dim 3", "unlock"}));
+    QCOMPARE(seen.faults, QStringList());
+    QCOMPARE(seen.lights.first(), QStringLiteral("pad 3 lit 0-500"));
+    QCOMPARE(seen.notes.first(), QStringLiteral("pad 3 note at 0 sync"));
+    QCOMPARE(seen.locks.first(), QStringLiteral("locked 0-500"));
 }
 
 void RoundControllerTest::aGameTornDownWhileAPadIsLitGivesTheMouseBack()
@@ -576,8 +655,9 @@ void RoundControllerTest::newGameIsDisabledFromStartToReset()
     bool enabledDuringGame = false;
     game.surface.onLit = [&](Pad) { enabledDuringGame |= game.host.newGameEnabled; };
     game.random.pads = {4, 4};
-    game.start();
-    QCOMPARE(game.log.events.first(), QStringLiteral("newgame off"));
+    game.controller.startNewGame();
+    QVERIFY(!game.host.newGameEnabled);
+    game.settle();
     // A New Game that slips through during a game changes nothing.
     game.controller.startNewGame();
     QCOMPARE(game.random.reseeds, 1);
@@ -586,9 +666,16 @@ void RoundControllerTest::newGameIsDisabledFromStartToReset()
     game.click(Pad(1));
     QVERIFY(!enabledDuringGame);
     QVERIFY(!game.host.newGameEnabled);
+    QCOMPARE(game.log.count("newgame on"), 0);
+
     game.controller.endOfGameWindowClosed();
     QVERIFY(game.host.newGameEnabled);
-    QCOMPARE(game.log.events.last(), QStringLiteral("newgame on"));
+    QCOMPARE(game.log.count("newgame on"), 1);
+    // And New Game starts a game again.
+    game.controller.startNewGame();
+    QCOMPARE(game.random.reseeds, 2);
+    QCOMPARE(game.controller.phase(), RoundPhase::PlaybackLit);
+    QVERIFY(!game.host.newGameEnabled);
 }
 
 void RoundControllerTest::aQualifyingScoreSetsThePendingEntry()
@@ -635,6 +722,7 @@ void RoundControllerTest::aWholeHundredRoundGameEndsWithTheMaximumAndNoTimeOut()
     game.start();
     game.completeRounds(MaxSequenceLength - 1);
     QCOMPARE(game.controller.sequenceLength(), 100);
+    QCOMPARE(readTimeline(game.log, game.clock.now()).faults, QStringList());
     game.log.clear();
     game.repeat(MaxSequenceLength);
     const qint64 cpuMs = threadCpuMs() - cpuAtStart;

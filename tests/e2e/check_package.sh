@@ -27,6 +27,9 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/tonnix-package.XXXXXX")
 chmod 755 "$work"
 installed_by_us=0
 cleanup() {
+    # What runs beside the script (the second cpack, lintian) ends with it.
+    kill $(jobs -p) 2>/dev/null || true
+    wait 2>/dev/null || true
     if ((installed_by_us)); then
         "${apt_quiet[@]}" remove tonnix >/dev/null 2>&1 || true
     fi
@@ -57,20 +60,24 @@ if dpkg-query -W -f='${Status}' tonnix 2>/dev/null | grep -q 'install ok install
 fi
 
 # --- the package ---------------------------------------------------------------------------
+# The same sources give the same package: a second run beside the first makes the same bytes.
+cpack -G DEB --config "$build_dir/CPackConfig.cmake" -B "$work/again" >"$work/again.log" 2>&1 &
+second_cpack=$!
 quietly cpack -G DEB --config "$build_dir/CPackConfig.cmake" -B "$work/out" ||
     { echo "FAIL: cpack -G DEB failed" >&2; exit 1; }
+wait "$second_cpack" || { cat "$work/again.log" >&2; echo "FAIL: the second cpack -G DEB failed" >&2; exit 1; }
 shopt -s nullglob
 debs=("$work"/out/tonnix_*.deb)
 shopt -u nullglob
 [ "${#debs[@]}" -eq 1 ] || { echo "FAIL: expected one tonnix_*.deb, found: ${debs[*]:-none}" >&2; exit 1; }
 deb=${debs[0]}
-# The same sources give the same package: a second run, seconds later, makes the same bytes.
-quietly cpack -G DEB --config "$build_dir/CPackConfig.cmake" -B "$work/again" ||
-    { echo "FAIL: the second cpack -G DEB failed" >&2; exit 1; }
 first_sum=$(sha256sum <"$deb")
 second_sum=$(sha256sum <"$work/again/$(basename "$deb")")
 [ "$first_sum" = "$second_sum" ] ||
     fail "two cpack runs gave different packages: ${first_sum%% *} and ${second_sum%% *}"
+# lintian reads the package while it is installed and run; its verdict comes after those.
+lintian --no-cfg --fail-on error --display-info "$deb" >"$work/lintian.log" 2>&1 &
+lintian_pid=$!
 arch=$(dpkg --print-architecture)
 version=$(dpkg-deb -f "$deb" Version)
 [ "$(basename "$deb")" = "tonnix_${version}_${arch}.deb" ] ||
@@ -110,17 +117,6 @@ for path in "${expected[@]}"; do
 done
 ! grep -q '^/usr/bin/' "$work/contents" || fail "the package puts the program in /usr/bin as well"
 
-# lintian: errors fail, and so does a program built without Debian's hardening (tags of the
-# info level); the other warnings and infos are printed for the record.
-lintian_status=0
-lintian --no-cfg --fail-on error --display-info "$deb" >"$work/lintian.log" 2>&1 ||
-    lintian_status=$?
-grep -v '^running with root privileges' "$work/lintian.log" || true
-if [ "$lintian_status" -ne 0 ] || grep -q '^E: ' "$work/lintian.log"; then
-    fail "lintian reports errors"
-fi
-! grep -q '^[EWI]: tonnix: hardening-' "$work/lintian.log" || fail "lintian finds the program not hardened"
-
 # --- installed from the packages already on the machine -------------------------------------
 # Every dependency must be on the machine already: a dry run first, to say so plainly.
 if ! plan=$(apt-get "${apt_local[@]}" -s --no-install-recommends install "$deb" 2>&1); then
@@ -154,6 +150,16 @@ if [ -n "$left_in_usr" ]; then
     # Removed here, since the package never will: the next run would find it in its way.
     find /usr -xdev -newer "$work/before-root-run" -name 'TONNIX.INI*' -delete 2>/dev/null || true
 fi
+
+# lintian: errors fail, and so does a program built without Debian's hardening (tags of the
+# info level); the other warnings and infos are printed for the record.
+lintian_status=0
+wait "$lintian_pid" || lintian_status=$?
+grep -v '^running with root privileges' "$work/lintian.log" || true
+if [ "$lintian_status" -ne 0 ] || grep -q '^E: ' "$work/lintian.log"; then
+    fail "lintian reports errors"
+fi
+! grep -q '^[EWI]: tonnix: hardening-' "$work/lintian.log" || fail "lintian finds the program not hardened"
 
 # --- removed without a trace ----------------------------------------------------------------
 quietly "${apt_quiet[@]}" remove tonnix || { echo "FAIL: apt-get remove tonnix failed" >&2; exit 1; }

@@ -20,7 +20,10 @@ focus and placement as a player's desktop gives them.
 - layout: the four letter keys are the keys at the places of Q, W, A and S, whatever the keyboard
   layout prints on them (the French and German layouts are set on the server for the test).
 
-    e2e_window_manager.py PROGRAM [SCENARIO...]   (all when none is named)
+    e2e_window_manager.py PROGRAM [--share K/N] [SCENARIO...]   (all when none is named)
+
+The starts of hand_over and placement are numbered; --share K/N runs only the K-th of N equal
+runs of them, so that the shares can run side by side, each on a server of its own.
 
 With TONNIX_E2E_SHOTS set to a folder, screenshots of the moments that matter land there."""
 
@@ -233,18 +236,17 @@ def time_out_behind_a_menu_window(binary):
         program.cleanup()
 
 
-def no_key_lost_at_a_hand_over(binary, starts=20):
+def no_key_lost_at_a_hand_over(binary, starts=range(20)):
     """F2 the moment the main window has the focus after the splash, and, every other start, the
     moment the game-over window has gone: each starts a game. The window manager may still move
     the main window then, so a game is known by its end: the game-over window after the time-out,
     which only a game that started can bring."""
     lost = []
-    for attempt in range(starts):
+    for attempt in starts:
         program = x.Program(binary, SOUND_OFF)
         try:
             pid = program.process.pid
-            main = x.wait_for(lambda: x.main_window(pid), 10, step=0.001, what="the main window")
-            x.wait_for(lambda: x.focused_window() == main, 5, step=0.001,
+            x.wait_for(lambda: x.focused_main_window(pid), 15, step=0.001,
                        what="the focus on the main window")
             x.press_key_now("F2")
             end = x.wait_for(lambda: x.window_of_size(pid, *END_FORM), 10, step=0.05,
@@ -287,9 +289,9 @@ def framed(window):
     return any(x.frame_extents(window))
 
 
-def windows_centred_by_their_frames(binary, starts=10):
+def windows_centred_by_their_frames(binary, starts=range(10)):
     misplaced = []
-    for attempt in range(starts):
+    for attempt in starts:
         program, main = start(binary, SOUND_OFF)
         try:
             pid = program.process.pid
@@ -487,12 +489,30 @@ SCENARIOS = {
 }
 
 
-def main(binary, names):
-    names = names or list(SCENARIOS)
+# The scenarios that start the program again and again, and how often.
+STARTS = {"hand_over": 20, "placement": 10}
+
+
+def share_of(starts, share):
+    """The starts of share "K/N": the K-th of N runs of consecutive starts, as equal as can be."""
+    k, n = map(int, share.split("/"))
+    assert 1 <= k <= n, "no share %s" % share
+    return range(starts * (k - 1) // n, starts * k // n)
+
+
+def main(binary, args):
+    share = None
+    if args[:1] == ["--share"]:
+        share, args = args[1], args[2:]
+    names = args or list(SCENARIOS)
     failed = []
     for name in names:
         try:
-            SCENARIOS[name](binary)
+            if share:
+                assert name in STARTS, "%s has no starts to share" % name
+                SCENARIOS[name](binary, share_of(STARTS[name], share))
+            else:
+                SCENARIOS[name](binary)
             print("window_manager %s: passed" % name)
         except AssertionError as problem:
             failed.append(name)

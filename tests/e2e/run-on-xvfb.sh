@@ -45,6 +45,8 @@ openbox)
 *) echo "run-on-xvfb: unknown window manager $TONNIX_XVFB_WM" >&2; exit 2 ;;
 esac
 case $1 in
-*.py) python3 "$@" ;;
+# Debian's own Python, which tools/setup.sh installs: a version manager's python3 first on the
+# PATH is a shim that can take most of a second to start.
+*.py) /usr/bin/python3 "$@" ;;
 *) "$@" ;;
 esac

@@ -425,3 +425,20 @@ def main_window(pid):
         except RuntimeError:
             pass
     return None
+
+
+def focused_main_window(pid):
+    """The main window of process `pid` if it has the keyboard focus, else None: a question or
+    two to the server, where a search walks every window on the screen."""
+    window = focused_window()
+    if window <= 1 or not viewable(window):
+        return None
+    display = _the_display()
+    if _window_pid(display, window) != int(pid):
+        return None
+    if not re.search("^Tonnix$", _window_name(display, window) or "", re.IGNORECASE):
+        return None
+    try:
+        return window if geometry(window)[2] == MAIN_CLIENT[0] else None
+    except RuntimeError:
+        return None  # gone between the questions

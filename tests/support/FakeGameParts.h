@@ -1,8 +1,9 @@
 #pragma once
 
 // Stand-ins for everything the round controller and the pad flash talk to. They record what was
-// asked of them in one log, so a test can check both what happened and in which order, and the
-// waits cost nothing: a whole game runs in milliseconds.
+// asked of them in one log, with the fake clock's time, so a test can check what happened, when,
+// and in which order where the order matters; the waits cost nothing: a whole game runs in
+// milliseconds.
 
 #include "core/game/BoardGeometry.h"
 #include "core/game/GameClock.h"
@@ -25,9 +26,20 @@ namespace tonnix::fakes {
 
 struct EventLog {
     QStringList events;
+    // When each event happened, on the game's fake clock where the log belongs to one.
+    QList<Instant> times;
+    const Instant *clock = nullptr;
 
-    void add(const QString &event) { events.append(event); }
-    void clear() { events.clear(); }
+    void add(const QString &event)
+    {
+        events.append(event);
+        times.append(clock ? *clock : Instant{});
+    }
+    void clear()
+    {
+        events.clear();
+        times.clear();
+    }
     int count(const QString &event) const { return static_cast<int>(events.count(event)); }
     int countPrefix(const QString &prefix) const
     {
@@ -45,7 +57,10 @@ public:
     explicit FakeClock(EventLog &log)
         : log(&log)
     {
+        log.clock = &current;
     }
+    FakeClock(const FakeClock &) = delete;
+    FakeClock &operator=(const FakeClock &) = delete;
     FakeClock() = default;
 
     Instant now() const override { return current; }
