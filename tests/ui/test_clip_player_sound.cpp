@@ -214,9 +214,12 @@ void ClipPlayerSoundTest::aClipAskedForAsThePlayerIsMadeIsHeardWhole()
     ClipPlayer player(std::move(clips));
     QElapsedTimer sinceCall;
     std::optional<qint64> readyAfter;
+    bool startedWhenReady = false;
     connect(&player, &ClipPlayer::outputChanged, this, [&] {
-        if (player.outputAvailable() && !readyAfter)
+        if (player.outputAvailable() && !readyAfter) {
             readyAfter = sinceCall.elapsed();
+            startedWhenReady = player.isSounding();
+        }
     });
     QVERIFY(!player.outputAvailable());
     sinceCall.start();
@@ -225,8 +228,9 @@ void ClipPlayerSoundTest::aClipAskedForAsThePlayerIsMadeIsHeardWhole()
     const qint64 span = qint64(1.5 * Rate);
     QVERIFY(recording.waitFor(from + span, 5000));
     qInfo("the output was ready %lld ms after the call", *readyAfter);
-    if (*readyAfter >= ClipPlayer::LateStartMs) {
-        // A machine too busy to open the output in time: the note would come too late.
+    if (!startedWhenReady) {
+        // A machine too busy to open the output in time: the note would have come too late.
+        QVERIFY(*readyAfter >= ClipPlayer::LateStartMs);
         const std::vector<qint16> heard = recording.read(from, span);
         QVERIFY(std::all_of(heard.begin(), heard.end(), [](qint16 s) { return s == 0; }));
         QSKIP("the output opened too late for the note; it was rightly left out");
