@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPainter>
 #include <QWidget>
@@ -335,9 +336,22 @@ void cpuDuring(const char *what, bench::Waiter &waiter, double seconds)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    Bench bench;
     std::printf("# A note and its light (Qt %s, platform %s)\n\n", qVersion(),
                 qPrintable(QGuiApplication::platformName()));
+    {
+        // What the game's start costs for its sound, and when its first note could play.
+        QElapsedTimer making;
+        making.start();
+        ClipPlayer player;
+        const double madeMs = double(making.nsecsElapsed()) / 1e6;
+        while (player.outputOpening() && making.elapsed() < 5000)
+            bench::Waiter().pause(0.001);
+        std::printf("A player made in %.2f ms, its output ready %.1f ms after the start\n\n",
+                    madeMs, double(making.nsecsElapsed()) / 1e6);
+    }
+    Bench bench;
+    while (bench.player.outputOpening())
+        bench.waiter.pause(0.01);
     if (!bench.player.outputAvailable() || !bench.tap.start(bench.player.outputSink())) {
         std::printf("not measured: no sound server; run through bench/run_bench.sh\n");
         return 1;

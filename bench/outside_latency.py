@@ -4,7 +4,9 @@
 Run it through bench/run_outside_latency.sh, which starts a private X server (Xvfb) and a private
 sound server with one null sink (PulseAudio, or PipeWire's with --pipewire), and removes both
 afterwards. On PipeWire at 48 kHz the samples are resampled on their way, so no note is whole
-sample for sample there; its pitch is all that can be heard.
+sample for sample there; its pitch is all that can be heard. There the monitor is recorded at the
+graph's rate, so that the recorder's own resampling back to the clips' rate (about 1.5 ms of
+filter delay) does not count as the program's.
 
 Method. The real program runs with its sound on and a settings file of its own in a temporary
 folder. This script plays whole games on it as a player would: it clicks New Game after a quiet
@@ -53,8 +55,12 @@ sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
 import xdriver as x  # noqa: E402
 
 RATE = 22050
+# The rate the monitor is recorded at: the sink's own, so that the recorder adds no resampling
+# (and no resampler's delay) of its own to what it measures. Only at the clips' rate can a note
+# be compared with its clip sample for sample.
+RECORD_RATE = int(os.environ.get("TONNIX_RECORD_RATE", RATE))
 # Zeros this long end a note: a clip crosses zero now and then, a pause between notes is longer.
-NOTE_GAP_SAMPLES = RATE * 30 // 1000
+NOTE_GAP_SAMPLES = RECORD_RATE * 30 // 1000
 END_FORM = (257, 65)
 # A table of maxima: no score of a bench game makes it, so a game ends with the plain end window.
 SETTINGS = ("[Options]\r\nSound= 10\r\nAniBorders= 0\r\n[HighScores]\r\n"
@@ -100,7 +106,7 @@ class Monitor:
             env["PULSE_PROP"] = "pulse.min.frag=128/48000"
             fragment_ms = 2
         self.process = subprocess.Popen(
-            ["parec", "--device=" + source, "--format=s16le", "--rate=%d" % RATE, "--channels=1",
+            ["parec", "--device=" + source, "--format=s16le", "--rate=%d" % RECORD_RATE, "--channels=1",
              "--raw", "--latency-msec=%d" % fragment_ms],
             stdout=subprocess.PIPE, stderr=subprocess.PIPE, bufsize=0, env=env)
         self.lock = threading.Lock()
@@ -168,8 +174,8 @@ class Monitor:
                 return None
             lo = bisect.bisect_left(arrivals, arrivals[i] - window)
             hi = bisect.bisect_right(arrivals, arrivals[i] + window)
-            best = min(arrivals[j] - ends[j] / RATE for j in range(lo, hi))
-            return arrivals[i] - ends[i] / RATE - best
+            best = min(arrivals[j] - ends[j] / RECORD_RATE for j in range(lo, hi))
+            return arrivals[i] - ends[i] / RECORD_RATE - best
 
     def stop(self):
         if self.process.poll() is None:
@@ -477,7 +483,7 @@ def report(events, corked, monitor, quiet, stalls):
           % (sum(1 for e in checked if e.whole), len(checked)))
     line("light on screen", [ms(e.dim - e.light) for e in events if e.dim is not None])
     line("note at the server (non-silent)",
-         [ms((e.note.end - e.note.start + 1) / RATE) for e in events if e.note is not None])
+         [ms((e.note.end - e.note.start + 1) / RECORD_RATE) for e in events if e.note is not None])
     print("    the output rested (corked) before New Game: %d of %d games"
           % (sum(1 for c in corked if c), len(corked)))
     print()
@@ -579,7 +585,8 @@ def main():
         server = {"pipewire": "PipeWire (pipewire-pulse, graph at %s Hz)"
                   % os.environ.get("TONNIX_PIPEWIRE_RATE", "22050")}.get(
                       os.environ.get("TONNIX_SOUND_SERVER"), "PulseAudio")
-        print("# A note and its light from outside: the real program on Xvfb, a private " + server)
+        print("# A note and its light from outside: the real program on Xvfb, a private " + server
+              + ", recorded at %d Hz" % RECORD_RATE)
         print("  %d games of %d rounds, player's pace seed %d, %.1f s of quiet before each "
               "New Game\n" % (args.games, args.rounds, seed, args.quiet))
         if args.events:

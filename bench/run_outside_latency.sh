@@ -3,8 +3,9 @@
 # private X server and a private PulseAudio with a null sink, and prints how a note and its light
 # meet (bench/outside_latency.py says how). With --pipewire the sound server is PipeWire's
 # PulseAudio server instead, its graph at 48 kHz as with a desktop's sound card
-# (TONNIX_PIPEWIRE_RATE chooses another rate). The servers, the recorder and the program are gone
-# when it returns, also after a failure or Ctrl-C.
+# (TONNIX_PIPEWIRE_RATE chooses another rate), and its monitor is recorded at that rate
+# (TONNIX_RECORD_RATE chooses another, 22050 the clips' own). The servers, the recorder and the
+# program are gone when it returns, also after a failure or Ctrl-C.
 #
 #   bench/run_outside_latency.sh [BUILD_DIR] [--pipewire] [--games N] [--rounds N]
 #                                [--quiet SECONDS] [--seed N]
@@ -21,6 +22,8 @@ sound_server=()
 if [ "${1:-}" = --pipewire ]; then
     sound_server=(--pipewire)
     export TONNIX_PIPEWIRE_RATE=${TONNIX_PIPEWIRE_RATE:-48000}
+    # The monitor at the graph's rate: a recorder that resampled it would add its own delay.
+    export TONNIX_RECORD_RATE=${TONNIX_RECORD_RATE:-$TONNIX_PIPEWIRE_RATE}
     shift
 fi
 program="$build/tonnix"

@@ -40,6 +40,13 @@ inline bool pause(double seconds)
     return true;
 }
 
+// Waits until the player's output is open, as it is a few milliseconds after the player is made
+// on a local server; false when it did not open within a generous bound.
+inline bool outputReady(const ClipPlayer &player)
+{
+    return QTest::qWaitFor([&] { return player.outputAvailable(); }, 5000);
+}
+
 // Plays a clip as the round does: a synchronous one holds the next step for the clip's length.
 inline bool play(ClipPlayer &player, Clip clip, ClipMode mode)
 {

@@ -48,7 +48,7 @@ void ClipPlayerPulseAudioTest::initTestCase()
 void ClipPlayerPulseAudioTest::theOutputIsTheServersDefaultSink()
 {
     ClipPlayer player(testClips());
-    QVERIFY(player.outputAvailable());
+    QVERIFY(outputReady(player));
     QCOMPARE(player.outputSink(), QStringLiteral("tonnix_test"));
 }
 
@@ -67,7 +67,7 @@ void ClipPlayerPulseAudioTest::theStreamShowsInTheMixerAsTheGame()
 {
     QFETCH(QString, property);
     ClipPlayer player(testClips());
-    QVERIFY(player.outputAvailable());
+    QVERIFY(outputReady(player));
     // The streams of players destroyed just before may take a moment to leave the server.
     QTRY_COMPARE_WITH_TIMEOUT(sinkInputs().value_or(std::vector<QStringList>{}).size(), size_t(1),
                               5000);
@@ -84,6 +84,7 @@ void ClipPlayerPulseAudioTest::theProgramsOwnPadClipsSoundAtTheirPitchForTheirWh
 {
     QFETCH(int, pad);
     ClipPlayer player;
+    QVERIFY(outputReady(player));
     const StoredClip &clip = player.clips().clip(padClip(Pad(pad)));
     QVERIFY(clip.playable());
 
@@ -127,6 +128,7 @@ void ClipPlayerPulseAudioTest::theServerRunsAtAShortPeriodForTheGame()
     QVERIFY(before);
     QVERIFY2(*before > 5000, qPrintable(QString::number(*before)));
     ClipPlayer player(testClips());
+    QVERIFY(outputReady(player));
     QVERIFY(play(player, padClip(Pad(1)), ClipMode::Synchronous));
     QTRY_VERIFY_WITH_TIMEOUT(sinkPeriodUs().value_or(0) > 0 && *sinkPeriodUs() <= 5000, 5000);
 }
@@ -145,6 +147,7 @@ void ClipPlayerPulseAudioTest::whenTheSinkInUseGoesAwayTheClipsGoToTheNewDefault
     QVERIFY(pactl({"set-default-sink", "tonnix_second"}));
 
     ClipPlayer player(testClips());
+    QVERIFY(outputReady(player));
     QCOMPARE(player.outputSink(), QStringLiteral("tonnix_second"));
 
     unloaded = bool(pactl({"unload-module", QString::fromLatin1(*module)}));
@@ -157,11 +160,13 @@ void ClipPlayerPulseAudioTest::whenTheSinkInUseGoesAwayTheClipsGoToTheNewDefault
 
 void ClipPlayerPulseAudioTest::playersDestroyedWhileTheirClipsPlayLeaveNoStreamBehind()
 {
-    // A player goes away with the main window, in the middle of whatever it plays; the sound
-    // thread must not touch it afterwards, and the server must not keep its stream.
-    for (int i = 0; i < 20; ++i) {
+    // A player goes away with the main window, in the middle of whatever it plays, or while
+    // its output is still opening; the sound thread must not touch it afterwards, and the
+    // server must not keep its stream.
+    for (int i = 0; i < 24; ++i) {
         ClipPlayer player(testClips());
-        QVERIFY(player.outputAvailable());
+        if (i % 3 != 2)
+            QVERIFY(outputReady(player));
         QVERIFY(play(player, i % 2 ? Clip::HighScore : Clip::Fail, ClipMode::Asynchronous));
         QVERIFY(pause(0.005 * (i % 5)));
     }
@@ -175,7 +180,7 @@ void ClipPlayerPulseAudioTest::whenTheSoundServerGoesAwayClipsKeepTheGamesPaceUn
     QVERIFY2(!restartServer.isEmpty(), "run me through tests/ui/with_private_pulse.sh");
 
     ClipPlayer player(testClips());
-    QVERIFY(player.outputAvailable());
+    QVERIFY(outputReady(player));
     QVERIFY(play(player, Clip::HighScore, ClipMode::Asynchronous));
 
     QVERIFY(pactl({"exit"}));

@@ -16,11 +16,44 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTest>
+#include <QThread>
 #include <cmath>
 
 using namespace tonnix;
 using namespace tonnix::recording;
 using namespace tonnix::soundchecks;
+
+namespace {
+
+// Checks that the counting clip (see countingClip()) is heard in what was recorded, every sample
+// in order from its first, and nothing after it.
+void checkCountingClipHeardWhole(const std::vector<qint16> &heard)
+{
+    // Where the counting begins: no note, fanfare or silence has three samples in a row that
+    // each count one up from the one before.
+    const auto counting = [](const qint16 *at) {
+        return at[0] >= CountingBase && at[0] < CountingBase + CountingSamples && at[1] == at[0] + 1
+               && at[2] == at[0] + 2;
+    };
+    auto first = heard.end();
+    for (auto at = heard.begin(); heard.end() - at >= 3 && first == heard.end(); ++at) {
+        if (counting(&*at))
+            first = at;
+    }
+    QVERIFY2(first != heard.end(), "the clip never reached the sound server");
+    QVERIFY2(*first == CountingBase,
+             qPrintable(QString("its first %1 samples were lost").arg(*first - CountingBase)));
+    QVERIFY(heard.end() - first >= CountingSamples);
+    for (int k = 0; k < CountingSamples; ++k) {
+        if (first[k] != CountingBase + k)
+            QFAIL(
+                qPrintable(QString("sample %1 arrived as %2").arg(k).arg(first[k] - CountingBase)));
+    }
+    // And nothing of the clip before it is heard after it.
+    QVERIFY(std::all_of(first + CountingSamples, heard.end(), [](qint16 s) { return s == 0; }));
+}
+
+} // namespace
 
 class ClipPlayerSoundTest : public QObject {
     Q_OBJECT
@@ -35,6 +68,8 @@ private Q_SLOTS:
     void theSoundThreadSleepsWhileTheStreamPlays();
     void everySampleOfAClipReachesTheServerInOrder_data();
     void everySampleOfAClipReachesTheServerInOrder();
+    void aClipAskedForAsThePlayerIsMadeIsHeardWhole();
+    void aClipWhoseTimeHasPassedBeforeTheOutputIsReadyIsNotPlayedLate();
     void aPadLightsAtOnceOnARestingOutput();
     void theFanfareCutsOffTheFailureClipWhenItStarts();
 
@@ -58,6 +93,7 @@ void ClipPlayerSoundTest::aNoteStartsAtTheServerRightAfterItsCall()
 {
     QFETCH(bool, afterAQuietSpell);
     ClipPlayer player(testClips());
+    QVERIFY(outputReady(player));
     QVERIFY(play(player, padClip(Pad(4)), ClipMode::Synchronous));
     if (afterAQuietSpell)
         QTRY_VERIFY_WITH_TIMEOUT(player.outputResting(), ClipPlayer::RestAfterMs + 5000);
@@ -95,13 +131,14 @@ void ClipPlayerSoundTest::aSynchronousPadClipSoundsItsPitchForItsWholeLength()
 {
     QFETCH(int, pad);
     ClipPlayer player(testClips());
-    QVERIFY(player.outputAvailable());
+    QVERIFY(outputReady(player));
     checkPadClipHeardInFull(recording, player, pad);
 }
 
 void ClipPlayerSoundTest::aClipAfterAQuietSpellStillSoundsInFull()
 {
     ClipPlayer player(testClips());
+    QVERIFY(outputReady(player));
     QVERIFY(play(player, padClip(Pad(2)), ClipMode::Synchronous));
     QTRY_VERIFY_WITH_TIMEOUT(player.outputResting(), ClipPlayer::RestAfterMs + 5000);
     // Resting means corked at the server, which then neither mixes nor wakes up for the game.
@@ -117,6 +154,7 @@ void ClipPlayerSoundTest::theSoundThreadSleepsWhileTheStreamPlays()
     // few times a second: while a clip plays, while the silence after it runs, and between two
     // clips a game's pace apart.
     ClipPlayer player(testClips());
+    QVERIFY(outputReady(player));
     QVERIFY(play(player, Clip::HighScore, ClipMode::Asynchronous));
     QVERIFY(pause(0.3));
     const auto before = soundThreadWaits();
@@ -147,7 +185,7 @@ void ClipPlayerSoundTest::everySampleOfAClipReachesTheServerInOrder()
     ClipStore clips = testClips();
     clips.setImage(padClip(Pad(1)), countingClip());
     ClipPlayer player(std::move(clips));
-    QVERIFY(player.outputAvailable());
+    QVERIFY(outputReady(player));
     if (before == u"a note") {
         QVERIFY(play(player, padClip(Pad(2)), ClipMode::Synchronous));
         QVERIFY(pause(0.2));
@@ -164,29 +202,56 @@ void ClipPlayerSoundTest::everySampleOfAClipReachesTheServerInOrder()
     QVERIFY(play(player, padClip(Pad(1)), ClipMode::Synchronous));
     const qint64 span = qint64(1.5 * Rate);
     QVERIFY(recording.waitFor(from + span, 5000));
-    const std::vector<qint16> heard = recording.read(from, span);
-    // Where the counting begins: no note, fanfare or silence has three samples in a row that
-    // each count one up from the one before.
-    const auto counting = [](const qint16 *at) {
-        return at[0] >= CountingBase && at[0] < CountingBase + CountingSamples && at[1] == at[0] + 1
-               && at[2] == at[0] + 2;
-    };
-    auto first = heard.end();
-    for (auto at = heard.begin(); heard.end() - at >= 3 && first == heard.end(); ++at) {
-        if (counting(&*at))
-            first = at;
+    checkCountingClipHeardWhole(recording.read(from, span));
+}
+
+// A player who starts a game at once asks for its first note before the output is ready.
+void ClipPlayerSoundTest::aClipAskedForAsThePlayerIsMadeIsHeardWhole()
+{
+    ClipStore clips = testClips();
+    clips.setImage(padClip(Pad(1)), countingClip());
+    const qint64 from = recording.samples();
+    ClipPlayer player(std::move(clips));
+    QElapsedTimer sinceCall;
+    std::optional<qint64> readyAfter;
+    bool startedWhenReady = false;
+    connect(&player, &ClipPlayer::outputChanged, this, [&] {
+        if (player.outputAvailable() && !readyAfter) {
+            readyAfter = sinceCall.elapsed();
+            startedWhenReady = player.isSounding();
+        }
+    });
+    QVERIFY(!player.outputAvailable());
+    sinceCall.start();
+    QCOMPARE(player.playClip(padClip(Pad(1)), ClipMode::Synchronous).count(), 500);
+    QTRY_VERIFY_WITH_TIMEOUT(readyAfter, 5000);
+    const qint64 span = qint64(1.5 * Rate);
+    QVERIFY(recording.waitFor(from + span, 5000));
+    qInfo("the output was ready %lld ms after the call", *readyAfter);
+    if (!startedWhenReady) {
+        // A machine too busy to open the output in time: the note would have come too late.
+        QVERIFY(*readyAfter >= ClipPlayer::LateStartMs);
+        const std::vector<qint16> heard = recording.read(from, span);
+        QVERIFY(std::all_of(heard.begin(), heard.end(), [](qint16 s) { return s == 0; }));
+        QSKIP("the output opened too late for the note; it was rightly left out");
     }
-    QVERIFY2(first != heard.end(), "the clip never reached the sound server");
-    QVERIFY2(*first == CountingBase,
-             qPrintable(QString("its first %1 samples were lost").arg(*first - CountingBase)));
-    QVERIFY(heard.end() - first >= CountingSamples);
-    for (int k = 0; k < CountingSamples; ++k) {
-        if (first[k] != CountingBase + k)
-            QFAIL(
-                qPrintable(QString("sample %1 arrived as %2").arg(k).arg(first[k] - CountingBase)));
-    }
-    // And nothing of the clip before it is heard after it.
-    QVERIFY(std::all_of(first + CountingSamples, heard.end(), [](qint16 s) { return s == 0; }));
+    checkCountingClipHeardWhole(recording.read(from, span));
+}
+
+void ClipPlayerSoundTest::aClipWhoseTimeHasPassedBeforeTheOutputIsReadyIsNotPlayedLate()
+{
+    const qint64 from = recording.samples();
+    ClipPlayer player(testClips());
+    player.playClip(padClip(Pad(3)), ClipMode::Asynchronous);
+    // The window is busy for longer than a note may lag behind its light, and the output
+    // becomes ready meanwhile.
+    QThread::msleep(ClipPlayer::LateStartMs + 100);
+    QVERIFY(outputReady(player));
+    QVERIFY(pause(0.3));
+    const std::vector<qint16> heard = recording.read(from, recording.samples() - from);
+    QVERIFY2(!firstAbove(heard, Heard), "the note was played late");
+    // The output itself works: the next note is heard.
+    checkPadClipHeardInFull(recording, player, 2);
 }
 
 void ClipPlayerSoundTest::aPadLightsAtOnceOnARestingOutput()
@@ -199,6 +264,7 @@ void ClipPlayerSoundTest::aPadLightsAtOnceOnARestingOutput()
     } surface;
 
     ClipPlayer player(testClips());
+    QVERIFY(outputReady(player));
     surface.player = &player;
     const SoundOption sound{Sound::On};
     PadFlash flash(surface, player, sound);
@@ -226,7 +292,7 @@ void ClipPlayerSoundTest::theFanfareCutsOffTheFailureClipWhenItStarts()
     constexpr double FanfareAfter = 0.4;
 
     ClipPlayer player(testClips());
-    QVERIFY(player.outputAvailable());
+    QVERIFY(outputReady(player));
 
     const qint64 from = recording.samples();
     QElapsedTimer clock;

@@ -52,10 +52,14 @@ private Q_SLOTS:
 
 void ClipPlayerWithoutServerTest::noOutputIsOpenWhenThereIsNoSoundServer()
 {
-    ClipPlayer player(testClips());
-    QVERIFY(!player.outputAvailable());
-    QVERIFY(player.outputSink().isEmpty());
-    QCOMPARE(player.currentClip(), std::nullopt);
+    std::unique_ptr<ClipPlayer> player;
+    const double making = secondsOf([&] { player = std::make_unique<ClipPlayer>(testClips()); });
+    QVERIFY2(making < 0.25, qPrintable(QString::number(making)));
+    // The attempt ends by itself, without a clip to ask for it.
+    QTRY_VERIFY_WITH_TIMEOUT(!player->outputOpening(), 5000);
+    QVERIFY(!player->outputAvailable());
+    QVERIFY(player->outputSink().isEmpty());
+    QCOMPARE(player->currentClip(), std::nullopt);
 }
 
 void ClipPlayerWithoutServerTest::aClipStillHasItsLengthWithoutOutput_data()
@@ -108,10 +112,11 @@ void ClipPlayerWithoutServerTest::aSoundServerThatNeverAnswersCostsTheGameOnlyAM
     qputenv("PULSE_SERVER", "unix:" + path);
     auto restore = qScopeGuard([&] { qputenv("PULSE_SERVER", before); });
 
+    // Nothing waits for it: not the start, not a clip, not the end.
     std::unique_ptr<ClipPlayer> player;
     const double opening = secondsOf([&] { player = std::make_unique<ClipPlayer>(testClips()); });
+    QVERIFY2(opening < 0.25, qPrintable(QString::number(opening)));
     QVERIFY(!player->outputAvailable());
-    QVERIFY2(opening < ClipPlayer::OpenWaitMs / 1000.0 + 0.5, qPrintable(QString::number(opening)));
 
     const double synchronous = secondsOf([&] {
         QCOMPARE(player->playClip(Clip::TopRightPad, ClipMode::Synchronous),
@@ -121,7 +126,13 @@ void ClipPlayerWithoutServerTest::aSoundServerThatNeverAnswersCostsTheGameOnlyAM
     const double asynchronous =
         secondsOf([&] { player->playClip(Clip::HighScore, ClipMode::Asynchronous); });
     QVERIFY2(asynchronous < 0.5, qPrintable(QString::number(asynchronous)));
+    // The connection is left to the server, which may yet answer; the clips asked for
+    // meanwhile are given up once they would come too late, and the game plays on silently.
+    QTest::qWait(ClipPlayer::LateStartMs + 200);
+    QVERIFY(player->outputOpening());
     QVERIFY(!player->outputAvailable());
+    QCOMPARE(player->playClip(Clip::TopRightPad, ClipMode::Synchronous),
+             std::chrono::milliseconds(800));
 
     // Going away does not wait for the server either.
     const double closing = secondsOf([&] { player.reset(); });

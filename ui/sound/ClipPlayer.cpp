@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include <chrono>
+#include <utility>
 
 namespace tonnix {
 
@@ -14,11 +15,17 @@ ClipPlayer::ClipPlayer(QObject *parent)
 ClipPlayer::ClipPlayer(ClipStore store, QObject *parent)
     : QObject(parent)
     , store(std::move(store))
-    , output(streamIdentity())
+    , output(streamIdentity(), [this] {
+        // On libpulse's thread: the news goes to the window's thread as an event.
+        QMetaObject::invokeMethod(this, &ClipPlayer::onOutputChanged, Qt::QueuedConnection);
+    })
 {
     restTimer.setSingleShot(true);
     connect(&restTimer, &QTimer::timeout, this, &ClipPlayer::restWhenQuiet);
-    openOutput(OpenWaitMs);
+    lateTimer.setSingleShot(true);
+    lateTimer.setTimerType(Qt::PreciseTimer);
+    connect(&lateTimer, &QTimer::timeout, this, &ClipPlayer::giveUpWaiting);
+    openOutput();
 }
 
 ClipPlayer::~ClipPlayer() = default;
@@ -32,10 +39,19 @@ std::chrono::milliseconds ClipPlayer::playClip(Clip which, ClipMode)
 {
     const StoredClip &clip = store.clip(which);
     current = which;
+    // A newer clip takes the place of one still waiting for the output, as it cuts off one
+    // that plays.
+    waiting.reset();
+    lateTimer.stop();
     // Both modes start the same way, at once: the caller holds a synchronous clip's step for
     // its length.
-    if (!startOnOutput(clip))
+    if (clip.playable() && !output.isOpen() && (output.isOpening() || openOutput())) {
+        waiting = which;
+        waitingUntil = QDeadlineTimer(LateStartMs, Qt::PreciseTimer);
+        lateTimer.start(LateStartMs);
+    } else if (!startOnOutput(clip)) {
         QApplication::beep();
+    }
     return clip.length();
 }
 
@@ -47,6 +63,11 @@ bool ClipPlayer::isSounding() const
 bool ClipPlayer::outputAvailable() const
 {
     return output.isOpen();
+}
+
+bool ClipPlayer::outputOpening() const
+{
+    return output.isOpening();
 }
 
 bool ClipPlayer::outputResting() const
@@ -63,12 +84,6 @@ bool ClipPlayer::startOnOutput(const StoredClip &clip)
 {
     if (!clip.playable())
         return false;
-    if (!output.isOpen()) {
-        if (lastFailedOpen.isValid() && !lastFailedOpen.hasExpired(ReopenIntervalMs))
-            return false;
-        if (!openOutput(ReopenWaitMs))
-            return false;
-    }
     // The silence after the clip lasts a second past the moment the stream is due to rest.
     if (!output.play(clip.samples, std::chrono::milliseconds(RestAfterMs + 1000)))
         return false;
@@ -78,14 +93,44 @@ bool ClipPlayer::startOnOutput(const StoredClip &clip)
     return true;
 }
 
-bool ClipPlayer::openOutput(int waitMs)
+bool ClipPlayer::openOutput()
 {
-    const bool opened = output.open(std::chrono::milliseconds(waitMs));
-    if (opened)
-        lastFailedOpen.invalidate();
-    else
+    // A server that has just failed is not asked again at every clip.
+    if (lastFailedOpen.isValid() && !lastFailedOpen.hasExpired(ReopenIntervalMs))
+        return false;
+    openStarted = output.open();
+    if (!openStarted)
         lastFailedOpen.start();
-    return opened;
+    return openStarted;
+}
+
+void ClipPlayer::onOutputChanged()
+{
+    if (output.isOpen()) {
+        openStarted = false;
+        lastFailedOpen.invalidate();
+        if (waiting && !waitingUntil.hasExpired()) {
+            lateTimer.stop();
+            const Clip clip = *std::exchange(waiting, std::nullopt);
+            if (!startOnOutput(store.clip(clip)))
+                QApplication::beep();
+        }
+        giveUpWaiting();
+    } else if (!output.isOpening()) {
+        // An open that failed is not tried again for a while; after a server that went away,
+        // the next clip looks for it at once.
+        if (std::exchange(openStarted, false))
+            lastFailedOpen.start();
+        giveUpWaiting();
+    }
+    Q_EMIT outputChanged();
+}
+
+void ClipPlayer::giveUpWaiting()
+{
+    lateTimer.stop();
+    if (std::exchange(waiting, std::nullopt))
+        QApplication::beep();
 }
 
 void ClipPlayer::restWhenQuiet()

@@ -16,8 +16,10 @@ namespace tonnix {
 
 // Plays the stored clips on one stream to the sound server that stays open for the whole run.
 // A clip lasts its own length, whatever the sound server does; without any output the system's
-// default sound is given and the game keeps its pace. A server that goes away is looked for again
-// at a later clip.
+// default sound is given and the game keeps its pace. Nothing here waits for the server: the
+// output opens in the background, and a clip asked for meanwhile plays when it is ready, if that
+// is soon enough to go with its light. A server that goes away is looked for again at a later
+// clip.
 class ClipPlayer : public QObject, public ClipPlayback {
     Q_OBJECT
 
@@ -35,6 +37,9 @@ public:
     bool isSounding() const;
     // Whether a stream to the sound server is open (it may be resting while the game is quiet).
     bool outputAvailable() const;
+    // Whether the output is on its way: the server has not yet answered, or the stream is
+    // being made.
+    bool outputOpening() const;
     // Whether the open stream is corked because no clip has played for a while.
     bool outputResting() const;
     // The sound server's name of the sink the clips go to; empty without output.
@@ -48,22 +53,34 @@ public:
     // wake-ups here and lets the server's sink go idle; the next clip starts it again at once,
     // without waiting for it.
     static constexpr int RestAfterMs = 3000;
-    // How long the start waits for the sound server; a local server answers in milliseconds.
-    static constexpr int OpenWaitMs = 500;
-    // A clip that finds no output looks for the server again, waiting this long at most, and
-    // not again for a while when that failed, so that a missing server costs the game nothing.
-    static constexpr int ReopenWaitMs = 100;
+    // A clip asked for while the output opens plays, whole, when the output is ready within
+    // this time of the call: a note that far behind its light still goes with it. Later it is
+    // left out and the system's default sound stands in, as without a server.
+    static constexpr int LateStartMs = 100;
+    // A clip that finds no output looks for the server again, and not again for a while when
+    // that failed.
     static constexpr int ReopenIntervalMs = 2000;
+
+Q_SIGNALS:
+    // The output has become ready, or has been lost, or could not be opened.
+    void outputChanged();
 
 private:
     bool startOnOutput(const StoredClip &clip);
-    bool openOutput(int waitMs);
+    bool openOutput();
+    void onOutputChanged();
+    void giveUpWaiting();
     void restWhenQuiet();
 
     ClipStore store;
     std::optional<Clip> current;
     PulseOutput output;
+    bool openStarted = false;     // an open is on its way
     QElapsedTimer lastFailedOpen; // invalid while the last attempt succeeded
+    // The clip asked for while the output opens, until it plays or lateTimer gives it up.
+    std::optional<Clip> waiting;
+    QDeadlineTimer waitingUntil;
+    QTimer lateTimer;
     QDeadlineTimer soundingUntil;
     QTimer restTimer;
 };

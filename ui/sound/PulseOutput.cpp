@@ -37,12 +37,6 @@ struct ProplistFree {
 };
 using Proplist = std::unique_ptr<pa_proplist, ProplistFree>;
 
-// State changes, write requests and the waits' alarm all wake whoever waits in waitLocked().
-void wakeWaiter(void *mainloop)
-{
-    pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop *>(mainloop), 0);
-}
-
 void dropOperation(pa_operation *operation)
 {
     if (operation)
@@ -82,8 +76,9 @@ bool writeSilence(pa_stream *stream, size_t bytes, pa_seek_mode_t seek)
 
 } // namespace
 
-PulseOutput::PulseOutput(StreamIdentity identity)
+PulseOutput::PulseOutput(StreamIdentity identity, std::function<void()> changed)
     : identity(std::move(identity))
+    , changed(std::move(changed))
 {
     mainloop = pa_threaded_mainloop_new();
     if (!mainloop)
@@ -107,75 +102,56 @@ PulseOutput::~PulseOutput()
     pa_threaded_mainloop_free(mainloop);
 }
 
-bool PulseOutput::open(milliseconds wait)
+bool PulseOutput::open()
 {
     if (!mainloop)
         return false;
-    const auto deadline = steady_clock::now() + wait;
-    const auto left = [&] {
-        return std::max(0ms, duration_cast<milliseconds>(deadline - steady_clock::now()));
-    };
-
     Locked lock(mainloop);
-    if (streamReadyLocked())
-        return true;
-
-    if (!context || !PA_CONTEXT_IS_GOOD(pa_context_get_state(context))) {
-        closeLocked();
-        Proplist properties(pa_proplist_new());
-        pa_proplist_sets(properties.get(), PA_PROP_APPLICATION_NAME,
-                         identity.applicationName.c_str());
-        pa_proplist_sets(properties.get(), PA_PROP_APPLICATION_ID, identity.applicationId.c_str());
-        pa_proplist_sets(properties.get(), PA_PROP_APPLICATION_ICON_NAME,
-                         identity.applicationId.c_str());
-        // PipeWire's PulseAudio server holds every stream to a request and a graph period of
-        // at least 256 frames at 48 kHz (5.3 ms), and a note written just after a period starts
-        // waits for the next one and one more. It lets a client lower that floor for its own
-        // streams: half of it makes our target length hold there too. PulseAudio ignores both.
-        pa_proplist_sets(properties.get(), "pulse.min.req", MinimumPeriod);
-        pa_proplist_sets(properties.get(), "pulse.min.quantum", MinimumPeriod);
-        context = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(mainloop),
-                                               identity.applicationName.c_str(), properties.get());
-        if (!context)
-            return false;
-        pa_context_set_state_callback(
-            context, [](pa_context *, void *m) { wakeWaiter(m); }, mainloop);
-        // Never start a sound server of our own: the desktop runs one or there is no sound.
-        if (pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
-            closeLocked();
-            return false;
-        }
+    if (context && PA_CONTEXT_IS_GOOD(pa_context_get_state(context))) {
+        // A server that has not answered yet may still do so: the connection is left to it.
+        if (pa_context_get_state(context) != PA_CONTEXT_READY
+            || (stream && PA_STREAM_IS_GOOD(pa_stream_get_state(stream))))
+            return true;
+        return makeStreamLocked();
     }
-    // A server that does not answer in time may still do so later: the connection is kept
-    // and the next open() waits for it again.
-    const auto contextSettled = [this] {
-        const pa_context_state_t state = pa_context_get_state(context);
-        return state == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(state);
-    };
-    if (!waitLocked(left(), contextSettled))
+
+    closeLocked();
+    Proplist properties(pa_proplist_new());
+    pa_proplist_sets(properties.get(), PA_PROP_APPLICATION_NAME, identity.applicationName.c_str());
+    pa_proplist_sets(properties.get(), PA_PROP_APPLICATION_ID, identity.applicationId.c_str());
+    pa_proplist_sets(properties.get(), PA_PROP_APPLICATION_ICON_NAME,
+                     identity.applicationId.c_str());
+    // PipeWire's PulseAudio server holds every stream to a request and a graph period of at
+    // least 256 frames at 48 kHz (5.3 ms), and a note written just after a period starts waits
+    // for the next one and one more. It lets a client lower that floor for its own streams:
+    // half of it makes our target length hold there too. PulseAudio ignores both.
+    pa_proplist_sets(properties.get(), "pulse.min.req", MinimumPeriod);
+    pa_proplist_sets(properties.get(), "pulse.min.quantum", MinimumPeriod);
+    context = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(mainloop),
+                                           identity.applicationName.c_str(), properties.get());
+    if (!context)
         return false;
-    if (pa_context_get_state(context) != PA_CONTEXT_READY) {
+    pa_context_set_state_callback(context, &PulseOutput::onContextState, this);
+    // Never start a sound server of our own: the desktop runs one or there is no sound.
+    if (pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
         closeLocked();
         return false;
     }
+    return true;
+}
 
-    if (!stream || !PA_STREAM_IS_GOOD(pa_stream_get_state(stream))) {
-        if (!makeStreamLocked())
-            return false;
+void PulseOutput::onContextState(pa_context *context, void *self)
+{
+    auto *output = static_cast<PulseOutput *>(self);
+    switch (pa_context_get_state(context)) {
+    case PA_CONTEXT_READY:
+        if (!output->makeStreamLocked())
+            output->changed();
+        break;
+    case PA_CONTEXT_FAILED:
+    case PA_CONTEXT_TERMINATED: output->changed(); break;
+    default: break;
     }
-    const auto streamSettled = [this] {
-        const pa_stream_state_t state = pa_stream_get_state(stream);
-        return state == PA_STREAM_READY || !PA_STREAM_IS_GOOD(state);
-    };
-    waitLocked(left(), streamSettled);
-    if (!streamReadyLocked())
-        return false;
-    // A new stream is run once, in silence, so that the server knows its period before the
-    // first clip, which can then start at once as on any stream that rested. Where the wait
-    // left is too short for that, the first clip does it.
-    if (!settled && left() >= WakeWait + SettleTime && wakeLocked(Wake::UntilStreaming))
-        restLocked();
-    return streamReadyLocked();
 }
 
 bool PulseOutput::makeStreamLocked()
@@ -189,8 +165,7 @@ bool PulseOutput::makeStreamLocked()
                                          properties.get());
     if (!stream)
         return false;
-    pa_stream_set_state_callback(
-        stream, [](pa_stream *, void *m) { wakeWaiter(m); }, mainloop);
+    pa_stream_set_state_callback(stream, &PulseOutput::onStreamState, this);
     pa_stream_set_write_callback(stream, &PulseOutput::onWriteRequest, this);
 
     pa_buffer_attr buffer;
@@ -216,6 +191,62 @@ bool PulseOutput::makeStreamLocked()
     return true;
 }
 
+void PulseOutput::onStreamState(pa_stream *stream, void *self)
+{
+    auto *output = static_cast<PulseOutput *>(self);
+    switch (pa_stream_get_state(stream)) {
+    case PA_STREAM_READY: output->settleLocked(); break;
+    case PA_STREAM_FAILED:
+    case PA_STREAM_TERMINATED: output->changed(); break;
+    default: break;
+    }
+}
+
+void PulseOutput::settleLocked()
+{
+    // A new stream is run once, in silence, so that the server knows its period before the
+    // first clip, which can then start at once as on any stream that rested. The server rewinds
+    // when it takes the uncork; no event tells when that rewind is done, so the stream runs on
+    // for SettleTime after the server has answered, and is corked again. Where any of that
+    // fails, the stream is ready all the same: its first clip only risks its start at the
+    // sink's monitor.
+    pa_operation *uncork = nullptr;
+    if (leadInLocked(SettleLeadIn)) {
+        uncork = pa_stream_cork(
+            stream, 0,
+            [](pa_stream *, int, void *self) {
+                auto *output = static_cast<PulseOutput *>(self);
+                const pa_usec_t at = pa_rtclock_now() + pa_usec_t(microseconds(SettleTime).count());
+                output->settling = pa_context_rttime_new(
+                    output->context, at,
+                    [](pa_mainloop_api *api, pa_time_event *alarm, const timeval *, void *self) {
+                        auto *output = static_cast<PulseOutput *>(self);
+                        api->time_free(alarm);
+                        output->settling = nullptr;
+                        output->settledLocked();
+                    },
+                    output);
+                if (!output->settling)
+                    output->settledLocked();
+            },
+            this);
+    }
+    if (!uncork) {
+        settledLocked();
+        return;
+    }
+    cancelUncorkLocked();
+    uncorking = uncork;
+    corked = false;
+}
+
+void PulseOutput::settledLocked()
+{
+    restLocked();
+    settled = true;
+    changed();
+}
+
 void PulseOutput::dropStreamLocked()
 {
     if (!stream)
@@ -224,10 +255,12 @@ void PulseOutput::dropStreamLocked()
     pa_stream_set_state_callback(stream, nullptr, nullptr);
     pa_stream_set_write_callback(stream, nullptr, nullptr);
     cancelUncorkLocked();
+    cancelSettleLocked();
     if (PA_STREAM_IS_GOOD(pa_stream_get_state(stream)))
         pa_stream_disconnect(stream);
     pa_stream_unref(stream);
     stream = nullptr;
+    settled = false;
 }
 
 void PulseOutput::closeLocked()
@@ -241,29 +274,15 @@ void PulseOutput::closeLocked()
     }
 }
 
-template <typename Done>
-bool PulseOutput::waitLocked(milliseconds wait, Done done)
-{
-    if (done())
-        return true;
-    if (wait <= 0ms)
-        return false;
-    const pa_usec_t until = pa_rtclock_now() + pa_usec_t(wait.count()) * PA_USEC_PER_MSEC;
-    pa_time_event *alarm = pa_context_rttime_new(
-        context, until,
-        [](pa_mainloop_api *, pa_time_event *, const struct timeval *, void *m) { wakeWaiter(m); },
-        mainloop);
-    while (!done() && pa_rtclock_now() < until)
-        pa_threaded_mainloop_wait(mainloop);
-    if (alarm)
-        pa_threaded_mainloop_get_api(mainloop)->time_free(alarm);
-    return done();
-}
-
 bool PulseOutput::streamReadyLocked() const
 {
     return context && stream && pa_context_get_state(context) == PA_CONTEXT_READY
            && pa_stream_get_state(stream) == PA_STREAM_READY;
+}
+
+bool PulseOutput::openLocked() const
+{
+    return streamReadyLocked() && settled;
 }
 
 bool PulseOutput::isOpen() const
@@ -271,7 +290,19 @@ bool PulseOutput::isOpen() const
     if (!mainloop)
         return false;
     Locked lock(mainloop);
-    return streamReadyLocked();
+    return openLocked();
+}
+
+bool PulseOutput::isOpening() const
+{
+    if (!mainloop)
+        return false;
+    Locked lock(mainloop);
+    if (!context || !PA_CONTEXT_IS_GOOD(pa_context_get_state(context)))
+        return false;
+    if (pa_context_get_state(context) != PA_CONTEXT_READY)
+        return true;
+    return stream && PA_STREAM_IS_GOOD(pa_stream_get_state(stream)) && !openLocked();
 }
 
 bool PulseOutput::isResting() const
@@ -279,7 +310,7 @@ bool PulseOutput::isResting() const
     if (!mainloop)
         return false;
     Locked lock(mainloop);
-    return streamReadyLocked() && corked;
+    return openLocked() && corked;
 }
 
 bool PulseOutput::play(std::span<const qint16> samples, milliseconds silenceAfter)
@@ -287,15 +318,12 @@ bool PulseOutput::play(std::span<const qint16> samples, milliseconds silenceAfte
     if (!mainloop || samples.empty())
         return false;
     Locked lock(mainloop);
-    if (!streamReadyLocked())
+    if (!openLocked())
         return false;
     // A clip that must sound now does not wait for a corked stream to stream again: it follows
-    // a short silence that takes the rewind of the uncork (see leadInLocked). That is as long as
-    // one of our periods, so a stream the server has not yet run at our period waits instead.
-    const bool startsStream = corked && settled;
-    if (corked && !settled && !wakeLocked(Wake::UntilStreaming))
-        return false;
-    if (startsStream && !leadInLocked(Wake::Now))
+    // a short silence that takes the rewind of the uncork (see leadInLocked).
+    const bool startsStream = corked;
+    if (startsStream && !leadInLocked(WakeLeadIn))
         return false;
     // The clip goes where the server reads next (or after that silence), over the silence or
     // the end of the previous clip queued there. The silence after it covers whatever is left
@@ -307,61 +335,36 @@ bool PulseOutput::play(std::span<const qint16> samples, milliseconds silenceAfte
     // A stream this clip wakes starts only now, with the whole clip queued behind its lead-in:
     // however late this thread gets the processor back between the writes, the queue cannot
     // run dry under the clip's start.
-    if (startsStream && !uncorkLocked(Wake::Now))
+    if (startsStream && !uncorkLocked())
         return false;
     return writeSilence(stream, bytesFor(silenceAfter), PA_SEEK_RELATIVE);
 }
 
-bool PulseOutput::wakeLocked(Wake how)
-{
-    return leadInLocked(how) && uncorkLocked(how);
-}
-
-bool PulseOutput::leadInLocked(Wake how)
+bool PulseOutput::leadInLocked(microseconds silence)
 {
     // Uncorking makes the server rewind into what it has already mixed, so that the stream is
     // heard at once; it does so at its next period, by up to one period. Whatever we queue
     // first is what that rewind covers, and it is lost at the sink's monitor (the card itself
-    // plays it), so it must be silence: for a clip that must sound now, a lead-in of one of our
-    // periods; otherwise the wake waits until the server has taken the uncork and done its
-    // rewind, and the next clip starts as on a running stream.
+    // plays it), so it must be silence.
     dropOperation(pa_stream_flush(stream, nullptr, nullptr));
-    const microseconds silence = how == Wake::Now ? WakeLeadIn : SettleLeadIn;
     return writeSilence(stream, bytesFor(silence), PA_SEEK_RELATIVE);
 }
 
-bool PulseOutput::uncorkLocked(Wake how)
+bool PulseOutput::uncorkLocked()
 {
-    uncorkAcknowledged = false;
-    pa_operation *uncork = pa_stream_cork(
-        stream, 0,
-        [](pa_stream *, int, void *self) {
-            auto *output = static_cast<PulseOutput *>(self);
-            output->uncorkAcknowledged = true;
-            wakeWaiter(output->mainloop);
-        },
-        this);
+    pa_operation *uncork = pa_stream_cork(stream, 0, nullptr, nullptr);
     if (!uncork)
         return false;
-    cancelUncorkLocked();
-    uncorking = uncork;
+    dropOperation(uncork);
     corked = false;
-    // The server rewinds at once when it takes the uncork; the wait after that is a bound, as
-    // no event tells of the rewind.
-    if (how == Wake::UntilStreaming
-        && waitLocked(WakeWait, [this] { return uncorkAcknowledged || !streamReadyLocked(); }))
-        waitLocked(SettleTime, [this] { return !streamReadyLocked(); });
-    settled = true;
-    return streamReadyLocked();
+    return true;
 }
 
-void PulseOutput::onWriteRequest(pa_stream *stream, size_t bytes, void *self)
+void PulseOutput::onWriteRequest(pa_stream *stream, size_t bytes, void *)
 {
-    auto *output = static_cast<PulseOutput *>(self);
     // Should the silence after a clip ever run out before the stream rests, the queue is kept
     // full: a queue that has run dry makes the server rewind to fit the next clip in.
     writeSilence(stream, bytes, PA_SEEK_RELATIVE);
-    wakeWaiter(output->mainloop);
 }
 
 void PulseOutput::cancelUncorkLocked()
@@ -371,6 +374,14 @@ void PulseOutput::cancelUncorkLocked()
     pa_operation_cancel(uncorking);
     pa_operation_unref(uncorking);
     uncorking = nullptr;
+}
+
+void PulseOutput::cancelSettleLocked()
+{
+    if (!settling)
+        return;
+    pa_threaded_mainloop_get_api(mainloop)->time_free(settling);
+    settling = nullptr;
 }
 
 void PulseOutput::rest()
@@ -388,7 +399,6 @@ void PulseOutput::restLocked()
     dropOperation(pa_stream_cork(stream, 1, nullptr, nullptr));
     dropOperation(pa_stream_flush(stream, nullptr, nullptr));
     corked = true;
-    uncorkAcknowledged = false;
 }
 
 std::string PulseOutput::sinkName() const

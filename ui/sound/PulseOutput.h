@@ -3,6 +3,7 @@
 #include <QtGlobal>
 
 #include <chrono>
+#include <functional>
 #include <span>
 #include <string>
 
@@ -10,6 +11,7 @@ struct pa_context;
 struct pa_operation;
 struct pa_stream;
 struct pa_threaded_mainloop;
+struct pa_time_event;
 
 namespace tonnix {
 
@@ -36,8 +38,9 @@ struct StreamIdentity {
 // rewinds into what it has already mixed: when a stream is uncorked, and when data arrives
 // for a stream whose queue has run dry. So the queue never runs dry while the stream is awake,
 // and what an uncork rewinds over is silence.
-// Calls come from one thread (the window's); none waits on the server longer than the bound
-// it is given.
+// Calls come from one thread (the window's) and none of them waits on the server: the connection
+// and the stream come up through libpulse's callbacks on its own thread, which tells the owner
+// through `changed`.
 class PulseOutput {
 public:
     static constexpr int SampleRate = 22050;
@@ -50,23 +53,29 @@ public:
     // Silence ahead of a clip that uncorks the stream itself: the rewind that uncorking brings,
     // at most one period.
     static constexpr std::chrono::microseconds WakeLeadIn{3000};
-    // Silence ahead of a wake that waits: what the uncork may rewind over on a stream the
-    // server has not yet run at our period.
+    // A new stream is run once in silence before it is ready for clips, so that the server
+    // knows its period when the first clip comes: this much silence ahead of the uncork, and
+    // the stream is corked again SettleTime after the server has taken the uncork.
     static constexpr std::chrono::microseconds SettleLeadIn{10000};
-    // A new stream is run once, in silence, before its first clip (see open()). That waits for
-    // the server to take the uncork, at most WakeWait, and then SettleTime for its rewind.
     static constexpr std::chrono::milliseconds SettleTime{6};
-    static constexpr std::chrono::milliseconds WakeWait{50};
 
-    explicit PulseOutput(StreamIdentity identity);
+    // `changed` is called on libpulse's thread whenever the output has become ready for clips,
+    // or has stopped being ready or being on its way; it must return at once and must not
+    // call back into the output.
+    PulseOutput(StreamIdentity identity, std::function<void()> changed);
     ~PulseOutput();
     PulseOutput(const PulseOutput &) = delete;
     PulseOutput &operator=(const PulseOutput &) = delete;
 
-    // Connects to the server, or makes the stream again when the connection stands but the
-    // stream was lost, waiting at most `wait`. Returns whether a stream is ready.
-    bool open(std::chrono::milliseconds wait);
+    // Starts connecting to the server, or making the stream again when the connection stands
+    // but the stream was lost, and returns at once; `changed` tells when that is done. Returns
+    // false when not even a start was possible.
+    bool open();
+    // Whether a stream is ready for clips.
     bool isOpen() const;
+    // Whether a connection or a stream is on its way: open() has started it and it has neither
+    // become ready nor failed.
+    bool isOpening() const;
     // Whether the stream is corked because nothing has played for a while.
     bool isResting() const;
 
@@ -81,31 +90,34 @@ public:
     std::string sinkName() const;
 
 private:
-    enum class Wake { Now, UntilStreaming };
-
     bool makeStreamLocked();
     void dropStreamLocked();
     void closeLocked();
     bool streamReadyLocked() const;
+    bool openLocked() const;
     // A wake is its lead-in of silence, queued first, and the uncork.
-    bool wakeLocked(Wake how);
-    bool leadInLocked(Wake how);
-    bool uncorkLocked(Wake how);
+    bool leadInLocked(std::chrono::microseconds silence);
+    bool uncorkLocked();
+    void settleLocked();
+    void settledLocked();
     void cancelUncorkLocked();
+    void cancelSettleLocked();
     void restLocked();
-    template <typename Done>
-    bool waitLocked(std::chrono::milliseconds wait, Done done);
+    static void onContextState(pa_context *context, void *self);
+    static void onStreamState(pa_stream *stream, void *self);
     static void onWriteRequest(pa_stream *stream, size_t bytes, void *self);
 
     StreamIdentity identity;
+    std::function<void()> changed;
     pa_threaded_mainloop *mainloop = nullptr;
     pa_context *context = nullptr;
     pa_stream *stream = nullptr;
     bool corked = true;
-    // Whether the server has run this stream at its own period yet: not so for a new stream.
+    // Whether the server has run this stream at its own period yet; the stream is ready for
+    // clips only then.
     bool settled = false;
     pa_operation *uncorking = nullptr;
-    bool uncorkAcknowledged = false;
+    pa_time_event *settling = nullptr;
 };
 
 } // namespace tonnix
