@@ -52,6 +52,13 @@ double flashSeconds(PadFlash &flash, Pad pad)
     return double(clock.nsecsElapsed()) / 1e9;
 }
 
+// The output opens in the background; the figures are those of an output that is ready.
+void waitForOutput(bench::Waiter &waiter, const ClipPlayer &player)
+{
+    for (int i = 0; i < 100 && player.outputOpening(); ++i)
+        waiter.pause(0.05);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -66,6 +73,7 @@ int main(int argc, char **argv)
     std::printf("  no sound output open:             %6.3f %%\n", cpuPercentDuring(waiter, 3.0));
     {
         ClipPlayer player;
+        waitForOutput(waiter, player);
         player.playClip(padClip(Pad(1)), ClipMode::Asynchronous);
         std::printf("  sound output open, streaming:     %6.3f %%   (sink: %s)\n",
                     cpuPercentDuring(waiter, 2.5),
@@ -77,6 +85,7 @@ int main(int argc, char **argv)
     }
 
     ClipPlayer player;
+    waitForOutput(waiter, player);
     Board board;
     board.resize(200, 200);
     board.show();
