@@ -98,8 +98,8 @@ private Q_SLOTS:
     void theCreditsRunOneToSixAndThenStartAgainAtOne();
     void everyFadeOutRunsItsFadeInsColoursBackwards_data();
     void everyFadeOutRunsItsFadeInsColoursBackwards();
-    void theClassicPaceRoundsEveryRequestUpToWholeTicksOfASixtyFourthOfASecond_data();
-    void theClassicPaceRoundsEveryRequestUpToWholeTicksOfASixtyFourthOfASecond();
+    void theCreditPaceRoundsEveryRequestUpToWholeTicksOfASixtyFourthOfASecond_data();
+    void theCreditPaceRoundsEveryRequestUpToWholeTicksOfASixtyFourthOfASecond();
 };
 
 void TestCredits::eachEntryHasItsTwoLinesAndOnlyEntriesFourAndSixAreLinks_data()
@@ -258,7 +258,7 @@ void TestCredits::everyFadeOutRunsItsFadeInsColoursBackwards()
     QCOMPARE(cycle.current().entry, number % 6 + 1);
 }
 
-void TestCredits::theClassicPaceRoundsEveryRequestUpToWholeTicksOfASixtyFourthOfASecond_data()
+void TestCredits::theCreditPaceRoundsEveryRequestUpToWholeTicksOfASixtyFourthOfASecond_data()
 {
     QTest::addColumn<int>("requested");
     QTest::addColumn<int>("interval");
@@ -272,7 +272,7 @@ void TestCredits::theClassicPaceRoundsEveryRequestUpToWholeTicksOfASixtyFourthOf
     QTest::newRow("the hold, 1500 ms: 96 ticks exactly") << 1500 << 1500;
 }
 
-void TestCredits::theClassicPaceRoundsEveryRequestUpToWholeTicksOfASixtyFourthOfASecond()
+void TestCredits::theCreditPaceRoundsEveryRequestUpToWholeTicksOfASixtyFourthOfASecond()
 {
     QFETCH(int, requested);
     QFETCH(int, interval);

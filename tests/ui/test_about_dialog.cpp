@@ -146,7 +146,7 @@ private Q_SLOTS:
     void theCreditTextIsPaintedInItsCurrentColourAtItsPlaceAndSurvivesARepaint();
     void theEtchedLineRunsDarkAboveLightUnderThePicture();
     void aFadeStepRepaintsOnlyTheCreditText();
-    void withTheClassicPaceAnEntryFadesInHoldsAndFadesOutAtAPaceThePlayerCanFollow();
+    void withTheCreditPaceAnEntryFadesInHoldsAndFadesOutAtAPaceThePlayerCanFollow();
 };
 
 void AboutDialogTest::theWindowIsAFixed300By237ClientAreaCalledAboutTonnixWithOnlyACloseBox()
@@ -620,7 +620,7 @@ void AboutDialogTest::aFadeStepRepaintsOnlyTheCreditText()
     QVERIFY(bounds.height() < 40);
 }
 
-void AboutDialogTest::withTheClassicPaceAnEntryFadesInHoldsAndFadesOutAtAPaceThePlayerCanFollow()
+void AboutDialogTest::withTheCreditPaceAnEntryFadesInHoldsAndFadesOutAtAPaceThePlayerCanFollow()
 {
     // Entry 1 on the real clock, from the window opening to the first step of entry 2. A fade of
     // 97 ticks of 15.625 ms takes 1.52 s; the lower bounds catch a step that skips its wait or a

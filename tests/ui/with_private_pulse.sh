@@ -99,15 +99,16 @@ if [ "$server" = pipewire ]; then
     # The graph's clock at one rate only, read from the private configuration folder. PipeWire
     # rounds a period down to a power of two frames: the game's 2.5 ms becomes 32 frames
     # (1.5 ms) at 22050 Hz, and even 64 or 128 frames leave gaps in the sound now and then on
-    # a machine busy with builds and tests and without real-time scheduling. At 22050 Hz the
-    # graph is held to 256 frames (11.6 ms), so that the tests hear every sample; the latency
+    # a machine busy with builds and tests and without real-time scheduling; so did 256 frames
+    # (11.6 ms) about one run in five with eight tests at once on two cores. At 22050 Hz the
+    # graph is held to 512 frames (23 ms), so that the tests hear every sample; the latency
     # a desktop at 48 kHz gives is the benchmark's to show (bench/run_outside_latency.sh).
     mkdir -p "$XDG_CONFIG_HOME/pipewire/pipewire.conf.d"
     {
         echo 'context.properties = {'
         echo "    default.clock.rate = $rate"
         echo "    default.clock.allowed-rates = [ $rate ]"
-        [ "$rate" -lt 44100 ] && echo '    default.clock.min-quantum = 256'
+        [ "$rate" -lt 44100 ] && echo '    default.clock.min-quantum = 512'
         echo '}'
     } >"$XDG_CONFIG_HOME/pipewire/pipewire.conf.d/tonnix-test.conf"
     export PULSE_SERVER="unix:$dir/runtime/pulse/native"
