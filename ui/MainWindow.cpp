@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QLayout>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
@@ -101,6 +102,7 @@ void MainWindow::buildBoard()
             [this] { parts->controller().startNewGame(); });
     // The game starts from here: New Game has the focus at first, and Tab goes on to the pads.
     newGameButton->setFocus();
+    newGameButton->installEventFilter(this);
 }
 
 void MainWindow::buildMenus()
@@ -115,6 +117,7 @@ void MainWindow::buildMenus()
         named(game->addAction(tr("&New"), this, [this] { parts->controller().startNewGame(); }),
               "menuItemNew");
     newAction->setShortcut(Qt::Key_F2);
+    connect(game, &QMenu::aboutToShow, this, &MainWindow::expectNewGame);
     named(game->addSeparator(), "gap1");
     named(game->addAction(tr("&High Scores"), this, &MainWindow::showHighScores),
           "menuItemHighScores");
@@ -225,6 +228,28 @@ void MainWindow::showCentred()
     // Centred by the frame the window manager draws, as soon as it is known.
     centreOnScreen(*this);
     show();
+}
+
+void MainWindow::expectNewGame()
+{
+    // During a game its notes keep the output awake.
+    if (newGameButton->isEnabled() && parts->sound().isOn())
+        parts->clips().expectClip();
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    // The pointer reaches New Game a moment before the click.
+    if (watched == newGameButton && event->type() == QEvent::Enter)
+        expectNewGame();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        expectNewGame();
+    QMainWindow::changeEvent(event);
 }
 
 void MainWindow::keyPressEvent(QKeyEvent *event)
@@ -354,8 +379,11 @@ void MainWindow::setNewGameEnabled(bool enabled)
     newAction->setEnabled(enabled);
     pressTimeMenu->setEnabled(enabled);
     // Back with the focus, which it had when the game started; the window itself has it meanwhile.
-    if (enabled)
+    // A player whose game has just ended may well start the next.
+    if (enabled) {
         newGameButton->setFocus();
+        expectNewGame();
+    }
 }
 
 void MainWindow::showGameOver(const QString &reason)

@@ -52,7 +52,9 @@ public:
     const QString &lastAnnouncement() const;
 
 protected:
+    void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
@@ -60,6 +62,10 @@ private:
     void buildMenus();
     void buildTimers();
     void loadOptions();
+    // A new game is likely soon: a game has just ended, or the player came to the window,
+    // opened the Game menu or pointed at New Game. The sound output gets ready for the game's
+    // first note.
+    void expectNewGame();
 
     // Commands
     void showHighScores();

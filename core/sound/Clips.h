@@ -41,6 +41,9 @@ public:
     // Starts the clip and returns at once with its length, which is how long the game holds a
     // synchronous clip's step, also when no sound can be made (the game keeps its pace).
     virtual std::chrono::milliseconds playClip(Clip clip, ClipMode mode) = 0;
+    // A clip is likely soon (the player reaches for New Game): an output that needs time to
+    // start may start now, so that the clip's start does not wait for it. Nothing is heard.
+    virtual void expectClip() {}
 };
 
 } // namespace tonnix

@@ -48,7 +48,10 @@ public:
         return ClipLength;
     }
 
+    void expectClip() override { ++expected; }
+
     std::vector<Call> calls;
+    int expected = 0;                 // how often a clip was announced as likely
     std::function<void(Clip)> onPlay; // lets a test act while a clip plays
 
 private:

@@ -71,6 +71,7 @@ private Q_SLOTS:
     void aClipAskedForAsThePlayerIsMadeIsHeardWhole();
     void aClipWhoseTimeHasPassedBeforeTheOutputIsReadyIsNotPlayedLate();
     void aPadLightsAtOnceOnARestingOutput();
+    void anOutputWokenForAClipThatDoesNotComeRestsAgain();
     void theFanfareCutsOffTheFailureClipWhenItStarts();
 
 private:
@@ -176,6 +177,7 @@ void ClipPlayerSoundTest::everySampleOfAClipReachesTheServerInOrder_data()
     QTest::newRow("the first clip of a new player") << "nothing";
     QTest::newRow("a clip on a running stream") << "a note";
     QTest::newRow("a clip that wakes a resting stream") << "a quiet spell";
+    QTest::newRow("a clip on a stream woken ahead of it") << "a quiet spell, then expected";
     QTest::newRow("a clip that cuts off a longer one") << "the fanfare";
 }
 
@@ -189,9 +191,14 @@ void ClipPlayerSoundTest::everySampleOfAClipReachesTheServerInOrder()
     if (before == u"a note") {
         QVERIFY(play(player, padClip(Pad(2)), ClipMode::Synchronous));
         QVERIFY(pause(0.2));
-    } else if (before == u"a quiet spell") {
+    } else if (before.startsWith(u"a quiet spell")) {
         QVERIFY(play(player, padClip(Pad(2)), ClipMode::Synchronous));
         QTRY_VERIFY_WITH_TIMEOUT(player.outputResting(), ClipPlayer::RestAfterMs + 5000);
+        if (before.endsWith(u"expected")) {
+            player.expectClip();
+            QVERIFY(!player.outputResting());
+            QVERIFY(pause(0.1));
+        }
     } else if (before == u"the fanfare") {
         QVERIFY(play(player, Clip::HighScore, ClipMode::Asynchronous));
         QVERIFY(pause(0.3));
@@ -283,6 +290,35 @@ void ClipPlayerSoundTest::aPadLightsAtOnceOnARestingOutput()
     const qint64 from = recording.samples() - qint64(Rate) * lightAfter.elapsed() / 1000;
     QVERIFY(recording.waitFor(from + Rate, 5000));
     QVERIFY2(firstAbove(recording.read(from, Rate), Heard), "the note never reached the server");
+}
+
+void ClipPlayerSoundTest::anOutputWokenForAClipThatDoesNotComeRestsAgain()
+{
+    ClipPlayer player(testClips());
+    QVERIFY(outputReady(player));
+    QVERIFY(play(player, padClip(Pad(2)), ClipMode::Synchronous));
+    QTRY_VERIFY_WITH_TIMEOUT(player.outputResting(), ClipPlayer::RestAfterMs + 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(theOnlyStream().contains(QStringLiteral("Corked: yes")), 5000);
+
+    // Woken from rest: it runs at the server, silent, and rests again when no clip comes.
+    const qint64 from = recording.samples();
+    player.expectClip();
+    QVERIFY(!player.outputResting());
+    QTRY_VERIFY_WITH_TIMEOUT(theOnlyStream().contains(QStringLiteral("Corked: no")), 5000);
+    QVERIFY(pause(ClipPlayer::RestAfterMs / 2000.0));
+    QVERIFY(!player.outputResting());
+    QTRY_VERIFY_WITH_TIMEOUT(player.outputResting(), ClipPlayer::RestAfterMs + 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(theOnlyStream().contains(QStringLiteral("Corked: yes")), 5000);
+    const qint64 heard = recording.samples() - from;
+    QVERIFY2(!firstAbove(recording.read(from, heard), Heard), "the woken output was heard");
+
+    // Expected while a clip's silence runs, the stream rests no sooner than a rest's time later.
+    QVERIFY(play(player, padClip(Pad(3)), ClipMode::Asynchronous));
+    QVERIFY(pause(2.5));
+    player.expectClip();
+    QVERIFY(pause(2.0)); // past the clip's own rest, due 3.5 s after its start
+    QVERIFY(!player.outputResting());
+    QTRY_VERIFY_WITH_TIMEOUT(player.outputResting(), ClipPlayer::RestAfterMs + 5000);
 }
 
 void ClipPlayerSoundTest::theFanfareCutsOffTheFailureClipWhenItStarts()

@@ -124,6 +124,8 @@ private Q_SLOTS:
     void theCornersFollowTheCycleWhileAnimated();
     void switchingTheAnimationOffShowsTheStartColoursAtTheNextRepaint();
     void aStepStillToBePaintedShowsWhenTheAnimationIsSwitchedOff();
+    void theSoundGetsReadyWhenANewGameBecomesLikely_data();
+    void theSoundGetsReadyWhenANewGameBecomesLikely();
     void anAnimationTickRepaintsOnlyTheCorners();
     void optionsAreReadAtLoadAndWrittenAtClose_data();
     void optionsAreReadAtLoadAndWrittenAtClose();
@@ -404,6 +406,70 @@ void MainWindowTest::switchingTheAnimationOffShowsTheStartColoursAtTheNextRepain
 
 // A busy event loop may not yet have painted the last step when the animation is switched off;
 // that paint must show the step, not the start colours.
+void MainWindowTest::theSoundGetsReadyWhenANewGameBecomesLikely_data()
+{
+    QTest::addColumn<QString>("sign");
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<bool>("duringAGame");
+    QTest::addColumn<bool>("ready");
+    const QByteArray on = "[Options]\nAniBorders= 0\nSound= 10\n";
+    const QByteArray off = "[Options]\nAniBorders= 0\nSound= 11\n";
+    QTest::newRow("the pointer reaches New Game") << "pointer" << on << false << true;
+    QTest::newRow("the Game menu opens") << "menu" << on << false << true;
+    QTest::newRow("the window becomes active") << "activation" << on << false << true;
+    QTest::newRow("the pointer reaches New Game, sound off") << "pointer" << off << false << false;
+    QTest::newRow("the Game menu opens during a game") << "menu" << on << true << false;
+    QTest::newRow("a game ends") << "end" << fullTable() << true << true;
+}
+
+void MainWindowTest::theSoundGetsReadyWhenANewGameBecomesLikely()
+{
+    QFETCH(QString, sign);
+    QFETCH(QByteArray, ini);
+    QFETCH(bool, duringAGame);
+    QFETCH(bool, ready);
+    Fixture f(ini);
+    MainWindow &m = *f.form;
+    if (duringAGame) {
+        f.random.pads = {1};
+        action(m, "menuItemNew")->trigger();
+        f.settle();
+    }
+    const int before = f.clips.expected;
+    if (sign == u"pointer") {
+        auto *newGame = part<QPushButton>(m, "buttonNewGame");
+        const QPointF inside = newGame->rect().center();
+        QEnterEvent enter(inside, inside, newGame->mapToGlobal(inside));
+        QApplication::sendEvent(newGame, &enter);
+    } else if (sign == u"menu") {
+        auto *menu = part<QMenu>(m, "menuFile");
+        menu->popup(QPoint(0, 0));
+        QTRY_VERIFY(menu->isVisible());
+        menu->hide();
+    } else if (sign == u"activation") {
+        m.show();
+        QVERIFY(QTest::qWaitForWindowActive(&m));
+    } else {
+        // A wrong pad against a full table: the game-over window, closed as a player does.
+        testing::ModalWatcher watcher([](QWidget *w) {
+            auto *window = qobject_cast<QDialog *>(w);
+            if (window)
+                window->accept();
+            return window != nullptr;
+        });
+        QTest::keyClick(&m, Qt::Key_S);
+        f.settle();
+        QTRY_COMPARE(watcher.handled, 1);
+        f.settle();
+        QVERIFY(part<QPushButton>(m, "buttonNewGame")->isEnabled());
+    }
+    QCOMPARE(f.clips.expected > before, ready);
+    if (sign != u"end") {
+        // Nothing is played for it.
+        QCOMPARE(f.clips.calls.size(), duringAGame ? std::size_t(1) : std::size_t(0));
+    }
+}
+
 void MainWindowTest::aStepStillToBePaintedShowsWhenTheAnimationIsSwitchedOff()
 {
     Fixture f;

@@ -55,6 +55,22 @@ std::chrono::milliseconds ClipPlayer::playClip(Clip which, ClipMode)
     return clip.length();
 }
 
+void ClipPlayer::expectClip()
+{
+    if (!output.isOpen()) {
+        if (!output.isOpening())
+            openOutput();
+        return;
+    }
+    if (output.isResting()) {
+        if (!output.wake(std::chrono::milliseconds(RestAfterMs + 1000)))
+            return;
+    } else if (restTimer.remainingTime() >= RestAfterMs) {
+        return;
+    }
+    restTimer.start(RestAfterMs);
+}
+
 bool ClipPlayer::isSounding() const
 {
     return !soundingUntil.hasExpired();

@@ -30,6 +30,12 @@ public:
     ~ClipPlayer() override;
 
     std::chrono::milliseconds playClip(Clip clip, ClipMode mode) override;
+    // A resting output starts now, in silence, and rests again RestAfterMs later if no clip
+    // has come; one that plays rests no sooner than that. Waking a stream takes the server
+    // a moment (on PipeWire's server 10 to 15 ms, at the graph's resting period), which a
+    // clip that starts it would wait for; a clip on a running stream starts within a period.
+    // An output lost meanwhile is looked for again.
+    void expectClip() override;
 
     // The clip most recently started, nothing before the first.
     std::optional<Clip> currentClip() const { return current; }

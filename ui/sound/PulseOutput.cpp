@@ -340,6 +340,18 @@ bool PulseOutput::play(std::span<const qint16> samples, milliseconds silenceAfte
     return writeSilence(stream, bytesFor(silenceAfter), PA_SEEK_RELATIVE);
 }
 
+bool PulseOutput::wake(milliseconds silence)
+{
+    if (!mainloop)
+        return false;
+    Locked lock(mainloop);
+    if (!openLocked() || !corked)
+        return false;
+    // The uncork's rewind falls on the silence, as ahead of a clip that starts the stream; a
+    // clip then goes where the server reads next, as on any running stream.
+    return leadInLocked(silence) && uncorkLocked();
+}
+
 bool PulseOutput::leadInLocked(microseconds silence)
 {
     // Uncorking makes the server rewind into what it has already mixed, so that the stream is

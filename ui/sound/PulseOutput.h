@@ -83,7 +83,10 @@ public:
     // queued, and then `silenceAfter` of silence: the stream should rest before that runs out.
     // Returns false (and plays nothing) when no stream is ready.
     bool play(std::span<const qint16> samples, std::chrono::milliseconds silenceAfter);
-    // Drops whatever is queued and corks the stream until the next play().
+    // Starts a resting stream, playing `silence`, so that the next clip finds it running; the
+    // stream should rest before that runs out. Returns false when no stream was resting.
+    bool wake(std::chrono::milliseconds silence);
+    // Drops whatever is queued and corks the stream until the next play() or wake().
     void rest();
 
     // The server's name of the sink the stream plays on; empty without a stream.
