@@ -15,7 +15,9 @@ pointer then rests where it pressed), and lets the last round run out of time. C
 X server through the XTest extension, sent from this process, so that the press time is taken
 just before the click leaves (starting an xdotool for each click would add its own start-up to
 every figure). The light is the first poll at which the pad's pixel on the screen shows the lit
-colour. The sound server's null sink monitor is read by `parec --latency-msec=5` in a thread that
+colour. The sound server's null sink monitor is read by `parec --latency-msec=5` (on PipeWire by
+its own `pw-record`, which gets each graph cycle's chunk as the cycle ends; TONNIX_RECORDER=pulse
+reads it through PipeWire's PulseAudio server instead) in a thread that
 stamps every chunk on arrival with time.monotonic(); a note reaches the server at the arrival of
 the first chunk that holds one of its non-silent samples. The null sink passes samples through
 unchanged, so a note is whole when the recorded samples from its first non-silent one on equal the
@@ -33,7 +35,11 @@ note, and the output rests only 3 s after a note has ended. The press that meets
 is New Game's, after a quiet spell; its note is the playback's first, and it is given apart.
 
     run_outside_latency.sh [BUILD_DIR] [--games N] [--rounds N] [--quiet SECONDS] [--seed N]
-                           [--events]
+                           [--start click|key] [--events]
+
+New Game is clicked a moment after the pointer has reached it, as a player's hand does (the
+program readies its sound output when the pointer reaches New Game), or with --start key pressed
+as F2 with the pointer left where it was, which the program cannot see coming.
 """
 
 import argparse
@@ -59,6 +65,7 @@ RATE = 22050
 # (and no resampler's delay) of its own to what it measures. Only at the clips' rate can a note
 # be compared with its clip sample for sample.
 RECORD_RATE = int(os.environ.get("TONNIX_RECORD_RATE", RATE))
+PIPEWIRE = os.environ.get("TONNIX_SOUND_SERVER") == "pipewire"
 # Zeros this long end a note: a clip crosses zero now and then, a pause between notes is longer.
 NOTE_GAP_SAMPLES = RECORD_RATE * 30 // 1000
 END_FORM = (257, 65)
@@ -76,12 +83,18 @@ TARGET_LIGHT_MEDIAN, TARGET_LIGHT_MAX = 5.0, 10.0
 # The program's wake-ups while nobody plays are counted over the last this many seconds of the
 # quiet spell before New Game, when the output has long rested.
 IDLE_COUNT = 1.5
+# The program's ClipPlayer::RestAfterMs: the output rests this long after it was last readied.
+OUTPUT_RESTS_AFTER = 3.0
 
 _xtst = ctypes.CDLL(ctypes.util.find_library("Xtst") or "libXtst.so.6")
 _xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int,
                                        ctypes.c_ulong]
+_xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
 _x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
 _x11.XFlush.argtypes = [ctypes.c_void_p]
+_x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+_x11.XKeysymToKeycode.restype = ctypes.c_ubyte
+XK_F2 = 0xFFBF
 
 
 class Note:
@@ -98,17 +111,34 @@ class Monitor:
 
     def __init__(self, source):
         env = dict(os.environ)
-        fragment_ms = 5
-        if os.environ.get("TONNIX_SOUND_SERVER") == "pipewire":
-            # PipeWire's server sends a recorder no less than 256 frames at 48 kHz (5.3 ms) at
-            # a time unless it asks for less; this asks for short fragments, which come once a
-            # period of the graph, without setting the period itself (pulse.min.quantum).
-            env["PULSE_PROP"] = "pulse.min.frag=128/48000"
-            fragment_ms = 2
-        self.process = subprocess.Popen(
-            ["parec", "--device=" + source, "--format=s16le", "--rate=%d" % RECORD_RATE, "--channels=1",
-             "--raw", "--latency-msec=%d" % fragment_ms],
-            stdout=subprocess.PIPE, stderr=subprocess.PIPE, bufsize=0, env=env)
+        recorder = os.environ.get("TONNIX_RECORDER", "native" if PIPEWIRE else "pulse")
+        if recorder == "native":
+            # PipeWire's own client, on the graph itself: a chunk arrives as the cycle that mixed
+            # it ends, with no hand-over through PipeWire's PulseAudio server (which measured
+            # the same within a run's spread). Its latency is the graph's resting period, so that
+            # it does not set the period. Its standard output is unbuffered: stdio would hold
+            # back 4 KiB (43 ms) at a time.
+            sink = source[:-len(".monitor")] if source.endswith(".monitor") else source
+            if sink.startswith("@"):
+                sink = subprocess.run(["pactl", "get-default-sink"], capture_output=True,
+                                      text=True, check=True).stdout.strip()
+            command = ["stdbuf", "-o0", "pw-record", "--target", sink,
+                       "-P", "{ stream.capture.sink = true }", "--rate", str(RECORD_RATE),
+                       "--channels", "1", "--format", "s16", "--latency", "256", "-"]
+        else:
+            fragment_ms = 5
+            if PIPEWIRE:
+                # PipeWire's server sends a recorder no less than 256 frames at 48 kHz (5.3 ms)
+                # at a time unless it asks for less; this asks for short fragments, which come
+                # once a period of the graph, without setting the period itself
+                # (pulse.min.quantum).
+                env["PULSE_PROP"] = "pulse.min.frag=128/48000"
+                fragment_ms = 2
+            command = ["parec", "--device=" + source, "--format=s16le", "--rate=%d" % RECORD_RATE,
+                       "--channels=1", "--raw", "--latency-msec=%d" % fragment_ms]
+        self.recorder = recorder
+        self.process = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                        bufsize=0, env=env)
         self.lock = threading.Lock()
         self.samples = bytearray()
         self.notes = []
@@ -211,6 +241,7 @@ class Player:
         self.pointer = None
         self.last_poll = None
         self.stalls = []  # (start, end) of pauses between screen polls
+        self.game_closed = None  # when the last game's end window closed
 
     def poll(self, pads):
         now = time.monotonic()
@@ -231,6 +262,15 @@ class Player:
         sent = time.monotonic()
         _xtst.XTestFakeButtonEvent(self.screen.display, 1, True, 0)
         _xtst.XTestFakeButtonEvent(self.screen.display, 1, False, 0)
+        _x11.XFlush(self.screen.display)
+        return sent
+
+    def key_f2(self):
+        """Sends F2 through XTest; returns the time just before it left."""
+        code = _x11.XKeysymToKeycode(self.screen.display, XK_F2)
+        sent = time.monotonic()
+        _xtst.XTestFakeKeyEvent(self.screen.display, code, True, 0)
+        _xtst.XTestFakeKeyEvent(self.screen.display, code, False, 0)
         _x11.XFlush(self.screen.display)
         return sent
 
@@ -333,21 +373,30 @@ class WakeupRate:
         self.sound = (last.get(self.SOUND_THREAD, 0) - first.get(self.SOUND_THREAD, 0)) / seconds
 
 
-def play_game(player, program, rounds, quiet, rates):
+def play_game(player, program, rounds, quiet, start, rates):
     """One game: New Game after a quiet spell, `rounds` rounds repeated, the next one let run out.
-    Adds the wake-up rates over the last of the quiet spell and over the game to `rates`."""
+    `start` is "click" (the pointer moves to New Game and clicks a moment later, as a player's
+    hand does) or "key" (F2, the pointer left where it was). Adds the wake-up rates over the last
+    of the quiet spell and over the game to `rates`."""
     pid = program.process.pid
     x.wait_for(lambda: player.monitor.quiet_for() >= quiet - IDLE_COUNT, quiet + 15, step=0.1,
                what="%.1f s of quiet at the server" % quiet)
+    # A game that has ended readies the output for the next one, as a player may start it at
+    # once; the idle count begins after that has rested again.
+    if player.game_closed is not None:
+        time.sleep(max(0.0, player.game_closed + OUTPUT_RESTS_AFTER + 0.5 - time.monotonic()))
     idle_from = wakeups(pid)
     time.sleep(IDLE_COUNT)
     rates["idle"].append(WakeupRate(idle_from, wakeups(pid)))
     corked = stream_corked()
     game_from = wakeups(pid)
-    player.move_to(player.board.new_game_button())
-    time.sleep(0.2)
     opening = Event("new game", 0)
-    opening.press = player.click()
+    if start == "key":
+        opening.press = player.key_f2()
+    else:
+        player.move_to(player.board.new_game_button())
+        time.sleep(0.2)
+        opening.press = player.click()
 
     events = [opening]
     sequence = []
@@ -369,6 +418,7 @@ def play_game(player, program, rounds, quiet, rates):
     end = x.wait_for(lambda: x.window_of_size(pid, *END_FORM), 8, what="the end-of-game window")
     x.key("Return", window=end)
     x.wait_for(lambda: x.window_of_size(pid, *END_FORM) is None, 5, what="the end window to close")
+    player.game_closed = time.monotonic()
     return events, corked
 
 
@@ -447,7 +497,7 @@ def report_wakeups(rates):
     print()
 
 
-def report(events, corked, monitor, quiet, stalls):
+def report(events, corked, monitor, quiet, start, stalls):
     presses = [e for e in events if e.kind == "press"]
     openings = [e for e in events if e.kind == "new game"]
     streaming = [e for e in events if e.kind == "playback"]
@@ -474,7 +524,8 @@ def report(events, corked, monitor, quiet, stalls):
 
     group("Pad presses (the output streaming)", presses, "press", press_target=True)
     group("Playback flashes (the output streaming)", streaming)
-    group("First flash after %.1f s of quiet (New Game clicked)" % quiet, openings, "New Game")
+    group("First flash after %.1f s of quiet (New Game %s)"
+          % (quiet, "by F2" if start == "key" else "clicked"), openings, "New Game")
     group("Every playback flash", streaming + openings)
 
     print("## Notes")
@@ -548,6 +599,8 @@ def main():
     parser.add_argument("--seed", type=int, default=None, help="the player's pace")
     parser.add_argument("--source", default="@DEFAULT_MONITOR@")
     parser.add_argument("--events", action="store_true", help="print every note as measured")
+    parser.add_argument("--start", choices=("click", "key"), default="click",
+                        help="New Game clicked a moment after the pointer reached it, or F2")
     parser.add_argument("--clips", default=os.path.join(HERE, "..", "assets", "clips"))
     args = parser.parse_args()
     if not os.environ.get("PULSE_SERVER") or not os.environ.get("DISPLAY"):
@@ -572,7 +625,8 @@ def main():
         events, corked = [], []
         rates = {"game": [], "idle": []}
         for _ in range(args.games):
-            played, was_corked = play_game(player, program, args.rounds, args.quiet, rates)
+            played, was_corked = play_game(player, program, args.rounds, args.quiet, args.start,
+                                           rates)
             events += played
             corked.append(was_corked)
         x.key("ctrl+x", window=window)
@@ -585,13 +639,14 @@ def main():
         server = {"pipewire": "PipeWire (pipewire-pulse, graph at %s Hz)"
                   % os.environ.get("TONNIX_PIPEWIRE_RATE", "22050")}.get(
                       os.environ.get("TONNIX_SOUND_SERVER"), "PulseAudio")
+        recorder = "pw-record" if monitor.recorder == "native" else "parec"
         print("# A note and its light from outside: the real program on Xvfb, a private " + server
-              + ", recorded at %d Hz" % RECORD_RATE)
+              + ", recorded at %d Hz by %s" % (RECORD_RATE, recorder))
         print("  %d games of %d rounds, player's pace seed %d, %.1f s of quiet before each "
               "New Game\n" % (args.games, args.rounds, seed, args.quiet))
         if args.events:
             dump(events, monitor, stalls)
-        report(events, corked, monitor, args.quiet, stalls)
+        report(events, corked, monitor, args.quiet, args.start, stalls)
         report_wakeups(rates)
     finally:
         if program is not None:

@@ -8,7 +8,7 @@
 # program are gone when it returns, also after a failure or Ctrl-C.
 #
 #   bench/run_outside_latency.sh [BUILD_DIR] [--pipewire] [--games N] [--rounds N]
-#                                [--quiet SECONDS] [--seed N]
+#                                [--quiet SECONDS] [--seed N] [--start click|key]
 #                                [--events]   (every note as measured)
 #                                (default BUILD_DIR: build)
 set -euo pipefail
