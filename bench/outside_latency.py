@@ -241,7 +241,8 @@ class Player:
         self.pointer = None
         self.last_poll = None
         self.stalls = []  # (start, end) of pauses between screen polls
-        self.game_closed = None  # when the last game's end window closed
+        # When the program last readied its sound output: its window appeared, a game ended.
+        self.readied = time.monotonic()
 
     def poll(self, pads):
         now = time.monotonic()
@@ -381,10 +382,9 @@ def play_game(player, program, rounds, quiet, start, rates):
     pid = program.process.pid
     x.wait_for(lambda: player.monitor.quiet_for() >= quiet - IDLE_COUNT, quiet + 15, step=0.1,
                what="%.1f s of quiet at the server" % quiet)
-    # A game that has ended readies the output for the next one, as a player may start it at
-    # once; the idle count begins after that has rested again.
-    if player.game_closed is not None:
-        time.sleep(max(0.0, player.game_closed + OUTPUT_RESTS_AFTER + 0.5 - time.monotonic()))
+    # The window appearing and a game that has ended ready the output for the next game, as a
+    # player may start it at once; the idle count begins after that has rested again.
+    time.sleep(max(0.0, player.readied + OUTPUT_RESTS_AFTER + 0.5 - time.monotonic()))
     idle_from = wakeups(pid)
     time.sleep(IDLE_COUNT)
     rates["idle"].append(WakeupRate(idle_from, wakeups(pid)))
@@ -418,7 +418,7 @@ def play_game(player, program, rounds, quiet, start, rates):
     end = x.wait_for(lambda: x.window_of_size(pid, *END_FORM), 8, what="the end-of-game window")
     x.key("Return", window=end)
     x.wait_for(lambda: x.window_of_size(pid, *END_FORM) is None, 5, what="the end window to close")
-    player.game_closed = time.monotonic()
+    player.readied = time.monotonic()
     return events, corked
 
 
