@@ -404,8 +404,6 @@ void MainWindowTest::switchingTheAnimationOffShowsTheStartColoursAtTheNextRepain
     QCOMPARE(m.board().cornerColour(testing::cornerNumbered(2)), BorderCycle::Green);
 }
 
-// A busy event loop may not yet have painted the last step when the animation is switched off;
-// that paint must show the step, not the start colours.
 void MainWindowTest::theSoundGetsReadyWhenANewGameBecomesLikely_data()
 {
     QTest::addColumn<QString>("sign");
@@ -470,6 +468,8 @@ void MainWindowTest::theSoundGetsReadyWhenANewGameBecomesLikely()
     }
 }
 
+// A busy event loop may not yet have painted the last step when the animation is switched off;
+// that paint must show the step, not the start colours.
 void MainWindowTest::aStepStillToBePaintedShowsWhenTheAnimationIsSwitchedOff()
 {
     Fixture f;
