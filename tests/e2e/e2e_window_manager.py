@@ -61,9 +61,10 @@ def start(binary, ini):
 
 
 def wait_focus_on(window, what):
-    """The window manager takes a moment to hand the focus over; a player's next key is later."""
+    """The window manager takes a moment to hand the focus over, and longer on a machine busy with
+    other tests (over a second was seen); what counts here is where the focus goes."""
     try:
-        x.wait_for(lambda: x.focused_window() == window, 1.0, what="the focus on " + what)
+        x.wait_for(lambda: x.focused_window() == window, 5.0, what="the focus on " + what)
     except AssertionError:
         shot("focus-lost-" + what.replace(" ", "-"))
         raise AssertionError("the focus is on window %#x, not on %s (%#x)"
