@@ -63,7 +63,7 @@ void ClipPlayer::expectClip()
         return;
     }
     if (output.isResting()) {
-        if (!output.wake(std::chrono::milliseconds(RestAfterMs + 1000)))
+        if (!output.wake(SilenceQueued))
             return;
     } else if (restTimer.remainingTime() >= RestAfterMs) {
         return;
@@ -100,8 +100,7 @@ bool ClipPlayer::startOnOutput(const StoredClip &clip)
 {
     if (!clip.playable())
         return false;
-    // The silence after the clip lasts a second past the moment the stream is due to rest.
-    if (!output.play(clip.samples, std::chrono::milliseconds(RestAfterMs + 1000)))
+    if (!output.play(clip.samples, SilenceQueued))
         return false;
     const std::chrono::milliseconds length = clip.length();
     soundingUntil = QDeadlineTimer(length, Qt::PreciseTimer);

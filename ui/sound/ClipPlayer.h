@@ -78,6 +78,10 @@ private:
     void giveUpWaiting();
     void restWhenQuiet();
 
+    // The silence queued behind a clip or a wake: a second past the moment the stream is due to
+    // rest.
+    static constexpr std::chrono::milliseconds SilenceQueued{RestAfterMs + 1000};
+
     ClipStore store;
     std::optional<Clip> current;
     PulseOutput output;
